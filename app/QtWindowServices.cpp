@@ -1,0 +1,37 @@
+#include "QtWindowServices.h"
+
+#include "AppInfo.h"
+#include "registry.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+
+QString QtWindowServices::openFileName(QWidget* parent, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
+QString QtWindowServices::browseForFolder(QWidget* owner, const QString& title) {
+    return registry::BrowseForFolder(owner, title);
+}
+
+QMessageBox::StandardButton QtWindowServices::message(QWidget* parent, QMessageBox::Icon icon,
+                                                      const QString& text,
+                                                      QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, QString::fromUtf8(AppInfo::Title), text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+bool QtWindowServices::askPassword(QWidget* parent, const QString& prompt, QString& password) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, QString::fromUtf8(AppInfo::Title), prompt,
+                                                 QLineEdit::Password, QString(), &ok);
+    if (ok)
+        password = answer;
+    return ok;
+}
+
+void QtWindowServices::shellOpen(const QString& target) { registry::ShellOpen(target); }

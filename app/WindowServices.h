@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Everything through which the window reaches the user outside its own
+// controls, or the desktop: dialogs, message boxes and the shell. The program
+// passes QtWindowServices; tests pass a scripted one that answers and records.
+class WindowServices {
+public:
+    virtual ~WindowServices() = default;
+
+    // The open-file dialog with a Qt filter ("Adobe PDF Files (*.pdf)"); the
+    // chosen path, or empty on cancel.
+    virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
+
+    // The folder picker; the chosen folder, or empty on cancel.
+    virtual QString browseForFolder(QWidget* owner, const QString& title) = 0;
+
+    // A modal message box titled "Brambleton Pagelift"; the button pressed.
+    virtual QMessageBox::StandardButton
+    message(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+
+    // A masked password entry showing prompt; false on cancel.
+    virtual bool askPassword(QWidget* parent, const QString& prompt, QString& password) = 0;
+
+    // Opens a folder or web address with the desktop.
+    virtual void shellOpen(const QString& target) = 0;
+};

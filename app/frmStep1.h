@@ -1,0 +1,122 @@
+#pragma once
+
+// The one window of Brambleton Pagelift. Data flow:
+//   cmdAdd -> open dialog -> intake -> PdfEngine -> page list lv
+//   row click or current row -> preview -> PdfEngine::RenderPage -> pdfPreview
+//   CmdProcess -> plan rules -> PdfEngine::CopyPagesToFile -> files -> shell
+// Dialogs, message boxes and the shell go through WindowServices. Long handlers
+// yield to the event loop; the window stays usable while they run.
+
+#include "PdfEngine.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class WindowServices;
+
+// The window's state, living as long as the window.
+struct MainWindowState {
+    QString sOutFolder;                 // document folder of the latest run, ends with "/"
+    std::unique_ptr<PdfEngine> objPdf;  // the engine holding the open document, or none
+    QString sPdfFile;                   // path of the open document (or of its rewritten copy)
+    QString sPdfPassword;               // password of the open document; never shown or logged
+};
+
+class frmStep1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmStep1(WindowServices& services, QWidget* parent = nullptr);
+    ~frmStep1() override;
+
+    MainWindowState state;
+
+    // Controls, by the names of the window's design.
+    QFrame* Shape2 = nullptr;  // white title band
+    QLabel* lblTitle = nullptr;
+    QLabel* lblCopyright = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QLabel* LblPDF = nullptr;
+    QLabel* lblCount = nullptr;
+    QTreeWidget* lv = nullptr;
+    QLabel* pdfPreview = nullptr;
+    QLabel* Label3 = nullptr;  // "PREVIEW", behind the empty preview
+    QLabel* LblPreviewStatus = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QWidget* Picture2 = nullptr;
+    QRadioButton* OptExtractSelected = nullptr;
+    QCheckBox* ChkAllinOne = nullptr;
+    QRadioButton* OptExtractAll = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* LblExtractProgress = nullptr;
+    QPushButton* CmdProcess = nullptr;
+    QFrame* Shape1 = nullptr;  // white footer band
+    QWidget* Picture3 = nullptr;
+    QPushButton* CmdHelp = nullptr;
+    QPushButton* cmdEnd = nullptr;
+
+    // True when sTestFile names a file whose length can be read.
+    bool FileExist(const QString& sTestFile) const;
+
+    // Opens path exactly as if it had been chosen in the open dialog (used by
+    // the dialog, a path given at start and a dropped file).
+    void openDocument(const QString& path);
+
+    // Gives a report-view list with rows alternating backgrounds: lColor1 for
+    // the first row, lColor2 for the second (colours as 0xBBGGRR).
+    void BandListRows(QTreeWidget* objList, quint32 lColor1, quint32 lColor2);
+
+    // Test seam: called at every yield, before pending events are processed.
+    std::function<void()> onYield;
+
+public slots:
+    void cmdAdd_Click();
+    void CmdProcess_Click();
+    void lv_ItemClick();
+    void OptExtractAll_Click();
+    void OptExtractSelected_Click();
+    void CmdHelp_Click();
+    void cmdEnd_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Lets the window handle pending events. False once the window is
+    // closing: the caller then returns at once, as a closed program would.
+    bool Yield();
+
+    // Sets the enabled state of cmdAdd and CmdProcess from the window's state.
+    void updateActions();
+
+    // Makes sure objPdf holds an engine with sPdfFile loaded (a run releases
+    // it); false, with nothing loaded, when the document cannot be opened.
+    bool ensureEngine(QString* error);
+
+    // Connects the list's click and current-row signals to the preview.
+    void setupPreviewSignals();
+
+    WindowServices& m_services;
+    bool m_closing = false;     // the window is closing: paused handlers do not resume
+    bool m_documentReady = false;  // intake listed a document and did not cancel since
+    bool m_filling = false;     // the page list is being filled
+    bool m_running = false;     // an extraction run is under way
+
+    // --- intake (frmStep1_intake.cpp) ---
+
+    // --- extraction run (frmStep1_run.cpp) ---
+
+    // --- preview (frmStep1_preview.cpp) ---
+};

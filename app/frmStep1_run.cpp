@@ -1,0 +1,3 @@
+#include "frmStep1.h"
+
+void frmStep1::CmdProcess_Click() {}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Temporary files, file names, the folder picker and the shell.
+namespace registry {
+
+// The temporary folder (honours TMPDIR), ending with "/"; empty on failure.
+QString GetTempFolder();
+
+// Creates a new, empty, uniquely named file in the temporary folder: the first
+// three characters of prefix, one to four hexadecimal digits, ".tmp". The file
+// is created exclusively, so the path never names a file that existed before.
+// Empty when no file could be made.
+QString NewTempFileName(const QString& prefix);
+
+// The text after the last "/"; throws std::invalid_argument for an empty path.
+QString FileNameFromPath(const QString& path);
+
+// A modal folder picker over owner, showing only folders, starting without a
+// preselection; the chosen folder, or empty on cancel.
+QString BrowseForFolder(QWidget* owner, const QString& title);
+
+// Opens a folder in the file manager or a web address in the browser; nothing
+// for empty text. Never goes through a shell command line.
+void ShellOpen(const QString& target);
+
+// True when sTestFile names a file whose length can be read (empty files
+// count); false for a missing file, a folder or no access.
+bool FileExist(const QString& sTestFile);
+
+} // namespace registry

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The rules that turn the user's choice and the document's file name into the
+// files of an extraction run. Pure text and number handling: no window, engine
+// or file system. Paths use "/" as the separator; comparisons are exact and
+// case-sensitive.
+namespace plan {
+
+// The folder the user picked, ending with one "/"; empty when folder is empty.
+QString NormalizeFolder(const QString& folder);
+
+// The document file name with every occurrence of its name tail (its last
+// four characters, or the whole name when shorter) replaced by "/".
+QString DocumentFolderPart(const QString& fileName);
+
+// The document file name with every occurrence of its name tail removed.
+QString DocumentBaseName(const QString& fileName);
+
+// Base name, page number in decimal, ".pdf".
+QString PageFileName(const QString& fileName, int page);
+
+// The text naming one page for PdfEngine::CopyPagesToFile.
+QString PageListText(int page);
+
+enum class ExtractMode { SelectedPages, AllPages };
+
+// Page numbers to write, ascending: every page for AllPages, the checked rows
+// (row i is page i) for SelectedPages.
+QList<int> PagesToExtract(ExtractMode mode, int pageCount, const QList<bool>& rowChecked);
+
+// "Extracted Page(s) n (of N)".
+QString ProgressCaption(int page, int pageCount);
+
+// The message shown when a run has written its pages.
+inline constexpr const char* CompletionMessage = "PDF Page(s) Extraction - Completed !";
+
+} // namespace plan

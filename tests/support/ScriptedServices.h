@@ -1,0 +1,66 @@
+#pragma once
+
+#include "WindowServices.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// Answers the window's dialogs from scripted queues and records every call.
+// An empty queue answers as a user who cancels (or, for a message box, who
+// presses its default button, else OK).
+class ScriptedServices : public WindowServices {
+public:
+    struct Message {
+        QMessageBox::Icon icon;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+    };
+
+    QStringList openAnswers;
+    QStringList folderAnswers;
+    QList<QMessageBox::StandardButton> messageAnswers;
+    QStringList passwordAnswers;
+
+    QStringList openFilters;
+    QStringList folderTitles;
+    QList<Message> messages;
+    QStringList passwordPrompts;
+    QStringList shellOpened;
+
+    // Called while a message box would be open (before it answers).
+    std::function<void(const Message&)> onMessage;
+
+    QString openFileName(QWidget*, const QString& filter) override {
+        openFilters << filter;
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+
+    QString browseForFolder(QWidget*, const QString& title) override {
+        folderTitles << title;
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    }
+
+    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override {
+        messages << Message{icon, text, buttons, defaultButton};
+        if (onMessage)
+            onMessage(messages.last());
+        if (!messageAnswers.isEmpty())
+            return messageAnswers.takeFirst();
+        return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
+    }
+
+    bool askPassword(QWidget*, const QString& prompt, QString& password) override {
+        passwordPrompts << prompt;
+        if (passwordAnswers.isEmpty())
+            return false;
+        password = passwordAnswers.takeFirst();
+        return true;
+    }
+
+    void shellOpen(const QString& target) override { shellOpened << target; }
+};
