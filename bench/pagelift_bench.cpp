@@ -1,0 +1,323 @@
+// Drives the real window offscreen as a user would (open, tick, extract,
+// click a row), with the dialogs answered by a script, and prints what each
+// task cost as key=value pairs on one line:
+//
+//   pagelift_bench list DOC                 open -> "N Pages Found"
+//   pagelift_bench extract DOC OUTDIR       all pages, one file each
+//   pagelift_bench extract-tenth DOC OUTDIR pages 1, 11, 21, ... one file each
+//   pagelift_bench combined DOC OUTDIR      pages 1, 11, 21, ... in one file
+//   pagelift_bench preview DOC PAGE...      row click -> picture shown, per page
+//   pagelift_bench smoke                    every task once on a small document
+//
+// seconds= is the time of the task alone (for extraction: the run, after the
+// document was listed); open_seconds= the listing before it; rss_kb= the
+// process's peak resident memory; bytes= and files= what the run wrote.
+
+#include "PdfFixtures.h"
+#include "ScriptedServices.h"
+#include "frmStep1.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// A task that cannot be measured: the window did not do what a user expects.
+struct BenchError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int kWaitLimitMs = 600000; // hang guard for a handler that never finishes
+
+long peakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss; // kilobytes on Linux
+}
+
+QString fmtSeconds(qint64 ns) {
+    return QString::number(double(ns) / 1e9, 'f', 6);
+}
+
+// Lets events run until done() holds; throws after the hang guard.
+void waitFor(const std::function<bool()>& done, const char* what) {
+    QElapsedTimer guard;
+    guard.start();
+    while (!done()) {
+        if (guard.elapsed() > kWaitLimitMs)
+            throw BenchError(std::string("timed out waiting for ") + what);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// Throws when the window reported a warning or an error in a message box.
+void checkNoWarnings(const ScriptedServices& services, int from = 0) {
+    for (int i = from; i < services.messages.size(); ++i) {
+        const auto& m = services.messages.at(i);
+        if (m.icon == QMessageBox::Warning || m.icon == QMessageBox::Critical)
+            throw BenchError("the window warned: " + m.text.toStdString());
+    }
+}
+
+struct Tree {
+    qint64 bytes = 0;
+    int files = 0;
+};
+
+Tree measureTree(const QString& folder) {
+    Tree t;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        t.bytes += it.fileInfo().size();
+        ++t.files;
+    }
+    return t;
+}
+
+class Bench {
+public:
+    Bench() : window(services) {
+        const QWidget* controls[] = {
+            window.cmdAdd,        window.lblCount,           window.lv,          window.pdfPreview,
+            window.OptExtractAll, window.OptExtractSelected, window.ChkAllinOne, window.CmdProcess};
+        for (const QWidget* control : controls)
+            if (!control)
+                throw BenchError("the window lacks a control this benchmark drives");
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    // Opens doc through the open dialog, as a click on cmdAdd would, and waits
+    // for the page count; returns the seconds it took.
+    qint64 open(const QString& doc) {
+        if (!QFileInfo(doc).isFile())
+            throw BenchError("no such document: " + doc.toStdString());
+        const int before = services.messages.size();
+        services.openAnswers = {QFileInfo(doc).absoluteFilePath()};
+        QElapsedTimer timer;
+        timer.start();
+        window.cmdAdd->click();
+        waitFor(
+            [&] {
+                return window.lblCount->text().endsWith(QLatin1String(" Pages Found")) ||
+                       services.messages.size() > before;
+            },
+            "the page count");
+        const qint64 ns = timer.nsecsElapsed();
+        checkNoWarnings(services, before);
+        pages = window.lblCount->text().section(QLatin1Char(' '), 0, 0).toInt();
+        if (pages <= 0 || window.lv->topLevelItemCount() != pages)
+            throw BenchError("the window listed " + std::to_string(window.lv->topLevelItemCount()) +
+                             " rows for \"" + window.lblCount->text().toStdString() + "\"");
+        return ns;
+    }
+
+    // Ticks the rows of pages 1, 11, 21, ...
+    void tickEveryTenth() {
+        window.OptExtractSelected->click();
+        for (int row = 0; row < window.lv->topLevelItemCount(); row += 10)
+            window.lv->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    }
+
+    // Runs the extraction into outDir with the folder picker answered, until
+    // the completion message; returns the seconds of the run.
+    qint64 run(const QString& outDir) {
+        QDir().mkpath(outDir);
+        if (!QDir(outDir).isEmpty())
+            throw BenchError("output folder is not empty: " + outDir.toStdString());
+        const int before = services.messages.size();
+        services.folderAnswers = {QFileInfo(outDir).absoluteFilePath()};
+        if (!window.CmdProcess->isEnabled())
+            throw BenchError("the Extract button is disabled");
+        QElapsedTimer timer;
+        timer.start();
+        window.CmdProcess->click();
+        waitFor([&] { return services.messages.size() > before; }, "the completion message");
+        const qint64 ns = timer.nsecsElapsed();
+        checkNoWarnings(services, before);
+        const QString done = services.messages.last().text;
+        if (!done.contains(QLatin1String("Completed")))
+            throw BenchError("the run ended with: " + done.toStdString());
+        return ns;
+    }
+
+    // Selects page's row without side effects, then times the click handler
+    // until pdfPreview shows a new picture.
+    qint64 preview(int page) {
+        if (page < 1 || page > window.lv->topLevelItemCount())
+            throw BenchError("no row for page " + std::to_string(page));
+        QTreeWidgetItem* item = window.lv->topLevelItem(page - 1);
+        {
+            // Selecting must not start a preview of its own: only the click is timed.
+            const QSignalBlocker blockList(window.lv);
+            const QSignalBlocker blockSelection(window.lv->selectionModel());
+            window.lv->setCurrentItem(item);
+            item->setSelected(true);
+        }
+        window.lv->viewport()->update();
+        QCoreApplication::processEvents();
+        const int before = services.messages.size();
+        const qint64 oldKey = window.pdfPreview->pixmap().cacheKey();
+        QElapsedTimer timer;
+        timer.start();
+        window.lv_ItemClick();
+        waitFor(
+            [&] {
+                const QPixmap shown = window.pdfPreview->pixmap();
+                return (!shown.isNull() && shown.cacheKey() != oldKey) ||
+                       services.messages.size() > before;
+            },
+            "the preview picture");
+        const qint64 ns = timer.nsecsElapsed();
+        checkNoWarnings(services, before);
+        return ns;
+    }
+
+    ScriptedServices services;
+    frmStep1 window;
+    int pages = 0;
+};
+
+void print(const QString& line) {
+    std::printf("%s rss_kb=%ld\n", qPrintable(line), peakRssKb());
+    std::fflush(stdout);
+}
+
+int taskList(const QString& doc) {
+    Bench b;
+    const qint64 ns = b.open(doc);
+    print(QStringLiteral("task=list pages=%1 seconds=%2").arg(b.pages).arg(fmtSeconds(ns)));
+    return 0;
+}
+
+enum class Pick { All, Tenth, Combined };
+
+int taskExtract(const QString& doc, const QString& outDir, Pick pick) {
+    Bench b;
+    const qint64 openNs = b.open(doc);
+    int expected = b.pages;
+    if (pick == Pick::All) {
+        b.window.OptExtractAll->click();
+    } else {
+        b.tickEveryTenth();
+        expected = (b.pages + 9) / 10;
+        if (pick == Pick::Combined) {
+            if (!b.window.ChkAllinOne->isEnabled())
+                throw BenchError("the single-file option is disabled");
+            if (!b.window.ChkAllinOne->isChecked())
+                b.window.ChkAllinOne->click();
+            expected = 1;
+        }
+    }
+    const qint64 ns = b.run(outDir);
+    const Tree t = measureTree(outDir);
+    const char* name = pick == Pick::All     ? "extract"
+                       : pick == Pick::Tenth ? "extract-tenth"
+                                             : "combined";
+    print(QStringLiteral("task=%1 pages=%2 seconds=%3 open_seconds=%4 bytes=%5 files=%6 "
+                         "expected_files=%7")
+              .arg(QLatin1String(name))
+              .arg(b.pages)
+              .arg(fmtSeconds(ns), fmtSeconds(openNs))
+              .arg(t.bytes)
+              .arg(t.files)
+              .arg(expected));
+    if (t.files != expected)
+        throw BenchError("the run wrote " + std::to_string(t.files) + " files, expected " +
+                         std::to_string(expected));
+    return 0;
+}
+
+int taskPreview(const QString& doc, const QStringList& pageArgs) {
+    Bench b;
+    const qint64 openNs = b.open(doc);
+    int nth = 0;
+    for (const QString& arg : pageArgs) {
+        bool ok = false;
+        const int page = arg.toInt(&ok);
+        if (!ok)
+            throw BenchError("not a page number: " + arg.toStdString());
+        const qint64 ns = b.preview(page);
+        const QPixmap shown = b.window.pdfPreview->pixmap();
+        print(QStringLiteral("task=preview page=%1 click=%2 seconds=%3 open_seconds=%4 "
+                             "picture=%5x%6")
+                  .arg(page)
+                  .arg(++nth)
+                  .arg(fmtSeconds(ns), fmtSeconds(openNs))
+                  .arg(shown.width())
+                  .arg(shown.height()));
+    }
+    return 0;
+}
+
+// Every task once on a small numbered document: checks the driver itself.
+int taskSmoke() {
+    QTemporaryDir dir;
+    const QString doc = dir.filePath(QStringLiteral("smoke.pdf"));
+    fixtures::writeNumberedPages(doc, 25);
+    taskList(doc);
+    taskExtract(doc, dir.filePath(QStringLiteral("all")), Pick::All);
+    taskExtract(doc, dir.filePath(QStringLiteral("tenth")), Pick::Tenth);
+    taskExtract(doc, dir.filePath(QStringLiteral("combined")), Pick::Combined);
+    taskPreview(doc, {QStringLiteral("1"), QStringLiteral("13"), QStringLiteral("25")});
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: pagelift_bench list DOC\n"
+                         "       pagelift_bench extract|extract-tenth|combined DOC OUTDIR\n"
+                         "       pagelift_bench preview DOC PAGE...\n"
+                         "       pagelift_bench smoke\n");
+    return 64;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString task = args.at(0);
+    try {
+        if (task == QLatin1String("list") && args.size() == 2)
+            return taskList(args.at(1));
+        if (task == QLatin1String("extract") && args.size() == 3)
+            return taskExtract(args.at(1), args.at(2), Pick::All);
+        if (task == QLatin1String("extract-tenth") && args.size() == 3)
+            return taskExtract(args.at(1), args.at(2), Pick::Tenth);
+        if (task == QLatin1String("combined") && args.size() == 3)
+            return taskExtract(args.at(1), args.at(2), Pick::Combined);
+        if (task == QLatin1String("preview") && args.size() >= 3)
+            return taskPreview(args.at(1), args.mid(2));
+        if (task == QLatin1String("smoke") && args.size() == 1)
+            return taskSmoke();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pagelift_bench %s: %s\n", qPrintable(task), e.what());
+        return 1;
+    }
+    return usage();
+}
