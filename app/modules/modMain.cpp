@@ -1,5 +1,17 @@
 #include "modMain.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace modMain {
-bool MakeFolderPath(const QString&) { return false; }
+
+bool MakeFolderPath(const QString& path) {
+    // The trailing separator marks the last component as a folder too.
+    QString folder = path;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    QDir().mkpath(folder);
+    return QFileInfo(folder).isDir();
+}
+
 } // namespace modMain

@@ -1,12 +1,113 @@
 #include "registry.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QUrl>
+
 #include <stdexcept>
 
 namespace registry {
-QString GetTempFolder() { return {}; }
-QString NewTempFileName(const QString&) { return {}; }
-QString FileNameFromPath(const QString&) { throw std::invalid_argument("not implemented"); }
-QString BrowseForFolder(QWidget*, const QString&) { return {}; }
-void ShellOpen(const QString&) {}
-bool FileExist(const QString&) { return false; }
+
+namespace {
+
+constexpr int MaxTempNumber = 0xFFFF;
+
+// The first count characters of text, never splitting a surrogate pair.
+QString LeadingCharacters(const QString& text, int count) {
+    qsizetype end = 0;
+    for (int taken = 0; taken < count && end < text.size(); ++taken) {
+        if (text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+            text.at(end + 1).isLowSurrogate())
+            ++end;
+        ++end;
+    }
+    return text.left(end);
+}
+
+bool IsWebAddress(const QString& target) {
+    return target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString GetTempFolder() {
+    // QDir::tempPath() resolves the folder and is empty when it does not exist.
+    QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+namespace detail {
+
+QString NewTempFileNameFrom(const QString& prefix, int firstNumber) {
+    const QString folder = GetTempFolder();
+    const QString lead = LeadingCharacters(prefix, 3);
+    // A separator in the prefix would put the file outside the folder.
+    if (folder.isEmpty() || lead.contains(QLatin1Char('/')) || lead.contains(QChar::Null))
+        return {};
+
+    int number = (firstNumber >= 1 && firstNumber <= MaxTempNumber) ? firstNumber : 1;
+    for (int attempt = 0; attempt < MaxTempNumber; ++attempt) {
+        const QString path =
+            folder + lead + QString::number(number, 16).toUpper() + QStringLiteral(".tmp");
+        QFile file(path);
+        // NewOnly creates the file exclusively: it fails for any name that is
+        // taken, a dangling link included, so the path never existed before.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        const QFileInfo taken(path);
+        if (!taken.exists() && !taken.isSymLink())
+            return {}; // the folder refuses new files: other numbers fare no better
+        number = number == MaxTempNumber ? 1 : number + 1;
+    }
+    return {};
+}
+
+} // namespace detail
+
+QString NewTempFileName(const QString& prefix) {
+    return detail::NewTempFileNameFrom(
+        prefix, int(QRandomGenerator::global()->bounded(1, MaxTempNumber + 1)));
+}
+
+QString FileNameFromPath(const QString& path) {
+    if (path.isEmpty())
+        throw std::invalid_argument("An empty path has no file name.");
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString BrowseForFolder(QWidget* owner, const QString& title) {
+    try {
+        // No start folder: the picker opens without a preselection.
+        return QFileDialog::getExistingDirectory(owner, title, QString(),
+                                                 QFileDialog::ShowDirsOnly);
+    } catch (...) {
+        return {};
+    }
+}
+
+void ShellOpen(const QString& target) {
+    if (target.isEmpty())
+        return;
+    const QUrl url = IsWebAddress(target)
+                         ? QUrl(target)
+                         : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+    QDesktopServices::openUrl(url);
+}
+
+bool FileExist(const QString& sTestFile) {
+    if (sTestFile.isEmpty())
+        return false;
+    const QFileInfo info(sTestFile);
+    return info.isFile() && info.isReadable();
+}
+
 } // namespace registry

@@ -16,6 +16,12 @@ QString GetTempFolder();
 // Empty when no file could be made.
 QString NewTempFileName(const QString& prefix);
 
+namespace detail {
+// NewTempFileName trying the numbers from firstNumber on (wrapping within
+// 1..FFFF); lets a test make the collisions happen.
+QString NewTempFileNameFrom(const QString& prefix, int firstNumber);
+} // namespace detail
+
 // The text after the last "/"; throws std::invalid_argument for an empty path.
 QString FileNameFromPath(const QString& path);
 

@@ -2,12 +2,80 @@
 
 namespace plan {
 
-QString NormalizeFolder(const QString&) { return {}; }
-QString DocumentFolderPart(const QString&) { return {}; }
-QString DocumentBaseName(const QString&) { return {}; }
-QString PageFileName(const QString&, int) { return {}; }
-QString PageListText(int) { return {}; }
-QList<int> PagesToExtract(ExtractMode, int, const QList<bool>&) { return {}; }
-QString ProgressCaption(int, int) { return {}; }
+namespace {
+
+// The last four characters of the name, counted in code points so that a
+// character outside the Basic Multilingual Plane is never split; the whole
+// name when it is shorter.
+QString NameTail(const QString& fileName) {
+    qsizetype start = fileName.size();
+    for (int counted = 0; counted < 4 && start > 0; ++counted) {
+        --start;
+        if (start > 0 && fileName.at(start).isLowSurrogate() &&
+            fileName.at(start - 1).isHighSurrogate())
+            --start;
+    }
+    return fileName.mid(start);
+}
+
+// Every occurrence of the name tail replaced, scanning from the left and going
+// on right behind each occurrence, so occurrences never overlap.
+QString ReplaceTail(const QString& fileName, const QString& replacement) {
+    const QString tail = NameTail(fileName);
+    if (tail.isEmpty())
+        return fileName;
+    QString result;
+    qsizetype from = 0;
+    for (qsizetype at = fileName.indexOf(tail, 0, Qt::CaseSensitive); at >= 0;
+         at = fileName.indexOf(tail, from, Qt::CaseSensitive)) {
+        result += QStringView(fileName).mid(from, at - from);
+        result += replacement;
+        from = at + tail.size();
+    }
+    result += QStringView(fileName).mid(from);
+    return result;
+}
+
+} // namespace
+
+QString NormalizeFolder(const QString& folder) {
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+QString DocumentFolderPart(const QString& fileName) {
+    return ReplaceTail(fileName, QStringLiteral("/"));
+}
+
+QString DocumentBaseName(const QString& fileName) {
+    return ReplaceTail(fileName, QString());
+}
+
+QString PageFileName(const QString& fileName, int page) {
+    return DocumentBaseName(fileName) + PageListText(page) + QStringLiteral(".pdf");
+}
+
+QString PageListText(int page) {
+    return QString::number(page);
+}
+
+QList<int> PagesToExtract(ExtractMode mode, int pageCount, const QList<bool>& rowChecked) {
+    QList<int> pages;
+    if (mode == ExtractMode::AllPages) {
+        for (int page = 1; page <= pageCount; ++page)
+            pages.append(page);
+        return pages;
+    }
+    for (qsizetype row = 0; row < rowChecked.size(); ++row) {
+        if (rowChecked.at(row))
+            pages.append(int(row + 1));
+    }
+    return pages;
+}
+
+QString ProgressCaption(int page, int pageCount) {
+    return QStringLiteral("Extracted Page(s) %1 (of %2)").arg(page).arg(pageCount);
+}
 
 } // namespace plan

@@ -1,0 +1,460 @@
+#include "modMain.h"
+#include "registry.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(data);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// True when the permission bits bind this process (they do not for root).
+bool PermissionsApply(const QString& folder) {
+    QFile probe(folder + QStringLiteral("/probe"));
+    const bool created = probe.open(QIODevice::WriteOnly);
+    probe.remove();
+    return !created;
+}
+
+} // namespace
+
+class TestModules : public QObject {
+    Q_OBJECT
+
+public slots:
+    void recordUrl(const QUrl& url) { openedUrls.append(url); }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void makeFolderPath_data();
+    void makeFolderPath();
+    void makeFolderPathUnwritableParent();
+
+    void getTempFolder_data();
+    void getTempFolder();
+
+    void newTempFileName_data();
+    void newTempFileName();
+    void newTempFileNameDistinct();
+    void newTempFileNameSkipsTakenNames_data();
+    void newTempFileNameSkipsTakenNames();
+    void newTempFileNameFailure_data();
+    void newTempFileNameFailure();
+
+    void fileNameFromPath_data();
+    void fileNameFromPath();
+    void fileNameFromEmptyPath();
+
+    void browseForFolder_data();
+    void browseForFolder();
+
+    void shellOpen_data();
+    void shellOpen();
+
+    void fileExist_data();
+    void fileExist();
+
+private:
+    // Points TMPDIR at folder (or unsets it for a null string).
+    void setTempDir(const QString& folder);
+
+    std::unique_ptr<QTemporaryDir> root;
+    QByteArray savedTmpDir;
+    bool hadTmpDir = false;
+    QList<QUrl> openedUrls;
+};
+
+void TestModules::init() {
+    root = std::make_unique<QTemporaryDir>();
+    QVERIFY(root->isValid());
+    hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+    savedTmpDir = qgetenv("TMPDIR");
+}
+
+void TestModules::cleanup() {
+    if (hadTmpDir)
+        qputenv("TMPDIR", savedTmpDir);
+    else
+        qunsetenv("TMPDIR");
+    // Give back any permission a test took away, so the folder can go.
+    QFile::setPermissions(root->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString& name : QDir(root->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QFile::setPermissions(root->filePath(name),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    root.reset();
+}
+
+void TestModules::setTempDir(const QString& folder) {
+    if (folder.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", folder.toLocal8Bit());
+}
+
+// Paths are relative to a fresh temporary folder; "file" is made first as a
+// plain file holding "keep", "folder" as a folder holding a file "inside".
+void TestModules::makeFolderPath_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("foldersAfter");
+
+    QTest::newRow("two new levels") << ""
+                                    << ""
+                                    << "Out/Report" << true << QStringList{"Out", "Out/Report"};
+    QTest::newRow("two new levels, trailing separator")
+        << ""
+        << ""
+        << "Out/Report/" << true << QStringList{"Out", "Out/Report"};
+    QTest::newRow("doubled separator") << ""
+                                       << ""
+                                       << "Out//Report" << true << QStringList{"Out", "Out/Report"};
+    QTest::newRow("parent exists") << ""
+                                   << "Out"
+                                   << "Out/Report" << true << QStringList{"Out", "Out/Report"};
+    QTest::newRow("whole path exists") << ""
+                                       << "Out/Report"
+                                       << "Out/Report" << true << QStringList{"Out/Report"};
+    QTest::newRow("a component is a file") << "Out"
+                                           << ""
+                                           << "Out/Report" << false << QStringList{};
+    QTest::newRow("the last component is a file") << "Report"
+                                                  << ""
+                                                  << "Report" << false << QStringList{};
+}
+
+void TestModules::makeFolderPath() {
+    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QFETCH(bool, result);
+    QFETCH(QStringList, foldersAfter);
+
+    if (!file.isEmpty())
+        WriteFile(root->filePath(file), "keep");
+    if (!folder.isEmpty()) {
+        QVERIFY(QDir().mkpath(root->filePath(folder)));
+        WriteFile(root->filePath(folder + "/inside"), "inside");
+    }
+
+    QCOMPARE(modMain::MakeFolderPath(root->path() + "/" + path), result);
+
+    for (const QString& made : foldersAfter)
+        QVERIFY2(QFileInfo(root->filePath(made)).isDir(), qPrintable(made));
+    // Nothing that was there is changed.
+    if (!file.isEmpty())
+        QCOMPARE(ReadFile(root->filePath(file)), QByteArray("keep"));
+    if (!folder.isEmpty())
+        QCOMPARE(ReadFile(root->filePath(folder + "/inside")), QByteArray("inside"));
+}
+
+void TestModules::makeFolderPathUnwritableParent() {
+    QVERIFY(QFile::setPermissions(root->path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (!PermissionsApply(root->path()))
+        QSKIP("running with permissions that ignore a read-only folder");
+    QVERIFY(!modMain::MakeFolderPath(root->path() + "/Out/Report"));
+    QVERIFY(!QFileInfo::exists(root->filePath("Out")));
+}
+
+void TestModules::getTempFolder_data() {
+    // "@" stands for the test's own temporary folder.
+    QTest::addColumn<QString>("tmpDir");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("folder gets the separator") << "@/t"
+                                               << "@/t/";
+    QTest::newRow("trailing separator kept once") << "@/t/"
+                                                  << "@/t/";
+    QTest::newRow("path is cleaned") << "@/t/../t"
+                                     << "@/t/";
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("unset: the system default") << QString() << "/tmp/";
+    QTest::newRow("empty: the system default") << ""
+                                               << "/tmp/";
+    QTest::newRow("missing folder") << "@/missing"
+                                    << "";
+    QTest::newRow("a file, not a folder") << "@/file"
+                                          << "";
+}
+
+void TestModules::getTempFolder() {
+    QFETCH(QString, tmpDir);
+    QFETCH(QString, folder);
+
+    QVERIFY(QDir().mkpath(root->filePath("t")));
+    WriteFile(root->filePath("file"), "");
+    setTempDir(tmpDir.isNull() ? tmpDir : tmpDir.replace("@", root->path()));
+    QCOMPARE(registry::GetTempFolder(), folder.replace("@", root->path()));
+}
+
+void TestModules::newTempFileName_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("lead");
+
+    QTest::newRow("the prefix in use") << "cDg"
+                                       << "cDg";
+    QTest::newRow("longer prefix: first three") << "cDgPreview"
+                                                << "cDg";
+    QTest::newRow("shorter prefix: all of it") << "p"
+                                               << "p";
+    QTest::newRow("empty prefix") << ""
+                                  << "";
+    QTest::newRow("non-BMP character kept whole")
+        << QStringLiteral("\U0001F600ab\U0001F600") << QStringLiteral("\U0001F600ab");
+}
+
+void TestModules::newTempFileName() {
+    QFETCH(QString, prefix);
+    QFETCH(QString, lead);
+
+    setTempDir(root->path());
+    const QString path = registry::NewTempFileName(prefix);
+
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(QFileInfo(path).path() + "/", registry::GetTempFolder());
+    const QRegularExpression name("^" + QRegularExpression::escape(lead) + "[0-9A-F]{1,4}\\.tmp$");
+    QVERIFY2(name.match(QFileInfo(path).fileName()).hasMatch(), qPrintable(path));
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QCOMPARE(QDir(root->path()).entryList(QDir::Files).size(), 1);
+}
+
+void TestModules::newTempFileNameDistinct() {
+    setTempDir(root->path());
+    QSet<QString> paths;
+    for (int i = 0; i < 100; ++i) {
+        const QString path = registry::NewTempFileName("cDg");
+        QVERIFY(!path.isEmpty());
+        QVERIFY2(!paths.contains(path), qPrintable(path));
+        paths.insert(path);
+    }
+    QCOMPARE(QDir(root->path()).entryList(QDir::Files).size(), 100);
+}
+
+// Names already taken (a file, a dangling link, a folder) are skipped and left
+// as they are; the numbers wrap from FFFF to 1.
+void TestModules::newTempFileNameSkipsTakenNames_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("free at once") << 0x10 << QStringList{} << "cDg10.tmp";
+    QTest::newRow("file, link and folder skipped")
+        << 0x10 << QStringList{"cDg10.tmp", "cDg11.tmp", "cDg12.tmp"} << "cDg13.tmp";
+    QTest::newRow("wraps after FFFF") << 0xFFFF << QStringList{"cDgFFFF.tmp"} << "cDg1.tmp";
+}
+
+void TestModules::newTempFileNameSkipsTakenNames() {
+    QFETCH(int, first);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, expected);
+
+    setTempDir(root->path());
+    for (int i = 0; i < taken.size(); ++i) {
+        const QString path = root->filePath(taken.at(i));
+        if (i % 3 == 0)
+            WriteFile(path, "keep");
+        else if (i % 3 == 1)
+            QVERIFY(QFile::link(root->filePath("nowhere"), path));
+        else
+            QVERIFY(QDir().mkdir(path));
+    }
+
+    QCOMPARE(registry::detail::NewTempFileNameFrom("cDg", first), root->filePath(expected));
+    QCOMPARE(QFileInfo(root->filePath(expected)).size(), 0);
+    if (!taken.isEmpty())
+        QCOMPARE(ReadFile(root->filePath(taken.first())), QByteArray("keep"));
+    QVERIFY(!QFileInfo::exists(root->filePath("nowhere")));
+}
+
+void TestModules::newTempFileNameFailure_data() {
+    QTest::addColumn<QString>("tmpDir");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::newRow("temporary folder missing") << "@/missing"
+                                              << "cDg" << false;
+    QTest::newRow("temporary folder is a file") << "@/file"
+                                                << "cDg" << false;
+    QTest::newRow("separator in the prefix") << "@"
+                                             << "a/b" << false;
+    QTest::newRow("temporary folder not writable") << "@/ro"
+                                                   << "cDg" << true;
+}
+
+void TestModules::newTempFileNameFailure() {
+    QFETCH(QString, tmpDir);
+    QFETCH(QString, prefix);
+    QFETCH(bool, readOnly);
+
+    WriteFile(root->filePath("file"), "");
+    QVERIFY(QDir().mkdir(root->filePath("ro")));
+    if (readOnly) {
+        QVERIFY(QFile::setPermissions(root->filePath("ro"), QFile::ReadOwner | QFile::ExeOwner));
+        if (!PermissionsApply(root->filePath("ro")))
+            QSKIP("running with permissions that ignore a read-only folder");
+    }
+    setTempDir(tmpDir.replace("@", root->path()));
+
+    QCOMPARE(registry::NewTempFileName(prefix), QString());
+    QCOMPARE(QDir(root->path()).entryList(QDir::Files).size(), 1);
+    QVERIFY(QDir(root->filePath("ro")).isEmpty());
+}
+
+void TestModules::fileNameFromPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("full path") << "/docs/Report.pdf"
+                               << "Report.pdf";
+    QTest::newRow("name only") << "Report.pdf"
+                               << "Report.pdf";
+    QTest::newRow("ends with a separator") << "/docs/"
+                                           << "";
+    QTest::newRow("root") << "/"
+                          << "";
+    QTest::newRow("doubled separator") << "/docs//Report.pdf"
+                                       << "Report.pdf";
+    QTest::newRow("backslash is an ordinary character") << "C:\\Docs\\Report.pdf"
+                                                        << "C:\\Docs\\Report.pdf";
+    QTest::newRow("blank name kept") << "/docs/ "
+                                     << " ";
+}
+
+void TestModules::fileNameFromPath() {
+    QFETCH(QString, path);
+    QFETCH(QString, fileName);
+    QCOMPARE(registry::FileNameFromPath(path), fileName);
+}
+
+void TestModules::fileNameFromEmptyPath() {
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, registry::FileNameFromPath(QString()));
+}
+
+// The widget picker that the offscreen platform gives: it must ask for folders
+// only, and a cancel gives the empty text.
+void TestModules::browseForFolder_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("chosen");
+
+    QTest::newRow("cancel") << false << "";
+    QTest::newRow("a folder chosen") << true << "@/Out";
+}
+
+void TestModules::browseForFolder() {
+    QFETCH(bool, accept);
+    QFETCH(QString, chosen);
+    chosen.replace("@", root->path());
+    QVERIFY(QDir().mkpath(root->filePath("Out")));
+
+    bool foldersOnly = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        foldersOnly = dialog->fileMode() == QFileDialog::Directory &&
+                      dialog->testOption(QFileDialog::ShowDirsOnly);
+        if (accept) {
+            dialog->selectFile(chosen);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
+        } else {
+            dialog->reject();
+        }
+    });
+
+    QCOMPARE(registry::BrowseForFolder(nullptr, "Select a destination folder"), chosen);
+    QVERIFY(foldersOnly);
+}
+
+void TestModules::shellOpen_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QList<QUrl>>("opened");
+
+    QTest::newRow("empty text opens nothing") << "" << QList<QUrl>{};
+    QTest::newRow("folder") << "/srv/Out/Report/"
+                            << QList<QUrl>{QUrl::fromLocalFile("/srv/Out/Report/")};
+    QTest::newRow("characters that mean something in an address")
+        << "/srv/a b#1?x%20" << QList<QUrl>{QUrl::fromLocalFile("/srv/a b#1?x%20")};
+    QTest::newRow("relative path made absolute")
+        << "Out" << QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath("Out"))};
+    QTest::newRow("web address") << "https://example.org/help?page=1#top"
+                                 << QList<QUrl>{QUrl("https://example.org/help?page=1#top")};
+    QTest::newRow("plain http, any case")
+        << "HTTP://example.org/" << QList<QUrl>{QUrl("http://example.org/")};
+    QTest::newRow("other schemes stay paths")
+        << "/srv/file:x" << QList<QUrl>{QUrl::fromLocalFile("/srv/file:x")};
+}
+
+void TestModules::shellOpen() {
+    QFETCH(QString, target);
+    QFETCH(QList<QUrl>, opened);
+
+    openedUrls.clear();
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(scheme, this, "recordUrl");
+    registry::ShellOpen(target);
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(scheme);
+
+    QCOMPARE(openedUrls, opened);
+}
+
+void TestModules::fileExist_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+
+    // The names say what the test makes under them.
+    QTest::newRow("empty file") << "empty" << true;
+    QTest::newRow("file with data") << "data" << true;
+    QTest::newRow("link to a file") << "link-to-data" << true;
+    QTest::newRow("missing file") << "missing" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("dangling link") << "dangling" << false;
+    QTest::newRow("unreadable file") << "unreadable" << false;
+    QTest::newRow("empty text") << "" << false;
+}
+
+void TestModules::fileExist() {
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+
+    WriteFile(root->filePath("empty"), "");
+    WriteFile(root->filePath("data"), "data");
+    WriteFile(root->filePath("unreadable"), "data");
+    QVERIFY(QFile::setPermissions(root->filePath("unreadable"), QFile::WriteOwner));
+    QVERIFY(QFile::link(root->filePath("data"), root->filePath("link-to-data")));
+    QVERIFY(QFile::link(root->filePath("missing"), root->filePath("dangling")));
+    QVERIFY(QDir().mkdir(root->filePath("folder")));
+    if (name == "unreadable" && QFile(root->filePath(name)).open(QIODevice::ReadOnly))
+        QSKIP("running with permissions that ignore an unreadable file");
+
+    QCOMPARE(registry::FileExist(name.isEmpty() ? name : root->filePath(name)), exists);
+}
+
+QTEST_MAIN(TestModules)
+#include "tst_modules.moc"

@@ -1,0 +1,198 @@
+#include "ExtractionPlan.h"
+
+#include <QTest>
+
+using plan::ExtractMode;
+
+class TestPlan : public QObject {
+    Q_OBJECT
+
+private slots:
+    void naming_data();
+    void naming();
+    void normalizeFolder_data();
+    void normalizeFolder();
+    void pagesToExtract_data();
+    void pagesToExtract();
+    void progressCaption_data();
+    void progressCaption();
+};
+
+// One row per document name: the folder and file a page of it goes to, with
+// the destination folder D:/Out/.
+void TestPlan::naming_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("folderPart");
+    QTest::addColumn<QString>("baseName");
+    QTest::addColumn<QString>("pageFileName");
+    QTest::addColumn<QString>("pageOutputPath");
+
+    QTest::newRow("ordinary name") << "Report.pdf" << 3 << "Report/"
+                                   << "Report"
+                                   << "Report3.pdf"
+                                   << "D:/Out/Report/Report3.pdf";
+    QTest::newRow("two-digit page") << "Report.pdf" << 12 << "Report/"
+                                    << "Report"
+                                    << "Report12.pdf"
+                                    << "D:/Out/Report/Report12.pdf";
+    QTest::newRow("page 1 unpadded") << "Report.pdf" << 1 << "Report/"
+                                     << "Report"
+                                     << "Report1.pdf"
+                                     << "D:/Out/Report/Report1.pdf";
+    QTest::newRow("page 11 unpadded") << "Report.pdf" << 11 << "Report/"
+                                      << "Report"
+                                      << "Report11.pdf"
+                                      << "D:/Out/Report/Report11.pdf";
+    QTest::newRow("upper-case extension, lower-case output") << "scan.PDF" << 1 << "scan/"
+                                                             << "scan"
+                                                             << "scan1.pdf"
+                                                             << "D:/Out/scan/scan1.pdf";
+    QTest::newRow("no extension: last four characters") << "Minutes" << 2 << "Min/"
+                                                        << "Min"
+                                                        << "Min2.pdf"
+                                                        << "D:/Out/Min/Min2.pdf";
+    QTest::newRow("tail twice: nested folders")
+        << "Invoice.pdf (copy).pdf" << 1 << "Invoice/ (copy)/"
+        << "Invoice (copy)"
+        << "Invoice (copy)1.pdf"
+        << "D:/Out/Invoice/ (copy)/Invoice (copy)1.pdf";
+    QTest::newRow("only the exact case is replaced") << "Scan.pdf.PDF" << 1 << "Scan.pdf/"
+                                                     << "Scan.pdf"
+                                                     << "Scan.pdf1.pdf"
+                                                     << "D:/Out/Scan.pdf/Scan.pdf1.pdf";
+    QTest::newRow("tail twice in a row") << "notes.pdf.pdf" << 4 << "notes//"
+                                         << "notes"
+                                         << "notes4.pdf"
+                                         << "D:/Out/notes//notes4.pdf";
+    QTest::newRow("shorter than four: whole name") << "a.b" << 1 << "/"
+                                                   << ""
+                                                   << "1.pdf"
+                                                   << "D:/Out//1.pdf";
+    QTest::newRow("exactly four characters") << ".pdf" << 2 << "/"
+                                             << ""
+                                             << "2.pdf"
+                                             << "D:/Out//2.pdf";
+    QTest::newRow("overlapping occurrences: left one wins") << "Log-xxxxx" << 1 << "Log-/x"
+                                                            << "Log-x"
+                                                            << "Log-x1.pdf"
+                                                            << "D:/Out/Log-/xLog-x1.pdf";
+    QTest::newRow("tail with non-BMP char counts it once")
+        << QStringLiteral("Notes\U0001F600") << 1 << "No/"
+        << "No"
+        << "No1.pdf"
+        << "D:/Out/No/No1.pdf";
+    QTest::newRow("four characters, two outside the BMP")
+        << QStringLiteral("ab\U0001F600\U0001F600") << 1 << "/"
+        << ""
+        << "1.pdf"
+        << "D:/Out//1.pdf";
+    QTest::newRow("non-BMP tail occurring twice")
+        << QStringLiteral("x\U0001F4C4abcy\U0001F4C4abc") << 5 << QStringLiteral("x/y/") << "xy"
+        << "xy5.pdf"
+        << "D:/Out/x/y/xy5.pdf";
+    QTest::newRow("empty name") << "" << 1 << ""
+                                << ""
+                                << "1.pdf"
+                                << "D:/Out/1.pdf";
+}
+
+void TestPlan::naming() {
+    QFETCH(QString, fileName);
+    QFETCH(int, page);
+    QFETCH(QString, folderPart);
+    QFETCH(QString, baseName);
+    QFETCH(QString, pageFileName);
+    QFETCH(QString, pageOutputPath);
+
+    QCOMPARE(plan::DocumentFolderPart(fileName), folderPart);
+    QCOMPARE(plan::DocumentBaseName(fileName), baseName);
+    QCOMPARE(plan::PageFileName(fileName, page), pageFileName);
+    QCOMPARE(plan::PageListText(page), QString::number(page));
+
+    const QString documentFolder =
+        plan::NormalizeFolder(QStringLiteral("D:/Out")) + plan::DocumentFolderPart(fileName);
+    QCOMPARE(documentFolder + plan::PageFileName(fileName, page), pageOutputPath);
+}
+
+void TestPlan::normalizeFolder_data() {
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("destination");
+
+    QTest::newRow("empty pick, no destination") << ""
+                                                << "";
+    QTest::newRow("separator appended") << "D:/Out"
+                                        << "D:/Out/";
+    QTest::newRow("already ends with one") << "D:/Out/"
+                                           << "D:/Out/";
+    QTest::newRow("root stays") << "/"
+                                << "/";
+    QTest::newRow("two trailing stay two") << "x//"
+                                           << "x//";
+    QTest::newRow("backslash is an ordinary character") << "D:\\"
+                                                        << "D:\\/";
+    QTest::newRow("single character") << "a"
+                                      << "a/";
+}
+
+void TestPlan::normalizeFolder() {
+    QFETCH(QString, picked);
+    QFETCH(QString, destination);
+    QCOMPARE(plan::NormalizeFolder(picked), destination);
+}
+
+void TestPlan::pagesToExtract_data() {
+    QTest::addColumn<ExtractMode>("mode");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QList<bool>>("rowChecked");
+    QTest::addColumn<QList<int>>("pages");
+
+    const QList<bool> rows2and5 = {false, true,  false, false, true,  false,
+                                   false, false, false, false, false, false};
+    QTest::newRow("all pages") << ExtractMode::AllPages << 3 << QList<bool>{}
+                               << QList<int>{1, 2, 3};
+    QTest::newRow("all pages ignore the checks")
+        << ExtractMode::AllPages << 12 << rows2and5
+        << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    QTest::newRow("all pages of an empty document")
+        << ExtractMode::AllPages << 0 << QList<bool>{} << QList<int>{};
+    QTest::newRow("all pages, negative count")
+        << ExtractMode::AllPages << -1 << QList<bool>{} << QList<int>{};
+    QTest::newRow("selected rows in order")
+        << ExtractMode::SelectedPages << 12 << rows2and5 << QList<int>{2, 5};
+    QTest::newRow("selected first and last")
+        << ExtractMode::SelectedPages << 3 << QList<bool>{true, false, true} << QList<int>{1, 3};
+    QTest::newRow("selected, none checked")
+        << ExtractMode::SelectedPages << 3 << QList<bool>{false, false, false} << QList<int>{};
+    QTest::newRow("selected, no rows")
+        << ExtractMode::SelectedPages << 0 << QList<bool>{} << QList<int>{};
+}
+
+void TestPlan::pagesToExtract() {
+    QFETCH(ExtractMode, mode);
+    QFETCH(int, pageCount);
+    QFETCH(QList<bool>, rowChecked);
+    QFETCH(QList<int>, pages);
+    QCOMPARE(plan::PagesToExtract(mode, pageCount, rowChecked), pages);
+}
+
+void TestPlan::progressCaption_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("before any run") << 0 << 0 << "Extracted Page(s) 0 (of 0)";
+    QTest::newRow("second of twelve") << 2 << 12 << "Extracted Page(s) 2 (of 12)";
+    QTest::newRow("last page") << 12 << 12 << "Extracted Page(s) 12 (of 12)";
+    QTest::newRow("no group separator") << 1234 << 12345 << "Extracted Page(s) 1234 (of 12345)";
+}
+
+void TestPlan::progressCaption() {
+    QFETCH(int, page);
+    QFETCH(int, pageCount);
+    QFETCH(QString, caption);
+    QCOMPARE(plan::ProgressCaption(page, pageCount), caption);
+}
+
+QTEST_GUILESS_MAIN(TestPlan)
+#include "tst_plan.moc"
