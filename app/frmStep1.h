@@ -117,6 +117,23 @@ private:
     // --- intake (frmStep1_intake.cpp) ---
 
     // --- extraction run (frmStep1_run.cpp) ---
+    // The run's engine: objPdf, loaded again from sPdfFile when a run released
+    // it. Throws when the document cannot be opened.
+    PdfEngine& runEngine();
+    // Writes a repaired copy of sPdfFile into a new folder of its own inside
+    // the temporary folder, under the document's file name, and points
+    // sPdfFile at it.
+    void rewriteToTempCopy();
+    // Writes page into its own file in the document folder under destFolder.
+    // False when the window closed at one of its yields.
+    bool extractPage(const QString& destFolder, int page, int pageCount);
+    // Writes pages (ascending) into one file "<base name>_selected.pdf" in the
+    // document folder, then moves the caption through them. False when the
+    // window closed at one of its yields.
+    bool extractCombined(const QString& destFolder, const QList<int>& pages, int pageCount);
+    // Creates the document folder of destFolder for the document's file
+    // name, keeps it in sOutFolder and returns it. Throws when it cannot be made.
+    QString makeDocumentFolder(const QString& destFolder, const QString& fileName);
 
     // --- preview (frmStep1_preview.cpp) ---
 };
