@@ -9,6 +9,7 @@
 
 #include "PdfEngine.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -92,6 +93,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Lets the window handle pending events. False once the window is
@@ -113,8 +115,21 @@ private:
     bool m_documentReady = false;  // intake listed a document and did not cancel since
     bool m_filling = false;     // the page list is being filled
     bool m_running = false;     // an extraction run is under way
+    QElapsedTimer m_yieldClock; // since events were last processed by Yield()
+
+    // Gives the labels their colours, kept readable on a dark desktop palette.
+    void applyColours();
 
     // --- intake (frmStep1_intake.cpp) ---
+
+    // Loads path into engine, asking for the password while the document
+    // wants one; false, with *error set (empty when the user cancelled).
+    bool openWithPassword(PdfEngine& engine, const QString& path, int generation, QString* error);
+
+    // Leaves the window without a document: empty list, no engine.
+    void forgetDocument();
+
+    int m_intakeGeneration = 0;  // bumped by every intake; an older intake stops
 
     // --- extraction run (frmStep1_run.cpp) ---
     // The run's engine: objPdf, loaded again from sPdfFile when a run released

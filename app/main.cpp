@@ -3,14 +3,30 @@
 #include "frmStep1.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QStringList>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(AppInfo::Title));
     QApplication::setApplicationVersion(QString::fromUtf8(AppInfo::Version));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pagelift.svg")));
 
     QtWindowServices services;
     frmStep1 window(services);
+    if (const QScreen* screen = window.screen()) {
+        const QRect area = screen->availableGeometry();
+        window.move(area.center() - window.rect().center());
+    }
     window.show();
+
+    // A desktop entry passes the file to open as the only argument; more
+    // arguments than that are ignored.
+    const QStringList args = QApplication::arguments();
+    if (args.size() == 2) {
+        const QString path = args.at(1);
+        QTimer::singleShot(0, &window, [&window, path] { window.openDocument(path); });
+    }
     return app.exec();
 }
