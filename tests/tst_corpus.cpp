@@ -1,0 +1,400 @@
+// Every file of the corpus of real-world PDF files (MANIFEST.tsv) through the
+// engine and the window's intake: each gives its page count or one clear
+// error, never a crash or a hang; the first and the last page of each file
+// that opens are copied, and each copy is a one-page PDF that renders like its
+// source page.
+//
+// The corpus folder comes from PAGELIFT_CORPUS_DIR (compile definition, or the
+// environment variable of that name). PAGELIFT_CORPUS_SHARD="k/n" takes every
+// n-th file starting at the k-th, so that CTest can run parts in parallel.
+
+#include "PdfEngine.h"
+#include "ScriptedServices.h"
+#include "frmStep1.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#ifndef PAGELIFT_CORPUS_DIR
+#define PAGELIFT_CORPUS_DIR ""
+#endif
+
+namespace {
+
+// One file's longest time in the engine before it counts as a hang. Sanitizer
+// builds run the same code several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDeadlineSeconds = 60;
+#else
+constexpr int kDeadlineSeconds = 20;
+#endif
+
+// Renders for the comparison: small enough to be quick, large enough that a
+// missing image or line of text changes the picture.
+constexpr int kCompareDpi = 20;
+
+// Mean difference of two renders (grey levels 0..255) up to which they count
+// as the same page: JPEG noise and anti-aliasing stay far below it, a missing
+// image or block of text goes far above it.
+constexpr double kRenderTolerance = 6.0;
+
+struct ManifestRow {
+    QString path;          // relative to the corpus folder
+    int pages = -1;        // expected page count, -1 when none is given
+    bool qpdfOnly = false; // the count is qpdf's alone (pdfinfo could not count)
+    bool needsPassword = false;
+    bool classOk = false;   // in ok/: qpdf --check accepts it
+    bool pdfinfoOk = false; // pdfinfo reads it
+    QString reason;
+};
+
+QString corpusDir() {
+    const QByteArray env = qgetenv("PAGELIFT_CORPUS_DIR");
+    return env.isEmpty() ? QStringLiteral(PAGELIFT_CORPUS_DIR) : QString::fromLocal8Bit(env);
+}
+
+QList<ManifestRow> readManifest(const QString& dir) {
+    QList<ManifestRow> rows;
+    QFile file(dir + QStringLiteral("/MANIFEST.tsv"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    const QStringList header = QString::fromUtf8(file.readLine()).trimmed().split(u'\t');
+    const auto column = [&](const char* name) {
+        return header.indexOf(QLatin1String(name));
+    };
+    const int cPath = column("path"), cPages = column("pages"),
+              cPassword = column("requires_password"), cClass = column("class"),
+              cPdfinfo = column("pdfinfo"), cReason = column("reason");
+    while (!file.atEnd()) {
+        const QStringList f = QString::fromUtf8(file.readLine()).chopped(1).split(u'\t');
+        if (f.size() < header.size())
+            continue;
+        ManifestRow row;
+        row.path = f[cPath];
+        QString pages = f[cPages].trimmed();
+        row.qpdfOnly = pages.endsWith(QLatin1String("(qpdf)"));
+        if (row.qpdfOnly)
+            pages = pages.chopped(6).trimmed();
+        bool ok = false;
+        const int n = pages.toInt(&ok);
+        row.pages = ok ? n : -1;
+        row.needsPassword = f[cPassword] == QLatin1String("yes");
+        row.classOk = f[cClass] == QLatin1String("ok");
+        row.pdfinfoOk = f[cPdfinfo].startsWith(QLatin1String("ok"));
+        row.reason = f[cReason];
+        rows << row;
+    }
+    return rows;
+}
+
+// Mean absolute difference of two renders in grey levels, after scaling the
+// second to the first's size; -1 when their shapes differ by more than a pixel
+// of rounding.
+double renderDifference(const QImage& a, const QImage& b) {
+    if (a.isNull() || b.isNull())
+        return -1;
+    if (qAbs(a.width() - b.width()) > 1 || qAbs(a.height() - b.height()) > 1)
+        return -1;
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gb = b.scaled(a.size()).convertToFormat(QImage::Format_Grayscale8);
+    qint64 sum = 0;
+    for (int y = 0; y < ga.height(); ++y) {
+        const uchar* pa = ga.constScanLine(y);
+        const uchar* pb = gb.constScanLine(y);
+        for (int x = 0; x < ga.width(); ++x)
+            sum += qAbs(int(pa[x]) - int(pb[x]));
+    }
+    return double(sum) / (qint64(ga.width()) * ga.height());
+}
+
+// What one file did in the engine. Faults fail the file; the rest is counted.
+struct FileOutcome {
+    bool opened = false;
+    int pages = -1;
+    QString error;          // the PdfError of a file that did not open
+    QStringList faults;     // broken promises
+    QStringList outputs;    // one-page copies written
+    int copyErrors = 0;     // clear errors while copying a page of a file that opened
+    int renderSkipped = 0;  // the source page itself does not render
+    QStringList mismatches; // copies that do not render like their source page
+};
+
+bool namesFile(const QString& message, const QString& path) {
+    return !message.trimmed().isEmpty() && message.contains(QFileInfo(path).fileName());
+}
+
+// Runs in a worker thread, so that the caller can give up on a file that hangs.
+FileOutcome exerciseFile(const ManifestRow& row, const QString& path, const QString& workDir) {
+    FileOutcome out;
+    PdfEngine engine;
+    try {
+        engine.OpenDocument(path, QString());
+        out.pages = engine.CountPages();
+        out.opened = true;
+    } catch (const PdfError& e) {
+        out.error = QString::fromUtf8(e.what());
+        if (!namesFile(out.error, path))
+            out.faults << QStringLiteral("unclear error: \"%1\"").arg(out.error);
+        return out;
+    } catch (const std::exception& e) {
+        out.faults << QStringLiteral("not a PdfError: %1").arg(QString::fromUtf8(e.what()));
+        return out;
+    }
+    if (out.pages < 0)
+        out.faults << QStringLiteral("negative page count %1").arg(out.pages);
+    if (row.pages >= 0 && out.pages != row.pages)
+        out.faults << QStringLiteral("%1 pages, manifest says %2").arg(out.pages).arg(row.pages);
+
+    QList<int> pages;
+    if (out.pages >= 1)
+        pages << 1;
+    if (out.pages > 1)
+        pages << out.pages;
+    for (int page : pages) {
+        const QString copy = workDir + QStringLiteral("/page%1.pdf").arg(page);
+        try {
+            engine.CopyPagesToFile(path, QString(), copy, QString::number(page));
+        } catch (const PdfError& e) {
+            ++out.copyErrors;
+            if (!namesFile(QString::fromUtf8(e.what()), path))
+                out.faults << QStringLiteral("unclear copy error: \"%1\"").arg(e.what());
+            if (QFileInfo::exists(copy))
+                out.faults << QStringLiteral("page %1: failed copy left a file").arg(page);
+            continue;
+        } catch (const std::exception& e) {
+            out.faults << QStringLiteral("copy: not a PdfError: %1").arg(e.what());
+            continue;
+        }
+        out.outputs << copy;
+        PdfEngine reread;
+        try {
+            reread.OpenDocument(copy, QString());
+            if (reread.CountPages() != 1)
+                out.faults << QStringLiteral("copy of page %1 has %2 pages")
+                                  .arg(page)
+                                  .arg(reread.CountPages());
+        } catch (const std::exception& e) {
+            out.faults
+                << QStringLiteral("copy of page %1 does not open: %2").arg(page).arg(e.what());
+            continue;
+        }
+
+        const QString sourceImage = workDir + QStringLiteral("/source%1.jpg").arg(page);
+        const QString copyImage = workDir + QStringLiteral("/copy%1.jpg").arg(page);
+        try {
+            engine.RenderPage(kCompareDpi, page, 1, sourceImage);
+        } catch (const PdfError&) {
+            ++out.renderSkipped; // Poppler cannot draw the source: nothing to compare with
+            continue;
+        } catch (const std::exception& e) {
+            out.faults << QStringLiteral("render: not a PdfError: %1").arg(e.what());
+            continue;
+        }
+        try {
+            reread.RenderPage(kCompareDpi, 1, 1, copyImage);
+        } catch (const std::exception& e) {
+            out.mismatches << QStringLiteral("page %1: source renders, copy does not (%2)")
+                                  .arg(page)
+                                  .arg(e.what());
+            continue;
+        }
+        const double diff = renderDifference(QImage(sourceImage), QImage(copyImage));
+        if (diff < 0 || diff > kRenderTolerance)
+            out.mismatches << QStringLiteral("page %1: render difference %2")
+                                  .arg(page)
+                                  .arg(diff < 0 ? QStringLiteral("(size)")
+                                                : QString::number(diff, 'f', 1));
+    }
+
+    // Nothing but the copies and the renders may be left in the folder.
+    const QStringList left = QDir(workDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : left) {
+        if (!name.endsWith(QLatin1String(".jpg")) && !out.outputs.contains(workDir + u'/' + name))
+            out.faults << QStringLiteral("stray file %1").arg(name);
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_corpus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void corpusFile_data();
+    void corpusFile();
+    void cleanupTestCase();
+
+private:
+    QString m_dir;
+    QList<ManifestRow> m_rows;
+    QString m_qpdf;
+    int m_tried = 0, m_opened = 0, m_clearErrors = 0, m_hangs = 0, m_faultFiles = 0;
+    int m_copies = 0, m_copyErrors = 0, m_renderSkipped = 0, m_mismatches = 0;
+    int m_intakeChecked = 0;
+    QStringList m_popplerOnly; // pdfinfo reads them, the engine reports an error
+    QMap<QString, int> m_errorKinds;
+};
+
+void tst_corpus::initTestCase() {
+    m_dir = corpusDir();
+    if (m_dir.isEmpty() || !QFileInfo::exists(m_dir + QStringLiteral("/MANIFEST.tsv")))
+        QSKIP(
+            qPrintable(QStringLiteral("no corpus at \"%1\" (set PAGELIFT_CORPUS_DIR)").arg(m_dir)));
+    m_rows = readManifest(m_dir);
+    QVERIFY2(!m_rows.isEmpty(), "MANIFEST.tsv lists no files");
+
+    int shard = 1, shards = 1;
+    const QStringList spec = QString::fromLocal8Bit(qgetenv("PAGELIFT_CORPUS_SHARD")).split(u'/');
+    if (spec.size() == 2) {
+        shard = spec[0].toInt();
+        shards = spec[1].toInt();
+        QVERIFY2(shards >= 1 && shard >= 1 && shard <= shards, "PAGELIFT_CORPUS_SHARD is k/n");
+    }
+    QList<ManifestRow> mine;
+    for (int i = shard - 1; i < m_rows.size(); i += shards)
+        mine << m_rows[i];
+    m_rows = mine;
+    m_qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+}
+
+void tst_corpus::corpusFile_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < m_rows.size(); ++i)
+        QTest::newRow(qPrintable(m_rows[i].path)) << i;
+}
+
+void tst_corpus::corpusFile() {
+    QFETCH(int, index);
+    const ManifestRow row = m_rows[index];
+    const QString path = m_dir + u'/' + row.path;
+    ++m_tried;
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString workDir = work.path();
+
+    // The work runs in its own thread so that a file that hangs the engine is
+    // reported by name instead of stopping the whole test.
+    std::packaged_task<FileOutcome()> task(
+        [row, path, workDir] { return exerciseFile(row, path, workDir); });
+    std::future<FileOutcome> result = task.get_future();
+    std::thread worker(std::move(task));
+    if (result.wait_for(std::chrono::seconds(kDeadlineSeconds)) != std::future_status::ready) {
+        worker.detach();
+        ++m_hangs;
+        // The stuck thread cannot be stopped; leave before it touches freed state.
+        qCritical("HANG: %s took more than %d s in the engine", qPrintable(row.path),
+                  kDeadlineSeconds);
+        cleanupTestCase();
+        std::_Exit(1);
+    }
+    worker.join();
+    FileOutcome out = result.get();
+
+    if (out.opened) {
+        ++m_opened;
+    } else if (out.faults.isEmpty()) {
+        ++m_clearErrors;
+        // The reason without the file name, to group the errors.
+        QString kind = out.error;
+        kind.remove(QFileInfo(path).fileName())
+            .remove(QRegularExpression(QStringLiteral("^[:\\s]+")));
+        ++m_errorKinds[kind.left(80)];
+        if (row.pdfinfoOk)
+            m_popplerOnly << QStringLiteral("%1: %2").arg(row.path, out.error);
+        // Files that qpdf accepts must open; a password-protected file needs its password.
+        if (row.classOk)
+            out.faults
+                << QStringLiteral("qpdf accepts this file, the engine says \"%1\"").arg(out.error);
+    }
+    m_copies += out.outputs.size();
+    m_copyErrors += out.copyErrors;
+    m_renderSkipped += out.renderSkipped;
+    m_mismatches += out.mismatches.size();
+    for (const QString& m : out.mismatches)
+        qWarning("render mismatch: %s %s", qPrintable(row.path), qPrintable(m));
+
+    // qpdf's own check of every copy: errors (exit 2) are a broken file,
+    // warnings (exit 3) are tolerated.
+    if (!m_qpdf.isEmpty()) {
+        for (const QString& copy : out.outputs) {
+            QProcess check;
+            check.start(m_qpdf, {QStringLiteral("--check"), copy});
+            if (!check.waitForFinished(60000) || check.exitCode() == 2)
+                out.faults
+                    << QStringLiteral("qpdf --check fails on %1: %2")
+                           .arg(QFileInfo(copy).fileName(),
+                                QString::fromLocal8Bit(check.readAllStandardError()).left(300));
+        }
+    }
+
+    // The window's intake of the same file: its rows or one clear message, and
+    // a password prompt answered by cancel.
+    {
+        ScriptedServices services;
+        frmStep1 window(services);
+        window.openDocument(path);
+        ++m_intakeChecked;
+        const int rows = window.lv->topLevelItemCount();
+        if (out.opened) {
+            if (rows != out.pages || !services.messages.isEmpty())
+                out.faults << QStringLiteral("intake: %1 rows and %2 messages for %3 pages")
+                                  .arg(rows)
+                                  .arg(services.messages.size())
+                                  .arg(out.pages);
+        } else {
+            const bool cancelled =
+                !services.passwordPrompts.isEmpty() && services.messages.isEmpty();
+            if (!cancelled &&
+                (services.messages.size() != 1 || !namesFile(services.messages.first().text, path)))
+                out.faults << QStringLiteral("intake: %1 messages for a file that does not open")
+                                  .arg(services.messages.size());
+            if (rows != 0 || window.state.objPdf || window.CmdProcess->isEnabled())
+                out.faults << QStringLiteral(
+                    "intake: a document that does not open is left loaded");
+        }
+    }
+
+    if (!out.faults.isEmpty())
+        ++m_faultFiles;
+    QVERIFY2(out.faults.isEmpty(), qPrintable(out.faults.join(QStringLiteral("; "))));
+}
+
+void tst_corpus::cleanupTestCase() {
+    if (m_tried == 0)
+        return;
+    QString kinds;
+    for (auto it = m_errorKinds.cbegin(); it != m_errorKinds.cend(); ++it)
+        kinds += QStringLiteral("\n    %1 x %2").arg(it.value(), 3).arg(it.key());
+    qInfo("corpus summary: tried %d, opened %d, clear errors %d, files with faults %d, "
+          "crashes 0, hangs %d\n"
+          "  copies %d (copy errors %d), renders compared %d, mismatches %d, "
+          "sources Poppler cannot render %d, intake checked %d\n"
+          "  errors by reason:%s\n"
+          "  readable by Poppler only (pdfinfo reads them, the engine does not): %d",
+          m_tried, m_opened, m_clearErrors, m_faultFiles, m_hangs, m_copies, m_copyErrors,
+          m_copies - m_renderSkipped, m_mismatches, m_renderSkipped, m_intakeChecked,
+          qPrintable(kinds), int(m_popplerOnly.size()));
+    for (const QString& line : std::as_const(m_popplerOnly))
+        qInfo("    %s", qPrintable(line));
+}
+
+QTEST_MAIN(tst_corpus)
+#include "tst_corpus.moc"

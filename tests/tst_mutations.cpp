@@ -1,0 +1,374 @@
+// Damaged and hostile variants of good PDF files, made here with a fixed seed:
+// truncations, flipped bytes, a removed or misplaced cross-reference table,
+// page trees with cycles or absurd counts, deep nesting, and things that are
+// not PDF files at all. For each, the engine gives a page count or one clear
+// error naming the file, and never crashes or hangs; for those that open,
+// copying and rendering the first page either work or fail clearly, and the
+// source file is never changed.
+
+#include "PdfEngine.h"
+#include "PdfFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+
+#ifndef PAGELIFT_CORPUS_DIR
+#define PAGELIFT_CORPUS_DIR ""
+#endif
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDeadlineSeconds = 60;
+#else
+constexpr int kDeadlineSeconds = 20;
+#endif
+
+enum class Kind { File, Directory, Fifo };
+
+// A PDF file written by hand from object bodies (object n is bodies[n-1]),
+// with a correct cross-reference table, so that each case shows exactly the
+// one fault it is about.
+QByteArray buildPdf(const QList<QByteArray>& bodies) {
+    QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    QList<qint64> offsets;
+    for (int i = 0; i < bodies.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+    }
+    const qint64 xref = out.size();
+    out += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
+    for (qint64 offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+QByteArray stream(const QByteArray& data, const QByteArray& dict = QByteArray()) {
+    return "<< /Length " + QByteArray::number(data.size()) + ' ' + dict + " >>\nstream\n" + data +
+           "\nendstream";
+}
+
+const QByteArray kFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+
+QByteArray pageContent(int n) {
+    return "BT /F1 96 Tf 200 400 Td (" + QByteArray::number(n) +
+           ") Tj ET 0 0 1 rg 50 50 100 100 re f";
+}
+
+// Three plain pages: catalog 1, pages 2, page objects 3..5, contents 6..8, font 9.
+QByteArray threePages() {
+    QList<QByteArray> b;
+    b << "<< /Type /Catalog /Pages 2 0 R >>"
+      << "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>";
+    for (int n = 1; n <= 3; ++n)
+        b << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                 QByteArray::number(5 + n) + " 0 R /Resources << /Font << /F1 9 0 R >> >> >>";
+    for (int n = 1; n <= 3; ++n)
+        b << stream(pageContent(n));
+    b << kFont;
+    return buildPdf(b);
+}
+
+// One page whose page dictionary carries extra (possibly hostile) entries,
+// under a page tree node given whole.
+QByteArray onePage(const QByteArray& pagesNode, const QByteArray& pageExtra = QByteArray(),
+                   const QByteArray& content = pageContent(1)) {
+    return buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", pagesNode,
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                     "/Resources << /Font << /F1 5 0 R >> >> " +
+                         pageExtra + " >>",
+                     stream(content), kFont});
+}
+
+QByteArray nested(int depth, const char* open, const char* close, const QByteArray& leaf) {
+    QByteArray out;
+    out.reserve(depth * 8 + leaf.size());
+    for (int i = 0; i < depth; ++i)
+        out += open;
+    out += leaf;
+    for (int i = 0; i < depth; ++i)
+        out += close;
+    return out;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Outcome {
+    bool opened = false;
+    int pages = -1;
+    QStringList faults;
+    QString note; // what happened, for the log of a failing row
+};
+
+bool namesFile(const QString& message, const QString& path) {
+    return !message.trimmed().isEmpty() && message.contains(QFileInfo(path).fileName());
+}
+
+// Load, count, copy the first page and render it. Every failure must be a
+// PdfError naming the file; a failed copy leaves no file behind.
+Outcome exercise(const QString& path, const QString& outDir) {
+    Outcome out;
+    PdfEngine engine;
+    engine.setRenderTimeout(2000);
+    try {
+        engine.OpenDocument(path, QString());
+        out.pages = engine.CountPages();
+        out.opened = true;
+    } catch (const PdfError& e) {
+        out.note = QString::fromUtf8(e.what());
+        if (!namesFile(out.note, path))
+            out.faults << QStringLiteral("unclear error \"%1\"").arg(out.note);
+        return out;
+    } catch (const std::exception& e) {
+        out.faults << QStringLiteral("open: not a PdfError: %1").arg(e.what());
+        return out;
+    }
+    out.note = QStringLiteral("%1 pages").arg(out.pages);
+    if (out.pages < 0)
+        out.faults << QStringLiteral("negative page count");
+    if (out.pages < 1)
+        return out;
+
+    const QString copy = outDir + QStringLiteral("/page1.pdf");
+    try {
+        engine.CopyPagesToFile(path, QString(), copy, QStringLiteral("1"));
+        PdfEngine reread;
+        reread.OpenDocument(copy, QString());
+        if (reread.CountPages() != 1)
+            out.faults << QStringLiteral("the copy has %1 pages").arg(reread.CountPages());
+    } catch (const PdfError& e) {
+        out.note += QStringLiteral("; copy: %1").arg(e.what());
+        if (QFileInfo::exists(copy))
+            out.faults << QStringLiteral("a failed copy left %1 behind").arg(copy);
+    } catch (const std::exception& e) {
+        out.faults << QStringLiteral("copy: not a PdfError: %1").arg(e.what());
+    }
+    try {
+        engine.RenderPage(18, 1, 1, outDir + QStringLiteral("/page1.jpg"));
+    } catch (const PdfError& e) {
+        out.note += QStringLiteral("; render: %1").arg(e.what());
+    } catch (const std::exception& e) {
+        out.faults << QStringLiteral("render: not a PdfError: %1").arg(e.what());
+    }
+    const QStringList left = QDir(outDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : left) {
+        if (name != QLatin1String("page1.pdf") && name != QLatin1String("page1.jpg"))
+            out.faults << QStringLiteral("stray file %1").arg(name);
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_mutations : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void hostileInput_data();
+    void hostileInput();
+
+private:
+    // Good files the damage is done to, by name.
+    QList<QPair<QString, QByteArray>> m_bases;
+};
+
+void tst_mutations::initTestCase() {
+    m_bases << qMakePair(QStringLiteral("handmade"), threePages());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    fixtures::writeNumberedPages(dir.filePath(QStringLiteral("numbered.pdf")), 5);
+    m_bases << qMakePair(QStringLiteral("numbered"),
+                         readAll(dir.filePath(QStringLiteral("numbered.pdf"))));
+    fixtures::writeFormAndLinks(dir.filePath(QStringLiteral("form.pdf")));
+    m_bases << qMakePair(QStringLiteral("form"), readAll(dir.filePath(QStringLiteral("form.pdf"))));
+
+    // Two real files of the corpus when it is there: the smallest with object
+    // streams (compressed cross-references), and the smallest without.
+    const QString corpus = QStringLiteral(PAGELIFT_CORPUS_DIR) + QStringLiteral("/ok");
+    QFileInfoList files = QDir(corpus).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files,
+                                                     QDir::Size | QDir::Reversed);
+    bool withStreams = false, without = false;
+    for (const QFileInfo& info : files) {
+        if (info.size() < 4000 || (withStreams && without))
+            continue;
+        const QByteArray bytes = readAll(info.filePath());
+        const bool streams = bytes.contains("/ObjStm");
+        if (streams ? withStreams : without)
+            continue;
+        (streams ? withStreams : without) = true;
+        m_bases << qMakePair(QStringLiteral("corpus-") + info.completeBaseName().left(40), bytes);
+    }
+    for (const auto& base : std::as_const(m_bases))
+        QVERIFY2(!base.second.isEmpty(), qPrintable(base.first));
+}
+
+void tst_mutations::hostileInput_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("kind");
+    const auto file = [](const QString& name, const QByteArray& content) {
+        QTest::newRow(qPrintable(name)) << content << int(Kind::File);
+    };
+
+    std::mt19937 random(20261218); // fixed: the same cases on every run
+    for (const auto& [name, bytes] : std::as_const(m_bases)) {
+        const qsizetype n = bytes.size();
+        for (qsizetype cut : {qsizetype(1), qsizetype(9), qsizetype(64), n / 4, n / 2, n * 3 / 4,
+                              n - 40, n - 8, n - 1})
+            file(QStringLiteral("%1 truncated to %2 bytes").arg(name).arg(cut), bytes.left(cut));
+
+        for (int variant = 0; variant < 24; ++variant) {
+            QByteArray damaged = bytes;
+            const int flips = 1 << (variant % 5); // 1 to 16 bytes
+            for (int i = 0; i < flips; ++i)
+                damaged[std::uniform_int_distribution<qsizetype>(0, n - 1)(random)] ^=
+                    char(std::uniform_int_distribution<int>(1, 255)(random));
+            file(QStringLiteral("%1 with %2 flipped bytes #%3").arg(name).arg(flips).arg(variant),
+                 damaged);
+        }
+
+        // The cross-reference table removed, or every offset in it off by a few bytes.
+        const qsizetype xref = bytes.lastIndexOf("\nxref");
+        const qsizetype trailer = bytes.indexOf("trailer", xref);
+        if (xref > 0 && trailer > xref) {
+            QByteArray removed = bytes;
+            removed.remove(xref + 1, trailer - xref - 1);
+            file(name + QStringLiteral(" without its xref table"), removed);
+        }
+        const qsizetype startxref = bytes.lastIndexOf("startxref");
+        if (startxref > 0) {
+            QByteArray shifted = bytes;
+            shifted.insert(n / 3, QByteArray(37, ' '));
+            file(name + QStringLiteral(" with every offset shifted"), shifted);
+            QByteArray wrongStart = bytes;
+            const qsizetype digits = wrongStart.indexOf('\n', startxref) + 1;
+            wrongStart.insert(digits, "9");
+            file(name + QStringLiteral(" with startxref past the end"), wrongStart);
+        }
+    }
+
+    // Page trees that point back at themselves.
+    file(QStringLiteral("kids hold their own pages node"),
+         onePage("<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 2 >>"));
+    file(QStringLiteral("page is its own parent's only kid and parent of the root"),
+         buildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                   "<< /Type /Pages /Kids [3 0 R] /Count 1 /Parent 3 0 R >>",
+                   "<< /Type /Pages /Kids [2 0 R] /Count 1 /Parent 2 0 R >>"}));
+    file(QStringLiteral("two pages nodes are each other's kids"),
+         buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Pages /Kids [2 0 R] /Count 1 /Parent 2 0 R >>"}));
+    file(QStringLiteral("page has itself as parent"),
+         buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>"}));
+    file(QStringLiteral("one page listed twice"),
+         onePage("<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>"));
+
+    // Counts that lie.
+    file(QStringLiteral("count of two billion"),
+         onePage("<< /Type /Pages /Kids [3 0 R] /Count 2000000000 >>"));
+    file(QStringLiteral("negative count"), onePage("<< /Type /Pages /Kids [3 0 R] /Count -5 >>"));
+    file(QStringLiteral("kids naming missing objects"),
+         onePage("<< /Type /Pages /Kids [3 0 R 77 0 R 9999999 0 R] /Count 3 >>"));
+    file(QStringLiteral("kids not an array"), onePage("<< /Type /Pages /Kids 3 0 R /Count 1 >>"));
+    file(QStringLiteral("no pages at all"),
+         buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}));
+    file(QStringLiteral("catalog without a page tree"), buildPdf({"<< /Type /Catalog >>"}));
+
+    // Nesting far deeper than any real file: in the page dictionary, and in
+    // the content stream that the renderer parses.
+    const QByteArray tree = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    file(QStringLiteral("array nested 100000 deep"),
+         onePage(tree, "/Deep " + nested(100000, "[", "]", "0")));
+    file(QStringLiteral("dictionary nested 100000 deep"),
+         onePage(tree, "/Deep " + nested(100000, "<< /A ", " >>", "0")));
+    file(QStringLiteral("unclosed array nested 100000 deep"),
+         onePage(tree, "/Deep " + QByteArray(100000, '[')));
+    file(QStringLiteral("content stream with nesting 100000 deep"),
+         onePage(tree, QByteArray(), nested(100000, "[", "]", "0") + " Tj"));
+    file(QStringLiteral("content stream with q nested 100000 deep"),
+         onePage(tree, QByteArray(), nested(100000, "q ", "Q ", pageContent(1))));
+    file(QStringLiteral("form xobject drawing itself"),
+         buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", tree,
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                   "/Resources << /XObject << /X 5 0 R >> >> >>",
+                   stream("/X Do"),
+                   stream("/X Do", "/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
+                                   "/Resources << /XObject << /X 5 0 R >> >>")}));
+    file(QStringLiteral("stream length far past the end"),
+         onePage(tree).replace("/Length " + QByteArray::number(pageContent(1).size()),
+                               "/Length 999999999"));
+
+    // Not PDF files at all.
+    file(QStringLiteral("zero-byte file"), QByteArray());
+    file(QStringLiteral("header only"), "%PDF-1.7\n");
+    file(QStringLiteral("plain text"), "Dear reader,\nthis is not a PDF file.\n");
+    file(QStringLiteral("random bytes"), [&] {
+        QByteArray bytes(4096, 0);
+        for (char& c : bytes)
+            c = char(random());
+        return bytes;
+    }());
+    QTest::newRow("directory named x.pdf") << QByteArray() << int(Kind::Directory);
+    QTest::newRow("named pipe x.pdf") << QByteArray() << int(Kind::Fifo);
+}
+
+void tst_mutations::hostileInput() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("x.pdf"));
+    const QString outDir = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(outDir));
+    switch (Kind(kind)) {
+    case Kind::File: {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(content), content.size());
+        break;
+    }
+    case Kind::Directory:
+        QVERIFY(QDir().mkdir(path));
+        break;
+    case Kind::Fifo:
+        // A reader blocks on open until a writer comes: the engine must not wait for one.
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        break;
+    }
+
+    std::packaged_task<Outcome()> task([path, outDir] { return exercise(path, outDir); });
+    std::future<Outcome> result = task.get_future();
+    std::thread worker(std::move(task));
+    if (result.wait_for(std::chrono::seconds(kDeadlineSeconds)) != std::future_status::ready) {
+        worker.detach();
+        qCritical("HANG: %s: more than %d s in the engine", QTest::currentDataTag(),
+                  kDeadlineSeconds);
+        std::_Exit(1); // the stuck thread cannot be stopped
+    }
+    worker.join();
+    const Outcome out = result.get();
+    qDebug("%s", qPrintable(out.note));
+    QVERIFY2(out.faults.isEmpty(), qPrintable(out.faults.join(QStringLiteral("; "))));
+    if (Kind(kind) == Kind::File)
+        QVERIFY2(readAll(path) == content, "the source file was changed");
+}
+
+QTEST_MAIN(tst_mutations)
+#include "tst_mutations.moc"
