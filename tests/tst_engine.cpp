@@ -1,0 +1,589 @@
+#include "PdfEngine.h"
+#include "PdfFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <memory>
+
+namespace {
+
+// Opens a PDF with qpdf itself, to look at what the engine wrote.
+std::unique_ptr<QPDF> inspect(const QString& path, const QString& password = QString()) {
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    pdf->processFile(QFile::encodeName(path).constData(), password.toUtf8().constData());
+    return pdf;
+}
+
+QString contentOf(QPDFObjectHandle page) {
+    std::string all;
+    for (auto& stream : QPDFPageObjectHelper(page).getPageContents()) {
+        auto data = stream.getStreamData(qpdf_dl_generalized);
+        all.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    return QString::fromStdString(all);
+}
+
+// Every number a page shows is in its content stream as "(n) Tj".
+bool showsNumber(QPDFObjectHandle page, int n) {
+    return contentOf(page).contains(QStringLiteral("(%1) Tj").arg(n));
+}
+
+QString tool(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// The image pdftoppm makes of one page, as PPM bytes.
+QByteArray renderWithPdftoppm(const QString& pdf, int page, const QString& workDir,
+                              const QString& password = QString()) {
+    const QString prefix = workDir + QStringLiteral("/render");
+    QStringList args{QStringLiteral("-r"),         QStringLiteral("30"), QStringLiteral("-f"),
+                     QString::number(page),        QStringLiteral("-l"), QString::number(page),
+                     QStringLiteral("-singlefile")};
+    if (!password.isEmpty())
+        args << QStringLiteral("-upw") << password;
+    args << pdf << prefix;
+    QProcess p;
+    p.start(tool("pdftoppm"), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QByteArray();
+    QFile f(prefix + QStringLiteral(".ppm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = f.readAll();
+    f.remove();
+    return bytes;
+}
+
+int qpdfCheck(const QString& pdf) {
+    QProcess p;
+    p.start(tool("qpdf"), {QStringLiteral("--check"), pdf});
+    if (!p.waitForFinished(60000))
+        return -1;
+    return p.exitCode();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A page whose drawing takes a long time: many thousands of small fills.
+void writeSlowPage(const QString& path) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    std::string content;
+    for (int i = 0; i < 200000; ++i)
+        content += std::to_string(i % 600) + " " + std::to_string((i / 600) % 780) + " 9 9 re f\n";
+    auto page = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>"));
+    page.replaceKey("/Contents", pdf.newStream(content));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFWriter w(pdf, QFile::encodeName(path).constData());
+    w.write();
+}
+
+} // namespace
+
+class tst_engine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void opensCountsAndGoesToPages();
+    void failures_data();
+    void failures();
+    void everyPageCopiesFaithfully();
+    void reopeningUnchangedFileReusesParse();
+    void sharedResourcesArePruned();
+    void formLinksLabelsAndInfoSurvive();
+    void pageListKeepsItsOrder();
+    void encryptionIsKept();
+    void damagedFileIsReportedAndRewritten();
+    void writesReplaceWhatIsAtTheDestination();
+    void rendersPagesAsJpeg_data();
+    void rendersPagesAsJpeg();
+    void slowRenderIsAbandoned();
+
+private:
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString in(const QString& name) const { return tmp->filePath(name); }
+    QString outDir() const { return tmp->filePath(QStringLiteral("out")); }
+    QString out(const QString& name) const { return outDir() + QLatin1Char('/') + name; }
+};
+
+void tst_engine::init() {
+    tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(tmp->isValid());
+    QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("out")));
+}
+
+void tst_engine::opensCountsAndGoesToPages() {
+    fixtures::writeNumberedPages(in(QStringLiteral("Report.pdf")), 5);
+    PdfEngine engine;
+    engine.OpenDocument(in(QStringLiteral("Report.pdf")), QString());
+    QCOMPARE(engine.CountPages(), 5);
+    QCOMPARE(engine.QueryDocumentInfo(2), 1);
+    QCOMPARE(engine.QueryDocumentInfo(1), 0);
+    engine.GoToPage(5);
+    engine.GoToPage(1);
+
+    engine.CopyPagesToFile(in(QStringLiteral("Report.pdf")), QString(),
+                           out(QStringLiteral("p4.pdf")), QStringLiteral("4"));
+    auto pdf = inspect(out(QStringLiteral("p4.pdf")));
+    QCOMPARE(pdf->getAllPages().size(), size_t(1));
+    QVERIFY(showsNumber(pdf->getAllPages().at(0), 4));
+    QCOMPARE(QPDFObjectHandle(pdf->getAllPages().at(0)).getKey("/Rotate").getIntValueAsInt(), 90);
+}
+
+// Each failure comes out as one PdfError whose message names the file and
+// the reason, and leaves nothing in the output folder.
+void tst_engine::failures_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("message");
+
+    const QString open = QStringLiteral("open");
+    const QString goTo = QStringLiteral("goto");
+    const QString render = QStringLiteral("render");
+    const QString copy = QStringLiteral("copy");
+    const QString copyTo = QStringLiteral("copyto");
+
+    QTest::newRow("missing file") << "Missing.pdf"
+                                  << "" << open << ""
+                                  << "Missing.pdf: no such file";
+    QTest::newRow("text file") << "Notes.pdf"
+                               << "" << open << ""
+                               << "Notes.pdf: not a PDF file";
+    QTest::newRow("zero bytes") << "Empty.pdf"
+                                << "" << open << ""
+                                << "Empty.pdf: not a PDF file";
+    QTest::newRow("PNG renamed") << "Picture.pdf"
+                                 << "" << open << ""
+                                 << "Picture.pdf: not a PDF file";
+    QTest::newRow("folder") << "Folder.pdf"
+                            << "" << open << ""
+                            << "Folder.pdf: is a folder";
+    QTest::newRow("truncated beyond repair") << "Truncated.pdf"
+                                             << "" << open << ""
+                                             << "Truncated.pdf: the file is damaged beyond repair";
+    QTest::newRow("password needed") << "Locked.pdf"
+                                     << "" << open << ""
+                                     << "Locked.pdf: a password is required to open this document";
+    QTest::newRow("wrong password") << "Locked.pdf"
+                                    << "guess" << open << ""
+                                    << "Locked.pdf: the password is wrong";
+    for (const char* page : {"0", "-1", "4"}) {
+        const QString expected = QStringLiteral("Report.pdf: page %1 is out of range (1 to 3)")
+                                     .arg(QString::fromLatin1(page));
+        QTest::addRow("go to page %s", page) << "Report.pdf"
+                                             << "" << goTo << page << expected;
+        QTest::addRow("render page %s", page) << "Report.pdf"
+                                              << "" << render << page << expected;
+        QTest::addRow("copy page %s", page) << "Report.pdf"
+                                            << "" << copy << page << expected;
+    }
+    QTest::newRow("copy pages 2,4") << "Report.pdf"
+                                    << "" << copy << "2,4"
+                                    << "Report.pdf: page 4 is out of range (1 to 3)";
+    for (const char* list : {"", "x", "2-3", "1,,2", "1;2", "+1", "1.0"})
+        QTest::addRow("page list \"%s\"", list)
+            << "Report.pdf"
+            << "" << copy << list << "is not a list of page numbers";
+    QTest::newRow("destination folder missing") << "Report.pdf"
+                                                << "" << copyTo << "missing/p1.pdf"
+                                                << "does not exist";
+    QTest::newRow("destination folder is a file") << "Report.pdf"
+                                                  << "" << copyTo << "file.txt/p1.pdf"
+                                                  << "is not a folder";
+    QTest::newRow("destination is a folder") << "Report.pdf"
+                                             << "" << copyTo << "sub"
+                                             << "sub: a folder of that name is in the way";
+    QTest::newRow("render format 2") << "Report.pdf"
+                                     << "" << QStringLiteral("format") << "2"
+                                     << "image format 2 is not supported";
+}
+
+void tst_engine::failures() {
+    QFETCH(QString, file);
+    QFETCH(QString, password);
+    QFETCH(QString, operation);
+    QFETCH(QString, argument);
+    QFETCH(QString, message);
+
+    fixtures::writeNumberedPages(in(QStringLiteral("Report.pdf")), 3);
+    fixtures::writeEncrypted(in(QStringLiteral("Locked.pdf")), 2, QStringLiteral("secret"),
+                             QStringLiteral("owner"));
+    writeBytes(in(QStringLiteral("Notes.pdf")), "Minutes of the meeting.\nNothing to add.\n");
+    writeBytes(in(QStringLiteral("Empty.pdf")), QByteArray());
+    QImage png(32, 32, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    QVERIFY(png.save(in(QStringLiteral("Picture.pdf")), "PNG"));
+    QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("Folder.pdf")));
+    writeBytes(in(QStringLiteral("Truncated.pdf")),
+               readBytes(in(QStringLiteral("Report.pdf"))).left(40));
+    writeBytes(out(QStringLiteral("file.txt")), "in the way");
+    QVERIFY(QDir(outDir()).mkdir(QStringLiteral("sub")));
+    const QStringList before =
+        QDir(outDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    PdfEngine engine;
+    const QString path = in(file);
+    try {
+        engine.OpenDocument(path, password);
+        if (operation == QLatin1String("goto"))
+            engine.GoToPage(argument.toInt());
+        else if (operation == QLatin1String("render"))
+            engine.RenderPage(72, argument.toInt(), 1, out(QStringLiteral("preview.jpg")));
+        else if (operation == QLatin1String("format"))
+            engine.RenderPage(72, 1, argument.toInt(), out(QStringLiteral("preview.jpg")));
+        else if (operation == QLatin1String("copy"))
+            engine.CopyPagesToFile(path, password, out(QStringLiteral("p.pdf")), argument);
+        else if (operation == QLatin1String("copyto"))
+            engine.CopyPagesToFile(path, password, out(argument), QStringLiteral("1"));
+        QFAIL("no PdfError was thrown");
+    } catch (const PdfError& e) {
+        const QString what = QString::fromUtf8(e.what());
+        QVERIFY2(what.contains(message), qPrintable(what));
+    }
+    QCOMPARE(QDir(outDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
+}
+
+void tst_engine::everyPageCopiesFaithfully() {
+    if (tool("qpdf").isEmpty() || tool("pdftoppm").isEmpty())
+        QSKIP("qpdf and pdftoppm are needed to check the copies");
+    const QString source = in(QStringLiteral("Numbered.pdf"));
+    const int pages = 8; // portrait, landscape and rotated pages
+    fixtures::writeNumberedPages(source, pages);
+    PdfEngine engine;
+    for (int page = 1; page <= pages; ++page) {
+        engine.OpenDocument(source, QString());
+        engine.GoToPage(page);
+        const QString copy = out(QStringLiteral("Numbered-%1.pdf").arg(page));
+        engine.CopyPagesToFile(source, QString(), copy, QString::number(page));
+        QCOMPARE(qpdfCheck(copy), 0);
+        QCOMPARE(inspect(copy)->getAllPages().size(), size_t(1));
+        const QByteArray expected = renderWithPdftoppm(source, page, tmp->path());
+        QVERIFY(!expected.isEmpty());
+        QVERIFY2(renderWithPdftoppm(copy, 1, tmp->path()) == expected,
+                 qPrintable(QStringLiteral("page %1 renders differently").arg(page)));
+    }
+    QCOMPARE(engine.parseCount(), 1);
+}
+
+void tst_engine::reopeningUnchangedFileReusesParse() {
+    const QString source = in(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 4);
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    engine.OpenDocument(source, QString());
+    engine.CopyPagesToFile(source, QString(), out(QStringLiteral("a.pdf")), QStringLiteral("2"));
+    engine.OpenDocument(source, QString());
+    QCOMPARE(engine.parseCount(), 1);
+
+    // Same content, newer modification time.
+    QFile touched(source);
+    QVERIFY(touched.open(QIODevice::ReadWrite));
+    QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                QFileDevice::FileModificationTime));
+    touched.close();
+    engine.OpenDocument(source, QString());
+    QCOMPARE(engine.parseCount(), 2);
+
+    // Rewritten with other pages: the new count is seen.
+    fixtures::writeNumberedPages(source, 6);
+    engine.OpenDocument(source, QString());
+    QCOMPARE(engine.parseCount(), 3);
+    QCOMPARE(engine.CountPages(), 6);
+    engine.CopyPagesToFile(source, QString(), out(QStringLiteral("b.pdf")), QStringLiteral("6"));
+    QCOMPARE(engine.parseCount(), 3);
+
+    // Another file as the source of a copy is parsed for it.
+    const QString other = in(QStringLiteral("Other.pdf"));
+    fixtures::writeNumberedPages(other, 2);
+    engine.CopyPagesToFile(other, QString(), out(QStringLiteral("c.pdf")), QStringLiteral("2"));
+    QCOMPARE(engine.parseCount(), 4);
+    QCOMPARE(engine.CountPages(), 6);
+}
+
+void tst_engine::sharedResourcesArePruned() {
+    const QString source = in(QStringLiteral("Shared.pdf"));
+    const int pages = 8;
+    fixtures::writeSharedResources(source, pages);
+    const qint64 sourceSize = QFileInfo(source).size();
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    for (int page = 1; page <= pages; ++page) {
+        const QString copy = out(QStringLiteral("Shared-%1.pdf").arg(page));
+        engine.CopyPagesToFile(source, QString(), copy, QString::number(page));
+        QVERIFY2(QFileInfo(copy).size() < sourceSize / 2,
+                 qPrintable(QStringLiteral("page %1: %2 bytes of %3")
+                                .arg(page)
+                                .arg(QFileInfo(copy).size())
+                                .arg(sourceSize)));
+        auto pdf = inspect(copy);
+        auto resources = QPDFObjectHandle(pdf->getAllPages().at(0)).getKey("/Resources");
+        QCOMPARE(resources.getKey("/Font").getKeys(),
+                 std::set<std::string>{"/F" + std::to_string((page - 1) % 4 + 1)});
+        auto images = resources.getKey("/XObject");
+        QCOMPARE(images.isDictionary() ? images.getKeys().size() : size_t(0),
+                 size_t(page % 2 == 1 ? 1 : 0));
+    }
+    // The loaded document's pages still render as before.
+    if (!tool("pdftoppm").isEmpty()) {
+        const QString copy = out(QStringLiteral("Shared-3.pdf"));
+        QCOMPARE(renderWithPdftoppm(copy, 1, tmp->path()),
+                 renderWithPdftoppm(source, 3, tmp->path()));
+    }
+}
+
+void tst_engine::formLinksLabelsAndInfoSurvive() {
+    const QString source = in(QStringLiteral("Form.pdf"));
+    fixtures::writeFormAndLinks(source);
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+
+    const QString first = out(QStringLiteral("first.pdf"));
+    engine.CopyPagesToFile(source, QString(), first, QStringLiteral("1"));
+    {
+        auto pdf = inspect(first);
+        QPDFAcroFormDocumentHelper form(*pdf);
+        auto fields = form.getFormFields();
+        QCOMPARE(fields.size(), size_t(1));
+        QCOMPARE(fields.at(0).getFullyQualifiedName(), std::string("name"));
+        QCOMPARE(fields.at(0).getValueAsString(), std::string("Pagelift"));
+        auto annots = QPDFObjectHandle(pdf->getAllPages().at(0)).getKey("/Annots");
+        QCOMPARE(annots.getArrayNItems(), 2);
+        QVERIFY(annots.getArrayItem(1).getKey("/Subtype").isNameAndEquals("/Link"));
+        auto info = pdf->getTrailer().getKey("/Info");
+        QCOMPARE(info.getKey("/Title").getUTF8Value(), std::string("Fixture Title"));
+        QCOMPARE(info.getKey("/Author").getUTF8Value(), std::string("Fixture Author"));
+        QCOMPARE(info.getKey("/Subject").getUTF8Value(), std::string("Fixture Subject"));
+        QCOMPARE(info.getKey("/Keywords").getUTF8Value(), std::string("fixture pagelift"));
+    }
+
+    // Page 2 alone is labelled "ii" in its new file: lower roman from 2.
+    const QString second = out(QStringLiteral("second.pdf"));
+    engine.CopyPagesToFile(source, QString(), second, QStringLiteral("2"));
+    {
+        auto pdf = inspect(second);
+        QPDFPageLabelDocumentHelper labels(*pdf);
+        QVERIFY(labels.hasPageLabels());
+        auto label = labels.getLabelForPage(0);
+        QVERIFY(label.getKey("/S").isNameAndEquals("/r"));
+        QCOMPARE(label.getKey("/St").getIntValueAsInt(), 2);
+    }
+
+    // Both pages in one file: the link leads to the new page 2.
+    const QString both = out(QStringLiteral("both.pdf"));
+    engine.CopyPagesToFile(source, QString(), both, QStringLiteral("1,2"));
+    {
+        auto pdf = inspect(both);
+        auto pages = pdf->getAllPages();
+        QCOMPARE(pages.size(), size_t(2));
+        auto link = pages.at(0).getKey("/Annots").getArrayItem(1);
+        QCOMPARE(link.getKey("/Dest").getArrayItem(0).getObjGen(), pages.at(1).getObjGen());
+        QCOMPARE(QPDFAcroFormDocumentHelper(*pdf).getFormFields().size(), size_t(1));
+    }
+}
+
+void tst_engine::pageListKeepsItsOrder() {
+    const QString source = in(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 5);
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    engine.CopyPagesToFile(source, QString(), out(QStringLiteral("x.pdf")), QStringLiteral("3,1"));
+    auto pdf = inspect(out(QStringLiteral("x.pdf")));
+    auto pages = pdf->getAllPages();
+    QCOMPARE(pages.size(), size_t(2));
+    QVERIFY(showsNumber(pages.at(0), 3));
+    QVERIFY(showsNumber(pages.at(1), 1));
+
+    engine.CopyPagesToFile(source, QString(), out(QStringLiteral("y.pdf")),
+                           QStringLiteral("2, 5 ,4"));
+    auto other = inspect(out(QStringLiteral("y.pdf")));
+    auto more = other->getAllPages();
+    QCOMPARE(more.size(), size_t(3));
+    QVERIFY(showsNumber(more.at(2), 4));
+}
+
+void tst_engine::encryptionIsKept() {
+    // A user password: the copy needs it too.
+    const QString locked = in(QStringLiteral("Locked.pdf"));
+    fixtures::writeEncrypted(locked, 3, QStringLiteral("secret"), QStringLiteral("owner"));
+    PdfEngine engine;
+    engine.OpenDocument(locked, QStringLiteral("secret"));
+    QCOMPARE(engine.CountPages(), 3);
+    const QString copy = out(QStringLiteral("Locked-2.pdf"));
+    engine.CopyPagesToFile(locked, QStringLiteral("secret"), copy, QStringLiteral("2"));
+    {
+        PdfEngine reader;
+        QVERIFY_THROWS_EXCEPTION(PdfError, reader.OpenDocument(copy, QString()));
+        reader.OpenDocument(copy, QStringLiteral("secret"));
+        QCOMPARE(reader.CountPages(), 1);
+        auto pdf = inspect(copy, QStringLiteral("secret"));
+        QVERIFY(pdf->isEncrypted());
+        QVERIFY(showsNumber(pdf->getAllPages().at(0), 2));
+        QVERIFY(inspect(copy, QStringLiteral("owner"))->ownerPasswordMatched());
+    }
+
+    // An owner password only: the copy opens freely and keeps the restrictions.
+    const QString restricted = in(QStringLiteral("Restricted.pdf"));
+    fixtures::writeEncrypted(restricted, 2, QString(), QStringLiteral("owner"));
+    engine.OpenDocument(restricted, QString());
+    const QString copy2 = out(QStringLiteral("Restricted-1.pdf"));
+    engine.CopyPagesToFile(restricted, QString(), copy2, QStringLiteral("1"));
+    auto pdf = inspect(copy2);
+    QVERIFY(pdf->isEncrypted());
+    QVERIFY(!pdf->allowPrintLowRes());
+    QVERIFY(!pdf->allowModifyAll());
+    QVERIFY(!pdf->allowExtractAll());
+    QVERIFY(inspect(copy2, QStringLiteral("owner"))->ownerPasswordMatched());
+}
+
+void tst_engine::damagedFileIsReportedAndRewritten() {
+    const QString damaged = in(QStringLiteral("Damaged.pdf"));
+    fixtures::writeDamaged(damaged, 4);
+    const QByteArray original = readBytes(damaged);
+    PdfEngine engine;
+    engine.OpenDocument(damaged, QString());
+    QCOMPARE(engine.QueryDocumentInfo(2), 3);
+    QCOMPARE(engine.CountPages(), 4);
+
+    const QString clean = out(QStringLiteral("Damaged.pdf"));
+    engine.RewriteFile(damaged, clean, QString());
+    QCOMPARE(readBytes(damaged), original);
+    PdfEngine reader;
+    reader.OpenDocument(clean, QString());
+    QCOMPARE(reader.QueryDocumentInfo(2), 1);
+    QCOMPARE(reader.CountPages(), 4);
+    if (!tool("qpdf").isEmpty())
+        QCOMPARE(qpdfCheck(clean), 0);
+
+    // The rewritten copy of an encrypted file still needs its password.
+    const QString locked = in(QStringLiteral("Locked.pdf"));
+    fixtures::writeEncrypted(locked, 2, QStringLiteral("secret"), QStringLiteral("owner"));
+    engine.RewriteFile(locked, out(QStringLiteral("Locked.pdf")), QStringLiteral("secret"));
+    QVERIFY_THROWS_EXCEPTION(PdfError,
+                             reader.OpenDocument(out(QStringLiteral("Locked.pdf")), QString()));
+}
+
+void tst_engine::writesReplaceWhatIsAtTheDestination() {
+    const QString source = in(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 3);
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+
+    // A link planted at the destination is replaced, its target untouched.
+    const QString target = in(QStringLiteral("precious.txt"));
+    writeBytes(target, "keep me");
+    const QString linked = out(QStringLiteral("linked.pdf"));
+    QVERIFY(QFile::link(target, linked));
+    engine.CopyPagesToFile(source, QString(), linked, QStringLiteral("1"));
+    QCOMPARE(readBytes(target), QByteArray("keep me"));
+    QVERIFY(!QFileInfo(linked).isSymLink());
+    QCOMPARE(inspect(linked)->getAllPages().size(), size_t(1));
+
+    // A larger file at the destination is replaced whole, not overwritten in place.
+    const QString existing = out(QStringLiteral("existing.pdf"));
+    writeBytes(existing, QByteArray(1 << 20, 'x'));
+    engine.CopyPagesToFile(source, QString(), existing, QStringLiteral("2"));
+    QVERIFY(QFileInfo(existing).size() < 100000);
+    QVERIFY(showsNumber(inspect(existing)->getAllPages().at(0), 2));
+
+    engine.RenderPage(36, 1, 1, linked);
+    QCOMPARE(readBytes(target), QByteArray("keep me"));
+    QVERIFY(!QImage(linked, "JPEG").isNull());
+
+    // Nothing but the finished files is left behind.
+    QCOMPARE(QDir(outDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({QStringLiteral("existing.pdf"), QStringLiteral("linked.pdf")}));
+    // with the permissions of any newly created file, not a temporary file's
+    const QString plain = out(QStringLiteral("plain"));
+    writeBytes(plain, "x");
+    QCOMPARE(QFileInfo(existing).permissions(), QFileInfo(plain).permissions());
+}
+
+void tst_engine::rendersPagesAsJpeg_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("portrait") << 1 << 72 << QSize(612, 792);
+    QTest::newRow("landscape") << 2 << 72 << QSize(792, 612);
+    QTest::newRow("rotated 90") << 4 << 72 << QSize(792, 612);
+    QTest::newRow("half resolution") << 3 << 36 << QSize(306, 396);
+}
+
+void tst_engine::rendersPagesAsJpeg() {
+    QFETCH(int, page);
+    QFETCH(int, dpi);
+    QFETCH(QSize, size);
+    const QString source = in(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 4);
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    engine.GoToPage(page);
+    const QString jpeg = out(QStringLiteral("page.jpg"));
+    engine.RenderPage(dpi, page, 1, jpeg);
+    QCOMPARE(readBytes(jpeg).left(2), QByteArray("\xff\xd8"));
+    const QImage image(jpeg, "JPEG");
+    QCOMPARE(image.size(), size);
+    // The page is drawn, not blank: the centre holds part of the black number.
+    bool dark = false;
+    for (int x = 0; x < image.width() && !dark; ++x)
+        dark = qGray(image.pixel(x, image.height() / 2)) < 80;
+    QVERIFY(dark);
+
+    // Encrypted documents render with their password.
+    const QString locked = in(QStringLiteral("Locked.pdf"));
+    fixtures::writeEncrypted(locked, 2, QStringLiteral("secret"), QStringLiteral("owner"));
+    PdfEngine other;
+    other.OpenDocument(locked, QStringLiteral("secret"));
+    other.RenderPage(dpi, 2, 1, jpeg);
+    QCOMPARE(QImage(jpeg, "JPEG").size(), (QSize(792, 612) * dpi) / 72);
+}
+
+void tst_engine::slowRenderIsAbandoned() {
+    const QString source = in(QStringLiteral("Slow.pdf"));
+    writeSlowPage(source);
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    engine.setRenderTimeout(1);
+    const QString jpeg = out(QStringLiteral("slow.jpg"));
+    try {
+        engine.RenderPage(72, 1, 1, jpeg);
+        QFAIL("the render was not abandoned");
+    } catch (const PdfError& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("took too long to render")),
+                 e.what());
+    }
+    QVERIFY(!QFile::exists(jpeg));
+    engine.setRenderTimeout(60000);
+    engine.RenderPage(72, 1, 1, jpeg);
+    QVERIFY(QFile::exists(jpeg));
+}
+
+QTEST_GUILESS_MAIN(tst_engine)
+#include "tst_engine.moc"
