@@ -1,4 +1,178 @@
 #include "frmStep1.h"
 
-void frmStep1::setupPreviewSignals() {}
-void frmStep1::lv_ItemClick() {}
+#include "registry.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <exception>
+
+namespace {
+
+// Calls onPress whenever a mouse button goes down on the watched widget,
+// before the widget itself handles the press.
+class PressWatcher : public QObject {
+public:
+    PressWatcher(QObject* watched, std::function<void()> onPress)
+        : QObject(watched), m_onPress(std::move(onPress)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_onPress();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onPress;
+};
+
+// Page number of the list's selected row: the current row when it is
+// selected, else the topmost selected row; 0 when no row is selected.
+int selectedPage(const QTreeWidget* list) {
+    const QItemSelectionModel* selection = list->selectionModel();
+    if (!selection)
+        return 0;
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isSelected(current))
+        return current.row() + 1;
+    int top = -1;
+    for (const QModelIndex& index : selection->selectedIndexes())
+        if (top < 0 || index.row() < top)
+            top = index.row();
+    return top + 1;
+}
+
+// The image goes beside the empty temporary file under the same name: only the
+// name's final ".tmp" becomes ".jpg", so a ".tmp" in a folder name is kept.
+QString imagePathFor(const QString& tempFile) {
+    const QLatin1String tmp(".tmp");
+    return tempFile.endsWith(tmp) ? tempFile.chopped(tmp.size()) + QLatin1String(".jpg") : tempFile;
+}
+
+// Shows image in box at the largest size that fits its contents, keeping the
+// page's proportions; the box centres it.
+void showPicture(QLabel* box, const QImage& image) {
+    const qreal ratio = box->devicePixelRatioF();
+    QImage fitted = image.scaled(box->contentsRect().size() * ratio, Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    box->setAlignment(Qt::AlignCenter);
+    box->setPixmap(QPixmap::fromImage(fitted));
+}
+
+// Puts a failure's reason in the status line, which is one short line: the
+// engine's message without the document's name in front (the window shows
+// that already), shortened to fit, and whole in the tooltip.
+void showFailure(QLabel* status, const QString& reason, const QString& documentPath) {
+    QString text = reason.trimmed();
+    const QString fileName = documentPath.mid(documentPath.lastIndexOf(QLatin1Char('/')) + 1);
+    for (const QString& name : {documentPath, fileName}) {
+        const QString prefix = name + QLatin1String(": ");
+        if (!name.isEmpty() && text.startsWith(prefix)) {
+            text = text.mid(prefix.size());
+            break;
+        }
+    }
+    status->setText(
+        status->fontMetrics().elidedText(text, Qt::ElideRight, status->contentsRect().width()));
+    status->setToolTip(reason);
+}
+
+} // namespace
+
+void frmStep1::setupPreviewSignals() {
+    // Any change of the current row (a click on another row, the arrow keys,
+    // Home, End, ...) previews the new row. A press on another row makes it
+    // current before the click ends, so that click adds nothing; a click on the
+    // row that was already current previews it again. A click on a row's check
+    // box is a click on its row like any other. The preview runs from the event
+    // loop, once the list has finished with the key or mouse event (the
+    // selection follows the current row only at the end of a press).
+    new PressWatcher(lv->viewport(), [this] {
+        QTreeWidgetItem* current = lv->currentItem();
+        m_rowCurrentAtPress = current ? lv->indexOfTopLevelItem(current) : -1;
+    });
+    connect(lv, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        // Changes that come faster than the event loop turns share one preview:
+        // it reads the selection when it runs.
+        if (!current || m_currentPreviewQueued)
+            return;
+        m_currentPreviewQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_currentPreviewQueued = false;
+            lv_ItemClick();
+        });
+    });
+    connect(lv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const bool wasCurrent =
+            m_rowCurrentAtPress >= 0 && lv->indexOfTopLevelItem(item) == m_rowCurrentAtPress;
+        m_rowCurrentAtPress = -1;
+        if (wasCurrent)
+            QTimer::singleShot(0, this, &frmStep1::lv_ItemClick);
+    });
+}
+
+void frmStep1::lv_ItemClick() {
+    if (!Yield())
+        return;
+    const int page = selectedPage(lv);
+    if (page < 1)
+        return; // an empty list, or no row selected: nothing to show
+
+    LblPreviewStatus->setText(tr("...Generating Page Preview..."));
+    LblPreviewStatus->setToolTip(QString());
+    QString error;
+    try {
+        // A run releases the engine when it ends; the preview then loads the
+        // document into a new one.
+        if (!ensureEngine(&error)) {
+            showFailure(LblPreviewStatus, error, state.sPdfFile);
+            return;
+        }
+        state.objPdf->GoToPage(page);
+        const QString tempFile = registry::NewTempFileName(QStringLiteral("cDg"));
+        if (tempFile.isEmpty()) {
+            showFailure(LblPreviewStatus, tr("Cannot create a file in the temporary folder"),
+                        QString());
+            return;
+        }
+        const QString imagePath = imagePathFor(tempFile);
+        if (!Yield())
+            return;
+
+        // The selection read again: a row chosen during the yield is the one
+        // shown. The handlers that ran may also have replaced the document or
+        // released the engine.
+        const int shownPage = selectedPage(lv);
+        if (shownPage < 1) {
+            LblPreviewStatus->clear();
+            return;
+        }
+        if (!ensureEngine(&error)) {
+            showFailure(LblPreviewStatus, error, state.sPdfFile);
+            return;
+        }
+        state.objPdf->RenderPage(72, shownPage, 1, imagePath);
+        if (!Yield())
+            return;
+
+        QImage image;
+        if (!image.load(imagePath, "JPEG")) {
+            showFailure(LblPreviewStatus, tr("Cannot read the page image"), QString());
+            return;
+        }
+        showPicture(pdfPreview, image);
+        LblPreviewStatus->clear();
+    } catch (const std::exception& e) {
+        // The previous picture stays; the reason replaces the working status.
+        showFailure(LblPreviewStatus, QString::fromUtf8(e.what()), state.sPdfFile);
+    }
+}
