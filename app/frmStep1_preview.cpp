@@ -81,6 +81,8 @@ void showFailure(QLabel* status, const QString& reason, const QString& documentP
             break;
         }
     }
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
     status->setText(
         status->fontMetrics().elidedText(text, Qt::ElideRight, status->contentsRect().width()));
     status->setToolTip(reason);
@@ -140,8 +142,7 @@ void frmStep1::lv_ItemClick() {
         state.objPdf->GoToPage(page);
         const QString tempFile = registry::NewTempFileName(QStringLiteral("cDg"));
         if (tempFile.isEmpty()) {
-            showFailure(LblPreviewStatus, tr("Cannot create a file in the temporary folder"),
-                        QString());
+            showFailure(LblPreviewStatus, tr("The temporary folder is not usable"), QString());
             return;
         }
         const QString imagePath = imagePathFor(tempFile);
