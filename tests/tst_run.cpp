@@ -375,14 +375,19 @@ private slots:
         QVERIFY(s->window.CmdProcess->isEnabled());
     }
 
+    // A box ticked during the run on a row ahead is written; a preview during
+    // the run (it moves the engine's current page) changes no written page.
     void tickedDuringRun() {
         const QString document = numbered(QStringLiteral("Report.pdf"), 5);
         auto s = open(document, 5);
         QVERIFY(s);
         s->tick(1);
         s->duringRun = [&] {
-            if (s->window.LblExtractProgress->text() == caption(1, 5))
+            if (s->window.LblExtractProgress->text() == caption(1, 5) &&
+                s->row(4)->checkState(0) != Qt::Checked) {
                 s->tick(4);
+                s->window.lv->setCurrentItem(s->row(3));
+            }
         };
         const QString out = outFolder();
 
@@ -622,7 +627,13 @@ private slots:
 
     // A run releases the engine; the next run, also after a preview, loads
     // the document again.
+    void secondRun_data() {
+        QTest::addColumn<bool>("previewBetween");
+        QTest::newRow("straight after the first run") << false;
+        QTest::newRow("after a preview") << true;
+    }
     void secondRun() {
+        QFETCH(bool, previewBetween);
         const QString document = numbered(QStringLiteral("Report.pdf"), 3);
         auto s = open(document, 3);
         QVERIFY(s);
@@ -633,8 +644,11 @@ private slots:
         QVERIFY(!s->window.state.objPdf);
         QCOMPARE(filesUnder(first).size(), 2);
 
-        s->window.lv->setCurrentItem(s->row(2));
-        s->window.lv_ItemClick();
+        if (previewBetween) {
+            s->window.lv->setCurrentItem(s->row(2));
+            s->window.lv_ItemClick();
+            QVERIFY(s->window.state.objPdf);
+        }
 
         const QString second = outFolder(QStringLiteral("out2"));
         s->run(second);
