@@ -125,8 +125,9 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     lv->setFont(tahoma(8.25));
     lv->setColumnCount(2);
     lv->setHeaderLabels({tr("Page"), tr("PDF Document Name")});
-    lv->setColumnWidth(0, qRound(1000 / 15.0));
-    lv->setColumnWidth(1, qRound(6670 / 15.0));
+    // Rounded down, so that both columns fit the empty list without scrolling.
+    lv->setColumnWidth(0, px(1000));
+    lv->setColumnWidth(1, px(6670));
     lv->setRootIsDecorated(false);
     lv->setItemsExpandable(false);
     lv->setSortingEnabled(false);

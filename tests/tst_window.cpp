@@ -1,0 +1,698 @@
+// The main window: start state, options, exit, opening documents, the page
+// list's banding and keyboard, drops. Real engine on fixture PDFs; dialogs,
+// message boxes and the shell are scripted.
+
+#include "frmStep1.h"
+
+#include "AppInfo.h"
+#include "PdfFixtures.h"
+#include "ScriptedServices.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// A window with its scripted dialogs.
+struct Harness {
+    ScriptedServices services;
+    frmStep1 window{services};
+
+    // Opens path through the Select button, as a user choosing it would.
+    void choose(const QString& path) {
+        services.openAnswers << path;
+        window.cmdAdd->click();
+    }
+    QTreeWidgetItem* row(int index) const { return window.lv->topLevelItem(index); }
+    int rows() const { return window.lv->topLevelItemCount(); }
+};
+
+bool containsColour(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).rgb() == colour.rgb())
+                return true;
+    return false;
+}
+
+} // namespace
+
+class tst_window : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_onePage, m_threePages, m_longDoc, m_twoPages, m_locked, m_ownerOnly;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase();
+
+    void startState();
+    void darkPalette();
+    void optionsKeepTheTick();
+    void exitAsks_data();
+    void exitAsks();
+    void closeAsksNothing();
+    void helpOpensTheWebPage();
+    void previewTextBehindPicture();
+
+    void intake_data();
+    void intake();
+    void secondDocumentClearsFirst_data();
+    void secondDocumentClearsFirst();
+    void cancel_data();
+    void cancel();
+    void unreadableFile_data();
+    void unreadableFile();
+    void password_data();
+    void password();
+    void fillKeepsProcessDisabled();
+    void newerIntakeWins();
+    void closingStopsTheFill();
+
+    void banding();
+    void bandingNeedsReportViewAndRows_data();
+    void bandingNeedsReportViewAndRows();
+
+    void dropOpensPdf();
+    void dropRefused_data();
+    void dropRefused();
+    void spaceToggles_data();
+    void spaceToggles();
+    void checkBoxClickToggles();
+};
+
+void tst_window::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    // Closing a window here must not end the test program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_onePage = path("one.pdf");
+    m_threePages = path("three pages.pdf");
+    m_longDoc = path("long.pdf");
+    m_twoPages = path("second.pdf");
+    m_locked = path("locked.pdf");
+    m_ownerOnly = path("owner-only.pdf");
+    fixtures::writeNumberedPages(m_onePage, 1);
+    fixtures::writeNumberedPages(m_threePages, 3);
+    fixtures::writeNumberedPages(m_longDoc, 40);
+    fixtures::writeNumberedPages(m_twoPages, 2);
+    fixtures::writeEncrypted(m_locked, 2, "secret", "owner");
+    fixtures::writeEncrypted(m_ownerOnly, 2, QString(), "owner");
+}
+
+void tst_window::startState() {
+    Harness h;
+    frmStep1& w = h.window;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Brambleton Pagelift"));
+    QCOMPARE(w.lblTitle->text(), QStringLiteral("Brambleton Pagelift"));
+    QVERIFY(!w.lblCopyright->text().isEmpty());
+    QCOMPARE(w.size(), QSize(729, 536));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    QVERIFY(w.OptExtractSelected->isChecked());
+    QVERIFY(!w.OptExtractAll->isChecked());
+    QVERIFY(w.ChkAllinOne->isEnabled());
+    QVERIFY(!w.ChkAllinOne->isChecked());
+    QCOMPARE(w.ChkAllinOne->toolTip(),
+             QStringLiteral("This option creates one PDF file with all selected pages"));
+    QVERIFY(w.cmdAdd->isEnabled());
+    QVERIFY(!w.CmdProcess->isEnabled());
+    QCOMPARE(w.CmdProcess->text(), QStringLiteral("E&xtract Pages"));
+    QCOMPARE(w.cmdEnd->text(), QStringLiteral("E&xit"));
+    QCOMPARE(w.CmdHelp->text(), QStringLiteral("&Help Manual"));
+
+    QCOMPARE(w.lv->topLevelItemCount(), 0);
+    QVERIFY(!w.lv->isHeaderHidden());
+    QCOMPARE(w.lv->headerItem()->text(0), QStringLiteral("Page"));
+    QCOMPARE(w.lv->headerItem()->text(1), QStringLiteral("PDF Document Name"));
+    QVERIFY(!w.lv->rootIsDecorated());
+    QVERIFY(!w.lv->isSortingEnabled());
+    QVERIFY(!w.lv->alternatingRowColors());
+
+    QCOMPARE(w.lblCount->text(), QStringLiteral("0 files"));
+    QCOMPARE(w.LblExtractProgress->text(), QStringLiteral("Extracted Page(s) 0 (of 0)"));
+    QVERIFY(w.LblPDF->text().isEmpty());
+    QVERIFY(w.LblPreviewStatus->text().isEmpty());
+    QCOMPARE(w.Label3->text(), QStringLiteral("PREVIEW"));
+    QVERIFY(w.pdfPreview->pixmap().isNull());
+
+    // Front to back: status over the preview, the preview over "PREVIEW",
+    // title texts over the title band, footer buttons over the footer band.
+    const QObjectList& order = w.children();
+    QVERIFY(order.indexOf(w.Label3) < order.indexOf(w.pdfPreview));
+    QVERIFY(order.indexOf(w.pdfPreview) < order.indexOf(w.LblPreviewStatus));
+    QVERIFY(order.indexOf(w.Shape2) < order.indexOf(w.lblTitle));
+    QVERIFY(order.indexOf(w.Shape1) < order.indexOf(w.Picture3));
+
+    // Keyboard order: Add, (Extract, disabled), Exit, Help, list, check box,
+    // options, and round again.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), w.cmdAdd);
+    const QList<QWidget*> expected{w.cmdEnd, w.CmdHelp, w.lv, w.ChkAllinOne, w.OptExtractSelected,
+                                   w.cmdAdd};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+
+    QVERIFY(!w.state.objPdf);
+    QVERIFY(w.state.sPdfFile.isEmpty());
+    QVERIFY(w.state.sPdfPassword.isEmpty());
+    QVERIFY(w.state.sOutFolder.isEmpty());
+}
+
+void tst_window::darkPalette() {
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+
+    Harness h;
+    frmStep1& w = h.window;
+    const auto text = [](QWidget* widget) {
+        return widget->palette().color(QPalette::WindowText);
+    };
+    QCOMPARE(text(w.LblPDF), QColor(0, 0, 128));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents(); // the change reaches widgets as a posted event
+    // On the white bands the text stays black; coloured captions get lighter.
+    QCOMPARE(text(w.lblTitle), QColor(Qt::black));
+    QCOMPARE(text(w.lblCopyright), QColor(Qt::black));
+    for (QWidget* caption :
+         {static_cast<QWidget*>(w.LblPDF), static_cast<QWidget*>(w.ChkAllinOne),
+          static_cast<QWidget*>(w.LblExtractProgress), static_cast<QWidget*>(w.LblPreviewStatus)})
+        QVERIFY2(text(caption).lightness() >= 160, caption->metaObject()->className());
+    // The banded list keeps dark text on its light rows.
+    h.choose(m_twoPages);
+    QCOMPARE(w.lv->palette().color(QPalette::Text), QColor(Qt::black));
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    QCOMPARE(text(w.LblPDF), QColor(0, 0, 128));
+}
+
+void tst_window::optionsKeepTheTick() {
+    Harness h;
+    frmStep1& w = h.window;
+    w.ChkAllinOne->setChecked(true);
+    w.OptExtractAll->click();
+    QVERIFY(!w.ChkAllinOne->isEnabled());
+    QVERIFY(w.ChkAllinOne->isChecked());
+    w.OptExtractAll->click(); // already on: nothing changes
+    QVERIFY(!w.ChkAllinOne->isEnabled());
+    w.OptExtractSelected->click();
+    QVERIFY(w.ChkAllinOne->isEnabled());
+    QVERIFY(w.ChkAllinOne->isChecked());
+    QVERIFY(!w.OptExtractAll->isChecked());
+}
+
+void tst_window::exitAsks_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("No") << QMessageBox::No << false;
+    QTest::newRow("Yes") << QMessageBox::Yes << true;
+}
+
+void tst_window::exitAsks() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, closes);
+    Harness h;
+    h.window.show();
+    h.choose(m_threePages);
+    h.window.ChkAllinOne->setChecked(true);
+
+    h.services.messageAnswers << answer;
+    h.window.cmdEnd->click();
+
+    QCOMPARE(h.services.messages.size(), 1);
+    const ScriptedServices::Message& asked = h.services.messages.first();
+    QCOMPARE(asked.icon, QMessageBox::Question);
+    QCOMPARE(asked.text, QStringLiteral("Are you sure you want to exit now?"));
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.defaultButton, QMessageBox::Yes);
+    QCOMPARE(h.window.isVisible(), !closes);
+    if (!closes) {
+        QCOMPARE(h.rows(), 3);
+        QVERIFY(h.window.CmdProcess->isEnabled());
+        QVERIFY(h.window.ChkAllinOne->isChecked());
+        QVERIFY(h.window.state.objPdf);
+        QCOMPARE(h.window.lblCount->text(), QStringLiteral("3 Pages Found"));
+    }
+}
+
+void tst_window::closeAsksNothing() {
+    Harness h;
+    h.window.show();
+    h.choose(m_onePage);
+    QVERIFY(h.window.close());
+    QVERIFY(h.services.messages.isEmpty());
+    QVERIFY(!h.window.isVisible());
+}
+
+void tst_window::helpOpensTheWebPage() {
+    Harness h;
+    h.window.CmdHelp->click();
+    QCOMPARE(h.services.shellOpened, QStringList{QString::fromUtf8(AppInfo::HelpUrl)});
+    QVERIFY(h.services.messages.isEmpty());
+}
+
+void tst_window::previewTextBehindPicture() {
+    Harness h;
+    h.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+    QLabel* preview = h.window.pdfPreview;
+    const QColor grey(192, 192, 192);
+    QVERIFY(containsColour(h.window.grab(preview->geometry()).toImage(), grey));
+
+    // A picture smaller than the box, as a page kept in proportion is.
+    QPixmap page(preview->width() / 2, preview->height() / 4);
+    page.fill(Qt::blue);
+    preview->setPixmap(page);
+    QVERIFY(!containsColour(h.window.grab(preview->geometry()).toImage(), grey));
+}
+
+void tst_window::intake_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one page") << m_onePage << 1;
+    QTest::newRow("three pages, blank in name") << m_threePages << 3;
+    QTest::newRow("forty pages") << m_longDoc << 40;
+}
+
+void tst_window::intake() {
+    QFETCH(QString, file);
+    QFETCH(int, pages);
+    Harness h;
+    frmStep1& w = h.window;
+    h.choose(file);
+
+    QCOMPARE(h.services.openFilters, QStringList{QStringLiteral("Adobe PDF Files (*.pdf)")});
+    QVERIFY(h.services.messages.isEmpty());
+    QVERIFY(h.services.passwordPrompts.isEmpty());
+    QCOMPARE(w.state.sPdfFile, file);
+    QVERIFY(w.state.sPdfPassword.isEmpty());
+    QVERIFY(w.state.objPdf);
+    QCOMPARE(w.state.objPdf->CountPages(), pages);
+    QCOMPARE(w.LblPDF->text(), QDir::toNativeSeparators(file));
+    QCOMPARE(w.lblCount->text(), QString::number(pages) + " Pages Found");
+    QVERIFY(w.CmdProcess->isEnabled());
+
+    const QString name = QFileInfo(file).fileName();
+    QCOMPARE(h.rows(), pages);
+    for (int i = 0; i < pages; ++i) {
+        const QTreeWidgetItem* row = h.row(i);
+        const QString n = QString::number(i + 1);
+        QCOMPARE(row->text(0), n);
+        QCOMPARE(row->data(0, Qt::UserRole).toString(), "|" + n);
+        QCOMPARE(row->text(1), name);
+        QCOMPARE(row->checkState(0), Qt::Unchecked);
+        QVERIFY(row->flags() & Qt::ItemIsUserCheckable);
+    }
+}
+
+void tst_window::secondDocumentClearsFirst_data() {
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("another document") << m_twoPages << 2;
+    QTest::newRow("the same document again") << m_threePages << 3;
+}
+
+void tst_window::secondDocumentClearsFirst() {
+    QFETCH(QString, second);
+    QFETCH(int, pages);
+    Harness h;
+    h.choose(m_threePages);
+    h.row(0)->setCheckState(0, Qt::Checked);
+    h.choose(second);
+
+    QCOMPARE(h.rows(), pages);
+    QCOMPARE(h.row(0)->data(0, Qt::UserRole).toString(), QStringLiteral("|1"));
+    QCOMPARE(h.row(0)->checkState(0), Qt::Unchecked);
+    for (int i = 0; i < pages; ++i)
+        QCOMPARE(h.row(i)->text(1), QFileInfo(second).fileName());
+    QCOMPARE(h.window.state.sPdfFile, second);
+    QCOMPARE(h.window.state.objPdf->CountPages(), pages);
+    QCOMPARE(h.window.lblCount->text(), QString::number(pages) + " Pages Found");
+    QVERIFY(h.window.CmdProcess->isEnabled());
+}
+
+void tst_window::cancel_data() {
+    QTest::addColumn<bool>("withDocument");
+    QTest::newRow("no document") << false;
+    QTest::newRow("document open") << true;
+}
+
+void tst_window::cancel() {
+    QFETCH(bool, withDocument);
+    Harness h;
+    frmStep1& w = h.window;
+    if (withDocument)
+        h.choose(m_threePages);
+    const PdfEngine* engine = w.state.objPdf.get();
+    const QString file = w.state.sPdfFile;
+    const QString pathCaption = w.LblPDF->text();
+    const QString countCaption = w.lblCount->text();
+    const int rows = h.rows();
+
+    w.cmdAdd->click(); // no answer scripted: the dialog is cancelled
+
+    QVERIFY(!w.CmdProcess->isEnabled());
+    QCOMPARE(w.state.objPdf.get(), engine);
+    QCOMPARE(w.state.sPdfFile, file);
+    QCOMPARE(w.LblPDF->text(), pathCaption);
+    QCOMPARE(w.lblCount->text(), countCaption);
+    QCOMPARE(h.rows(), rows);
+    QVERIFY(h.services.messages.isEmpty());
+    QCOMPARE(w.lv->alternatingRowColors(), withDocument);
+}
+
+void tst_window::unreadableFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("afterDocument");
+    QTest::newRow("text file") << QByteArray("Dear reader,\nthis is a letter.\n") << false;
+    QTest::newRow("empty file") << QByteArray() << false;
+    QTest::newRow("text file after a document") << QByteArray("just text\n") << true;
+}
+
+void tst_window::unreadableFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, afterDocument);
+    const QString broken = path("broken.pdf");
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    Harness h;
+    frmStep1& w = h.window;
+    if (afterDocument)
+        h.choose(m_threePages);
+    h.choose(broken);
+
+    QCOMPARE(h.services.messages.size(), 1);
+    const ScriptedServices::Message& warning = h.services.messages.first();
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QVERIFY2(warning.text.contains(QDir::toNativeSeparators(broken)), qPrintable(warning.text));
+    QCOMPARE(h.rows(), 0);
+    QVERIFY(!w.state.objPdf);
+    QVERIFY(w.state.sPdfFile.isEmpty());
+    QVERIFY(!w.CmdProcess->isEnabled());
+    QVERIFY(w.cmdAdd->isEnabled());
+    QVERIFY(!w.lblCount->text().contains("Pages Found"));
+
+    // The window is still usable.
+    h.choose(m_onePage);
+    QCOMPARE(h.rows(), 1);
+    QVERIFY(w.CmdProcess->isEnabled());
+}
+
+void tst_window::password_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("prompts");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("right") << m_locked << QStringList{"secret"} << 1 << true;
+    QTest::newRow("wrong, then right") << m_locked << QStringList{"wrong", "secret"} << 2 << true;
+    QTest::newRow("cancel") << m_locked << QStringList{} << 1 << false;
+    QTest::newRow("wrong, then cancel") << m_locked << QStringList{"wrong"} << 2 << false;
+    QTest::newRow("owner password only") << m_ownerOnly << QStringList{} << 0 << true;
+}
+
+void tst_window::password() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, answers);
+    QFETCH(int, prompts);
+    QFETCH(bool, opens);
+    Harness h;
+    frmStep1& w = h.window;
+    h.services.passwordAnswers = answers;
+    h.choose(file);
+
+    QCOMPARE(h.services.passwordPrompts.size(), prompts);
+    if (prompts > 0)
+        QVERIFY(h.services.passwordPrompts.first().contains(QFileInfo(file).fileName()));
+    if (prompts > 1)
+        QVERIFY2(h.services.passwordPrompts.at(1).contains("not correct"),
+                 qPrintable(h.services.passwordPrompts.at(1)));
+    QVERIFY(h.services.messages.isEmpty()); // a cancel is not an error
+    QCOMPARE(w.CmdProcess->isEnabled(), opens);
+    QCOMPARE(bool(w.state.objPdf), opens);
+    QCOMPARE(h.rows(), opens ? 2 : 0);
+    QCOMPARE(w.state.sPdfPassword, opens && prompts > 0 ? QStringLiteral("secret") : QString());
+    if (!opens)
+        QVERIFY(w.state.sPdfFile.isEmpty());
+
+    // The password shows nowhere.
+    for (const QString& prompt : std::as_const(h.services.passwordPrompts))
+        QVERIFY(!prompt.contains("secret") && !prompt.contains("wrong"));
+    for (QLabel* label : w.findChildren<QLabel*>())
+        QVERIFY(!label->text().contains("secret"));
+}
+
+void tst_window::fillKeepsProcessDisabled() {
+    Harness h;
+    frmStep1& w = h.window;
+    h.choose(m_threePages);
+    QVERIFY(w.CmdProcess->isEnabled());
+
+    int yieldsWithRows = 0;
+    bool enabledDuringFill = false;
+    // Every yield until the fill of the second document is over.
+    w.onYield = [&] {
+        if (w.lblCount->text() != QLatin1String("40 Pages Found")) {
+            yieldsWithRows += h.rows() > 0;
+            enabledDuringFill |= w.CmdProcess->isEnabled();
+        }
+    };
+    h.choose(m_longDoc);
+    w.onYield = nullptr;
+
+    QVERIFY(yieldsWithRows > 0);
+    QVERIFY(!enabledDuringFill);
+    QVERIFY(w.CmdProcess->isEnabled());
+}
+
+void tst_window::newerIntakeWins() {
+    Harness h;
+    frmStep1& w = h.window;
+    bool opened = false;
+    w.onYield = [&] {
+        if (!opened && h.rows() == 5) {
+            opened = true;
+            w.openDocument(m_twoPages); // as a drop during the fill would
+        }
+    };
+    h.choose(m_longDoc);
+    w.onYield = nullptr;
+
+    QVERIFY(opened);
+    QCOMPARE(h.rows(), 2);
+    QCOMPARE(h.row(1)->text(1), QFileInfo(m_twoPages).fileName());
+    QCOMPARE(w.state.sPdfFile, m_twoPages);
+    QCOMPARE(w.lblCount->text(), QStringLiteral("2 Pages Found"));
+    QVERIFY(w.CmdProcess->isEnabled());
+}
+
+void tst_window::closingStopsTheFill() {
+    Harness h;
+    frmStep1& w = h.window;
+    w.show();
+    w.onYield = [&] {
+        if (h.rows() == 3)
+            w.close();
+    };
+    h.choose(m_longDoc);
+    QCOMPARE(h.rows(), 3);
+    QCOMPARE(w.lblCount->text(), QStringLiteral("Reading Page... 3"));
+    QVERIFY(!w.CmdProcess->isEnabled());
+}
+
+void tst_window::banding() {
+    Harness h;
+    frmStep1& w = h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.choose(m_threePages);
+
+    QVERIFY(w.lv->alternatingRowColors());
+    QCOMPARE(w.lv->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QCOMPARE(w.lv->palette().color(QPalette::AlternateBase), QColor(255, 255, 192));
+
+    // What the list paints: sample the second column right of its text.
+    const QImage image = w.lv->viewport()->grab().toImage();
+    const auto background = [&](int index) {
+        const QRect rect = w.lv->visualItemRect(h.row(index));
+        return image.pixelColor(w.lv->columnWidth(0) + w.lv->columnWidth(1) - 4, rect.center().y());
+    };
+    QCOMPARE(background(0), QColor(255, 255, 255));
+    QCOMPARE(background(1), QColor(255, 255, 192));
+    QCOMPARE(background(2), QColor(255, 255, 255));
+
+    // Colours are 0xBBGGRR: red in the low byte.
+    QTreeWidget list;
+    new QTreeWidgetItem(&list, QStringList{"1"});
+    w.BandListRows(&list, 0x0000FF, 0xFF0000);
+    QCOMPARE(list.palette().color(QPalette::Base), QColor(255, 0, 0));
+    QCOMPARE(list.palette().color(QPalette::AlternateBase), QColor(0, 0, 255));
+}
+
+void tst_window::bandingNeedsReportViewAndRows_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("headerShown");
+    QTest::newRow("empty list") << 0 << true;
+    QTest::newRow("headers hidden") << 2 << false;
+}
+
+void tst_window::bandingNeedsReportViewAndRows() {
+    QFETCH(int, rows);
+    QFETCH(bool, headerShown);
+    Harness h;
+    QTreeWidget list;
+    list.setHeaderHidden(!headerShown);
+    for (int i = 0; i < rows; ++i)
+        new QTreeWidgetItem(&list, QStringList{QString::number(i + 1)});
+    const QPalette before = list.palette();
+    int yields = 0;
+    h.window.onYield = [&] {
+        ++yields;
+    };
+
+    h.window.BandListRows(&list, 0x0000FF, 0xFF0000);
+
+    QCOMPARE(yields, 0);
+    QVERIFY(!list.alternatingRowColors());
+    QCOMPARE(list.palette().color(QPalette::Base), before.color(QPalette::Base));
+}
+
+void tst_window::dropOpensPdf() {
+    Harness h;
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(m_threePages)});
+    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&h.window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&h.window, &drop);
+    QVERIFY(drop.isAccepted());
+
+    QTRY_COMPARE(h.window.lblCount->text(), QStringLiteral("3 Pages Found"));
+    QCOMPARE(h.rows(), 3);
+    QCOMPARE(h.window.state.sPdfFile, m_threePages);
+    QVERIFY(h.window.CmdProcess->isEnabled());
+    QVERIFY(h.services.openFilters.isEmpty()); // no dialog
+}
+
+void tst_window::dropRefused_data() {
+    QTest::addColumn<QList<QUrl>>("urls");
+    const QString text = path("notes.txt");
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(QDir(m_dir.path()).mkpath("folder.pdf"));
+    QTest::newRow("text file") << QList<QUrl>{QUrl::fromLocalFile(text)};
+    QTest::newRow("two PDF files")
+        << QList<QUrl>{QUrl::fromLocalFile(m_onePage), QUrl::fromLocalFile(m_twoPages)};
+    QTest::newRow("folder named .pdf") << QList<QUrl>{QUrl::fromLocalFile(path("folder.pdf"))};
+    QTest::newRow("web address") << QList<QUrl>{QUrl("https://example.org/a.pdf")};
+    QTest::newRow("missing file") << QList<QUrl>{QUrl::fromLocalFile(path("gone.pdf"))};
+}
+
+void tst_window::dropRefused() {
+    QFETCH(QList<QUrl>, urls);
+    Harness h;
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&h.window, &enter);
+    QVERIFY(!enter.isAccepted());
+    QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&h.window, &drop);
+    QTest::qWait(20);
+    QCOMPARE(h.rows(), 0);
+    QVERIFY(h.window.state.sPdfFile.isEmpty());
+}
+
+void tst_window::spaceToggles_data() {
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QList<int>>("checkedBefore");
+    QTest::addColumn<QList<int>>("checkedAfter");
+    QTest::newRow("current row") << QList<int>{1} << QList<int>{} << QList<int>{1};
+    QTest::newRow("current row again") << QList<int>{1} << QList<int>{1} << QList<int>{};
+    QTest::newRow("every selected row")
+        << QList<int>{0, 1, 2} << QList<int>{} << QList<int>{0, 1, 2};
+    QTest::newRow("each selected row flips")
+        << QList<int>{0, 2} << QList<int>{0, 1} << QList<int>{1, 2};
+}
+
+void tst_window::spaceToggles() {
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, checkedBefore);
+    QFETCH(QList<int>, checkedAfter);
+    Harness h;
+    h.choose(m_threePages);
+    QTreeWidget* lv = h.window.lv;
+    for (int row : checkedBefore)
+        h.row(row)->setCheckState(0, Qt::Checked);
+    lv->setCurrentItem(h.row(selected.first()));
+    for (int row : selected)
+        h.row(row)->setSelected(true);
+
+    QTest::keyClick(lv, Qt::Key_Space);
+
+    for (int i = 0; i < h.rows(); ++i)
+        QCOMPARE(h.row(i)->checkState(0), checkedAfter.contains(i) ? Qt::Checked : Qt::Unchecked);
+
+    // The keys that move the current row still do.
+    QTest::keyClick(lv, Qt::Key_End);
+    QCOMPARE(lv->currentItem(), h.row(2));
+    QTest::keyClick(lv, Qt::Key_Home);
+    QCOMPARE(lv->currentItem(), h.row(0));
+    QTest::keyClick(lv, Qt::Key_Down);
+    QCOMPARE(lv->currentItem(), h.row(1));
+}
+
+void tst_window::checkBoxClickToggles() {
+    Harness h;
+    h.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+    h.choose(m_threePages);
+    QTreeWidget* lv = h.window.lv;
+    lv->clearSelection();
+    QTreeWidgetItem* row = h.row(2);
+    QVERIFY(!row->isSelected());
+
+    QStyleOptionViewItem option;
+    option.initFrom(lv);
+    option.rect = lv->visualItemRect(row);
+    option.rect.setWidth(lv->columnWidth(0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay |
+                      QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = lv->iconSize();
+    option.text = row->text(0);
+    const QRect box =
+        lv->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, lv);
+
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, box.center());
+    QCOMPARE(row->checkState(0), Qt::Checked);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, box.center());
+    QCOMPARE(row->checkState(0), Qt::Unchecked);
+}
+
+QTEST_MAIN(tst_window)
+#include "tst_window.moc"
