@@ -1,0 +1,105 @@
+# Installs the build into a fresh prefix and checks what a desktop and a
+# software centre read: the program, the desktop entry, the icon, the metainfo.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DAPP_ID=<id>
+#         -DVERSION=<display version> -DDESCRIPTION=<text> [-DVALIDATE=ON] -P install_check.cmake
+# With VALIDATE, the validators run too; the check says "Skipped: neither" when
+# neither desktop-file-validate nor appstreamcli is installed.
+
+foreach(var BUILD_DIR PREFIX APP_ID VERSION DESCRIPTION)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "install_check: ${var} is not set")
+    endif()
+endforeach()
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
+endif()
+
+set(program "${PREFIX}/bin/pagelift")
+set(desktop "${PREFIX}/share/applications/${APP_ID}.desktop")
+set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/${APP_ID}.svg")
+set(metainfo "${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml")
+foreach(file program desktop icon metainfo)
+    if(NOT EXISTS "${${file}}")
+        message(FATAL_ERROR "the install holds no ${file}: ${${file}} is missing")
+    endif()
+endforeach()
+# find_program accepts only files that may be executed.
+find_program(installed_program pagelift PATHS "${PREFIX}/bin" NO_DEFAULT_PATH NO_CACHE)
+file(READ "${program}" magic LIMIT 4 HEX)
+if(NOT installed_program OR NOT magic STREQUAL "7f454c46")
+    message(FATAL_ERROR "${program} is not an executable program")
+endif()
+
+# The entry opens a PDF that the file manager hands over, under our names.
+file(STRINGS "${desktop}" lines)
+foreach(expected
+        "Type=Application"
+        "Name=Brambleton Pagelift"
+        "Comment=${DESCRIPTION}"
+        "Exec=pagelift %f"
+        "Icon=${APP_ID}"
+        "MimeType=application/pdf;"
+        "Categories=Office;Utility;")
+    list(FIND lines "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${desktop} lacks the line \"${expected}\"")
+    endif()
+endforeach()
+
+file(READ "${metainfo}" text)
+foreach(expected
+        "<id>${APP_ID}</id>"
+        "<summary>${DESCRIPTION}</summary>"
+        "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>"
+        "<release version=\"${VERSION}\"")
+    string(FIND "${text}" "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${metainfo} lacks ${expected}")
+    endif()
+endforeach()
+
+file(READ "${icon}" text)
+string(FIND "${text}" "<svg" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "${icon} is not an SVG picture")
+endif()
+
+if(NOT VALIDATE)
+    message(STATUS "install_check: every file in place under ${PREFIX}")
+    return()
+endif()
+
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(APPSTREAMCLI appstreamcli)
+if(NOT DESKTOP_FILE_VALIDATE AND NOT APPSTREAMCLI)
+    # The test's SKIP_REGULAR_EXPRESSION matches this line.
+    message(STATUS "Skipped: neither desktop-file-validate nor appstreamcli is installed "
+        "(Debian packages desktop-file-utils, appstream)")
+    return()
+endif()
+
+if(DESKTOP_FILE_VALIDATE)
+    execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${desktop}"
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "desktop-file-validate rejects ${desktop}:\n${output}")
+    endif()
+    message(STATUS "desktop-file-validate accepts the entry ${output}")
+else()
+    message(STATUS "desktop-file-validate is not installed (desktop-file-utils): entry not validated")
+endif()
+
+if(APPSTREAMCLI)
+    execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net "${metainfo}"
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "appstreamcli validate rejects ${metainfo}:\n${output}")
+    endif()
+    message(STATUS "appstreamcli accepts the metainfo ${output}")
+else()
+    message(STATUS "appstreamcli is not installed (appstream): metainfo not validated")
+endif()
