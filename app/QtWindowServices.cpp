@@ -34,4 +34,6 @@ bool QtWindowServices::askPassword(QWidget* parent, const QString& prompt, QStri
     return ok;
 }
 
-void QtWindowServices::shellOpen(const QString& target) { registry::ShellOpen(target); }
+void QtWindowServices::shellOpen(const QString& target) {
+    registry::ShellOpen(target);
+}

@@ -347,8 +347,10 @@ void frmStep1::dropEvent(QDropEvent* event) {
 bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lv && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && !key->isAutoRepeat() &&
+        if (key->key() == Qt::Key_Space &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (key->isAutoRepeat())
+                return true; // a held key toggles once
             QList<QTreeWidgetItem*> rows = lv->selectedItems();
             if (rows.size() < 2) {
                 rows.clear();

@@ -18,9 +18,13 @@
 
 namespace {
 
-// The engine reports a missing or wrong password in its message.
+// The engine reports a missing or wrong password in its reason, the text
+// after the document's name ("Report.pdf: the password is wrong").
 bool wantsPassword(const PdfError& error) {
-    return QString::fromUtf8(error.what()).contains(QLatin1String("password"), Qt::CaseInsensitive);
+    const QString message = QString::fromUtf8(error.what());
+    const int nameEnd = message.lastIndexOf(QLatin1String(": "));
+    const QString reason = nameEnd < 0 ? message : message.mid(nameEnd + 2);
+    return reason.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -57,6 +61,7 @@ void frmStep1::openDocument(const QString& path) {
     lv->clear();
     state.sPdfFile = path;
     LblPDF->setText(QDir::toNativeSeparators(path));
+    LblPDF->setToolTip(LblPDF->text()); // a long path does not fit the line
     if (!Yield() || superseded())
         return;
 
@@ -157,6 +162,7 @@ void frmStep1::forgetDocument() {
     state.sPdfFile.clear();
     state.sPdfPassword.clear();
     LblPDF->clear();
+    LblPDF->setToolTip(QString());
     lblCount->setText(tr("0 files"));
     m_filling = false;
     m_documentReady = false;

@@ -3,6 +3,7 @@
 #include "frmStep1.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
@@ -25,7 +26,7 @@ int main(int argc, char* argv[]) {
     // arguments than that are ignored.
     const QStringList args = QApplication::arguments();
     if (args.size() == 2) {
-        const QString path = args.at(1);
+        const QString path = QFileInfo(args.at(1)).absoluteFilePath();
         QTimer::singleShot(0, &window, [&window, path] { window.openDocument(path); });
     }
     return app.exec();
