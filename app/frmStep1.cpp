@@ -51,9 +51,11 @@ QLabel* makeLabel(QWidget* parent, const QString& text, qreal points, bool bold 
     return label;
 }
 
+// The text colour of an enabled control; a disabled one keeps the desktop's grey.
 void setTextColour(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::Active, QPalette::WindowText, colour);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, colour);
     w->setPalette(pal);
 }
 
@@ -159,6 +161,11 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
 
     Frame1 = new QGroupBox(tr("Options to Extract Pages from PDF"), this);
     Frame1->setFont(tahoma(8.25));
+    // The caption sits on the frame's top line, as the design has it, so the
+    // frame does not run through the options at their design places.
+    Frame1->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
     place(Frame1, 240, 5040, 10455, 1215);
     Picture2 = new QWidget(Frame1);
     place(Picture2, 120, 240, 10215, 855);

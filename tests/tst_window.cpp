@@ -214,6 +214,9 @@ void tst_window::optionsKeepTheTick() {
     w.OptExtractAll->click();
     QVERIFY(!w.ChkAllinOne->isEnabled());
     QVERIFY(w.ChkAllinOne->isChecked());
+    // Greyed as any disabled control, not in its dark blue.
+    QCOMPARE(w.ChkAllinOne->palette().color(QPalette::Disabled, QPalette::WindowText),
+             w.OptExtractAll->palette().color(QPalette::Disabled, QPalette::WindowText));
     w.OptExtractAll->click(); // already on: nothing changes
     QVERIFY(!w.ChkAllinOne->isEnabled());
     w.OptExtractSelected->click();
