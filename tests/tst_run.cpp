@@ -49,7 +49,7 @@ bool runTool(const QString& program, const QStringList& arguments, QByteArray* o
 // Renders are kept for the rest of the test while the file stays the same.
 QHash<QString, QImage> renderCache;
 
-QImage renderPage(const QString& pdf, int page) {
+QImage renderPage(const QString& pdf, int page, const QString& password = {}) {
     const QFileInfo info(pdf);
     const QString key = QStringLiteral("%1#%2#%3#%4")
                             .arg(pdf)
@@ -60,12 +60,15 @@ QImage renderPage(const QString& pdf, int page) {
         return renderCache.value(key);
     QTemporaryDir dir;
     const QString prefix = dir.path() + QStringLiteral("/page");
+    QStringList arguments{QStringLiteral("-f"),          QString::number(page),
+                          QStringLiteral("-l"),          QString::number(page),
+                          QStringLiteral("-r"),          QStringLiteral("24"),
+                          QStringLiteral("-singlefile"), QStringLiteral("-png")};
+    if (!password.isEmpty())
+        arguments << QStringLiteral("-upw") << password;
+    arguments << pdf << prefix;
     QString error;
-    if (!runTool(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                  QString::number(page), QStringLiteral("-r"), QStringLiteral("24"),
-                  QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix},
-                 nullptr, &error)) {
+    if (!runTool(QStringLiteral("pdftoppm"), arguments, nullptr, &error)) {
         qWarning("%s", qPrintable(error));
         return {};
     }
@@ -94,21 +97,25 @@ bool looksAlike(const QImage& a, const QImage& b) {
 }
 
 // Empty when output is a whole PDF of exactly pages.size() pages whose page k
-// renders like page pages[k] of source; else what is wrong.
-QString checkPagesLike(const QString& output, const QString& source, const QList<int>& pages) {
+// renders like page pages[k] of source; else what is wrong. Both open with password.
+QString checkPagesLike(const QString& output, const QString& source, const QList<int>& pages,
+                       const QString& password = {}) {
     QString error;
-    if (!runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), output}, nullptr, &error))
+    const QString passwordArgument = QStringLiteral("--password=") + password;
+    if (!runTool(QStringLiteral("qpdf"), {passwordArgument, QStringLiteral("--check"), output},
+                 nullptr, &error))
         return error;
     QByteArray count;
-    if (!runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), output}, &count, &error))
+    if (!runTool(QStringLiteral("qpdf"),
+                 {passwordArgument, QStringLiteral("--show-npages"), output}, &count, &error))
         return error;
     if (count.trimmed().toInt() != pages.size())
         return QStringLiteral("%1 has %2 pages, expected %3")
             .arg(output, QString::fromLatin1(count.trimmed()))
             .arg(pages.size());
     for (int k = 0; k < pages.size(); ++k) {
-        const QImage got = renderPage(output, k + 1);
-        const QImage want = renderPage(source, pages[k]);
+        const QImage got = renderPage(output, k + 1, password);
+        const QImage want = renderPage(source, pages[k], password);
         if (got.isNull() || want.isNull())
             return QStringLiteral("cannot render %1 page %2 or %3 page %4")
                 .arg(output)
@@ -446,6 +453,37 @@ private slots:
                 QVERIFY2(error.isEmpty(), qPrintable(error));
             }
         }
+    }
+
+    // The password given when the document was opened serves every page;
+    // the pages keep the document's encryption.
+    void passwordDocument() {
+        QDir().mkpath(path(QStringLiteral("doc")));
+        const QString document = path(QStringLiteral("doc/Locked.pdf"));
+        fixtures::writeEncrypted(document, 2, QStringLiteral("user"), QStringLiteral("owner"));
+        auto s = std::make_unique<Session>();
+        s->services.passwordAnswers << QStringLiteral("user");
+        s->window.show();
+        s->window.openDocument(document);
+        QCOMPARE(s->window.lv->topLevelItemCount(), 2);
+        s->window.OptExtractAll->click();
+        const QString out = outFolder();
+
+        s->run(out);
+
+        QCOMPARE(filesUnder(out), QStringList({QStringLiteral("Locked/Locked1.pdf"),
+                                               QStringLiteral("Locked/Locked2.pdf")}));
+        for (int page = 1; page <= 2; ++page) {
+            const QString output = out + QStringLiteral("/Locked/Locked%1.pdf").arg(page);
+            const QString error = checkPagesLike(output, document, {page}, QStringLiteral("user"));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QString unused;
+            QVERIFY2(!runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), output},
+                              nullptr, &unused),
+                     "a page opens without the password");
+        }
+        QCOMPARE(s->services.messages.size(), 1);
+        QCOMPARE(s->services.messages.first().text, QString::fromLatin1(plan::CompletionMessage));
     }
 
     void documentNames_data() {
