@@ -373,10 +373,14 @@ void TestModules::browseForFolder() {
     QVERIFY(QDir().mkpath(root->filePath("Out")));
 
     bool foldersOnly = false;
-    QTimer::singleShot(0, this, [&] {
+    // Answers the picker as soon as it is up.
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        answer.stop();
         foldersOnly = dialog->fileMode() == QFileDialog::Directory &&
                       dialog->testOption(QFileDialog::ShowDirsOnly);
         if (accept) {
@@ -386,6 +390,7 @@ void TestModules::browseForFolder() {
             dialog->reject();
         }
     });
+    answer.start();
 
     QCOMPARE(registry::BrowseForFolder(nullptr, "Select a destination folder"), chosen);
     QVERIFY(foldersOnly);
