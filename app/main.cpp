@@ -12,6 +12,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(AppInfo::Title));
     QApplication::setApplicationVersion(QString::fromUtf8(AppInfo::Version));
+    // Lets the desktop match the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(AppInfo::AppId));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pagelift.svg")));
 
     QtWindowServices services;
