@@ -139,6 +139,7 @@ void frmStep1::CmdProcess_Click() {
     const bool selectedPages = OptExtractSelected->isChecked();
     const bool allInOne = selectedPages && ChkAllinOne->isChecked() && ChkAllinOne->isEnabled();
 
+    // A run that would write nothing says so before asking for a folder.
     bool anythingToExtract = false;
     for (int i = 0; i < lv->topLevelItemCount() && !anythingToExtract; ++i)
         anythingToExtract = !selectedPages || lv->topLevelItem(i)->checkState(0) == Qt::Checked;
@@ -161,6 +162,13 @@ void frmStep1::CmdProcess_Click() {
     // start in it.
     m_running = true;
     updateActions();
+
+    // Shows how the run ended and makes the window ready for the next one.
+    const auto endRun = [this](QMessageBox::Icon icon, const QString& text) {
+        m_services.message(this, icon, text, QMessageBox::Ok);
+        m_running = false;
+        updateActions();
+    };
 
     int pagesWritten = 0;
     try {
@@ -204,34 +212,25 @@ void frmStep1::CmdProcess_Click() {
                 ++pagesWritten;
             }
         }
-    } catch (const RunError& e) {
-        m_services.message(this, QMessageBox::Warning, reasonOf(e), QMessageBox::Ok);
-        m_running = false;
-        updateActions();
-        return;
     } catch (const std::exception& e) {
-        m_services.message(this, QMessageBox::Warning,
-                           tr("The pages could not be extracted.\n%1").arg(reasonOf(e)),
-                           QMessageBox::Ok);
-        m_running = false;
-        updateActions();
+        // A RunError names the page already; anything else came before the first page.
+        endRun(QMessageBox::Warning,
+               dynamic_cast<const RunError*>(&e)
+                   ? reasonOf(e)
+                   : tr("The pages could not be extracted.\n%1").arg(reasonOf(e)));
         return;
     }
 
     if (pagesWritten == 0) {
         // Every box was unticked while the run went through the rows.
-        m_services.message(this, QMessageBox::Information,
-                           tr("No page was extracted: no page was left ticked."), QMessageBox::Ok);
-        m_running = false;
-        updateActions();
+        endRun(QMessageBox::Information,
+               selectedPages ? tr("No page was extracted: no page was left ticked.")
+                             : tr("No page was extracted: the document has no pages."));
         return;
     }
 
     state.objPdf.reset();
-    m_services.message(this, QMessageBox::Information, QString::fromLatin1(plan::CompletionMessage),
-                       QMessageBox::Ok);
-    m_running = false;
-    updateActions();
+    endRun(QMessageBox::Information, QString::fromLatin1(plan::CompletionMessage));
     if (m_closing)
         return;
     m_services.shellOpen(state.sOutFolder);
