@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QImageReader>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPixmap>
@@ -57,15 +58,24 @@ QString imagePathFor(const QString& tempFile) {
     return tempFile.endsWith(tmp) ? tempFile.chopped(tmp.size()) + QLatin1String(".jpg") : tempFile;
 }
 
-// Shows image in box at the largest size that fits its contents, keeping the
-// page's proportions; the box centres it.
-void showPicture(QLabel* box, const QImage& image) {
+// Reads the page image at the largest size that fits box's contents, keeping
+// the page's proportions, and shows it centred. The JPEG decoder scales while
+// it decodes, at a fraction of the cost of decoding the whole image. False when
+// the file cannot be read as an image.
+bool showPicture(QLabel* box, const QString& imagePath) {
+    QImageReader reader(imagePath, "JPEG");
+    const QSize full = reader.size();
+    if (full.isEmpty())
+        return false;
     const qreal ratio = box->devicePixelRatioF();
-    QImage fitted = image.scaled(box->contentsRect().size() * ratio, Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
-    fitted.setDevicePixelRatio(ratio);
+    reader.setScaledSize(full.scaled(box->contentsRect().size() * ratio, Qt::KeepAspectRatio));
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return false;
+    picture.setDevicePixelRatio(ratio);
     box->setAlignment(Qt::AlignCenter);
-    box->setPixmap(QPixmap::fromImage(fitted));
+    box->setPixmap(QPixmap::fromImage(picture));
+    return true;
 }
 
 // Puts a failure's reason in the status line, which is one short line: the
@@ -131,6 +141,9 @@ void frmStep1::lv_ItemClick() {
 
     LblPreviewStatus->setText(tr("...Generating Page Preview..."));
     LblPreviewStatus->setToolTip(QString());
+    // Drawn now: a yield may let no paint through, and a slow page holds the
+    // event loop while it renders.
+    LblPreviewStatus->repaint();
     QString error;
     try {
         // A run releases the engine when it ends; the preview then loads the
@@ -165,12 +178,10 @@ void frmStep1::lv_ItemClick() {
         if (!Yield())
             return;
 
-        QImage image;
-        if (!image.load(imagePath, "JPEG")) {
+        if (!showPicture(pdfPreview, imagePath)) {
             showFailure(LblPreviewStatus, tr("Cannot read the page image"), QString());
             return;
         }
-        showPicture(pdfPreview, image);
         LblPreviewStatus->clear();
     } catch (const std::exception& e) {
         // The previous picture stays; the reason replaces the working status.
