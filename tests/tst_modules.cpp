@@ -241,6 +241,7 @@ void TestModules::newTempFileName() {
     QVERIFY2(name.match(QFileInfo(path).fileName()).hasMatch(), qPrintable(path));
     QVERIFY(QFileInfo(path).isFile());
     QCOMPARE(QFileInfo(path).size(), 0);
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
     QCOMPARE(QDir(root->path()).entryList(QDir::Files).size(), 1);
 }
 
@@ -384,7 +385,7 @@ void TestModules::browseForFolder() {
         foldersOnly = dialog->fileMode() == QFileDialog::Directory &&
                       dialog->testOption(QFileDialog::ShowDirsOnly);
         if (accept) {
-            dialog->selectFile(chosen);
+            dialog->setDirectory(chosen);
             static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
         } else {
             dialog->reject();

@@ -61,7 +61,9 @@ QString NewTempFileNameFrom(const QString& prefix, int firstNumber) {
         QFile file(path);
         // NewOnly creates the file exclusively: it fails for any name that is
         // taken, a dangling link included, so the path never existed before.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // Owner-only, as the page pictures that go beside it show the document.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFile::ReadOwner | QFile::WriteOwner))
             return path;
         const QFileInfo taken(path);
         if (!taken.exists() && !taken.isSymLink())
