@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -139,7 +142,7 @@ bool namesFile(const QString& message, const QString& path) {
 }
 
 // Runs in a worker thread, so that the caller can give up on a file that hangs.
-FileOutcome exerciseFile(const ManifestRow& row, const QString& path, const QString& workDir) {
+FileOutcome exerciseFile(const QString& path, const QString& workDir) {
     FileOutcome out;
     PdfEngine engine;
     try {
@@ -157,8 +160,6 @@ FileOutcome exerciseFile(const ManifestRow& row, const QString& path, const QStr
     }
     if (out.pages < 0)
         out.faults << QStringLiteral("negative page count %1").arg(out.pages);
-    if (row.pages >= 0 && out.pages != row.pages)
-        out.faults << QStringLiteral("%1 pages, manifest says %2").arg(out.pages).arg(row.pages);
 
     QList<int> pages;
     if (out.pages >= 1)
@@ -242,14 +243,19 @@ private slots:
     void cleanupTestCase();
 
 private:
+    // Pages that qpdf's command-line tool finds by walking the page tree, -1 when unknown.
+    int qpdfPageWalk(const QString& path) const;
+
     QString m_dir;
     QList<ManifestRow> m_rows;
     QString m_qpdf;
     int m_tried = 0, m_opened = 0, m_clearErrors = 0, m_hangs = 0, m_faultFiles = 0;
     int m_copies = 0, m_copyErrors = 0, m_renderSkipped = 0, m_mismatches = 0;
     int m_intakeChecked = 0;
+    int m_checkInherited = 0;  // copies failing qpdf --check like their source does
     QStringList m_popplerOnly; // pdfinfo reads them, the engine reports an error
     QMap<QString, int> m_errorKinds;
+    QStringList m_countDiffers; // engine and qpdf agree, the manifest differs
 };
 
 void tst_corpus::initTestCase() {
@@ -274,6 +280,18 @@ void tst_corpus::initTestCase() {
     m_qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
 }
 
+int tst_corpus::qpdfPageWalk(const QString& path) const {
+    if (m_qpdf.isEmpty())
+        return -1;
+    QProcess qpdf;
+    qpdf.start(m_qpdf, {QStringLiteral("--json=2"), QStringLiteral("--json-key=pages"), path});
+    if (!qpdf.waitForFinished(60000))
+        return -1;
+    const QJsonDocument json = QJsonDocument::fromJson(qpdf.readAllStandardOutput());
+    const QJsonValue pages = json.object().value(QLatin1String("pages"));
+    return pages.isArray() ? int(pages.toArray().size()) : -1;
+}
+
 void tst_corpus::corpusFile_data() {
     QTest::addColumn<int>("index");
     for (int i = 0; i < m_rows.size(); ++i)
@@ -293,7 +311,7 @@ void tst_corpus::corpusFile() {
     // The work runs in its own thread so that a file that hangs the engine is
     // reported by name instead of stopping the whole test.
     std::packaged_task<FileOutcome()> task(
-        [row, path, workDir] { return exerciseFile(row, path, workDir); });
+        [row, path, workDir] { return exerciseFile(path, workDir); });
     std::future<FileOutcome> result = task.get_future();
     std::thread worker(std::move(task));
     if (result.wait_for(std::chrono::seconds(kDeadlineSeconds)) != std::future_status::ready) {
@@ -310,6 +328,28 @@ void tst_corpus::corpusFile() {
 
     if (out.opened) {
         ++m_opened;
+        // The manifest's count is pdfinfo's (Poppler's), or qpdf's /Count entry
+        // where pdfinfo could not count. The engine walks the page tree as qpdf
+        // does, so a count that differs is right when qpdf's own walk agrees.
+        if (row.pages >= 0 && out.pages != row.pages) {
+            const int walked = qpdfPageWalk(path);
+            if (walked == out.pages)
+                m_countDiffers << QStringLiteral("%1: %2 pages, manifest %3%4")
+                                      .arg(row.path)
+                                      .arg(out.pages)
+                                      .arg(row.pages)
+                                      .arg(row.qpdfOnly ? QStringLiteral(" (qpdf /Count)")
+                                                        : QStringLiteral(" (pdfinfo)"));
+            else
+                out.faults << QStringLiteral("%1 pages, manifest says %2, qpdf finds %3")
+                                  .arg(out.pages)
+                                  .arg(row.pages)
+                                  .arg(walked);
+            if (out.pages == 0 && !row.qpdfOnly && row.pages > 0)
+                m_popplerOnly << QStringLiteral("%1: opens with no pages, pdfinfo counts %2")
+                                     .arg(row.path)
+                                     .arg(row.pages);
+        }
     } else if (out.faults.isEmpty()) {
         ++m_clearErrors;
         // The reason without the file name, to group the errors.
@@ -332,16 +372,30 @@ void tst_corpus::corpusFile() {
         qWarning("render mismatch: %s %s", qPrintable(row.path), qPrintable(m));
 
     // qpdf's own check of every copy: errors (exit 2) are a broken file,
-    // warnings (exit 3) are tolerated.
+    // warnings (exit 3) are tolerated. A copy carries the source's damaged
+    // streams unchanged, so errors count only where the source checks clean.
     if (!m_qpdf.isEmpty()) {
+        const auto check = [this](const QString& file, QString* errors) {
+            QProcess qpdf;
+            qpdf.start(m_qpdf, {QStringLiteral("--check"), file});
+            const bool finished = qpdf.waitForFinished(60000);
+            *errors = QString::fromLocal8Bit(qpdf.readAllStandardError()).left(300);
+            return finished && qpdf.exitCode() != 2;
+        };
+        QString errors, sourceErrors;
+        bool sourceChecked = false, sourceClean = false;
         for (const QString& copy : out.outputs) {
-            QProcess check;
-            check.start(m_qpdf, {QStringLiteral("--check"), copy});
-            if (!check.waitForFinished(60000) || check.exitCode() == 2)
-                out.faults
-                    << QStringLiteral("qpdf --check fails on %1: %2")
-                           .arg(QFileInfo(copy).fileName(),
-                                QString::fromLocal8Bit(check.readAllStandardError()).left(300));
+            if (check(copy, &errors))
+                continue;
+            if (!sourceChecked) {
+                sourceClean = check(path, &sourceErrors);
+                sourceChecked = true;
+            }
+            if (sourceClean)
+                out.faults << QStringLiteral("qpdf --check fails on %1: %2")
+                                  .arg(QFileInfo(copy).fileName(), errors);
+            else
+                ++m_checkInherited;
         }
     }
 
@@ -386,13 +440,18 @@ void tst_corpus::cleanupTestCase() {
     qInfo("corpus summary: tried %d, opened %d, clear errors %d, files with faults %d, "
           "crashes 0, hangs %d\n"
           "  copies %d (copy errors %d), renders compared %d, mismatches %d, "
-          "sources Poppler cannot render %d, intake checked %d\n"
+          "sources Poppler cannot render %d, copies as damaged as their source %d, "
+          "intake checked %d\n"
           "  errors by reason:%s\n"
           "  readable by Poppler only (pdfinfo reads them, the engine does not): %d",
           m_tried, m_opened, m_clearErrors, m_faultFiles, m_hangs, m_copies, m_copyErrors,
-          m_copies - m_renderSkipped, m_mismatches, m_renderSkipped, m_intakeChecked,
-          qPrintable(kinds), int(m_popplerOnly.size()));
+          m_copies - m_renderSkipped, m_mismatches, m_renderSkipped, m_checkInherited,
+          m_intakeChecked, qPrintable(kinds), int(m_popplerOnly.size()));
     for (const QString& line : std::as_const(m_popplerOnly))
+        qInfo("    %s", qPrintable(line));
+    qInfo("  counts that differ from the manifest, as qpdf's own walk of the page tree: %d",
+          int(m_countDiffers.size()));
+    for (const QString& line : std::as_const(m_countDiffers))
         qInfo("    %s", qPrintable(line));
 }
 

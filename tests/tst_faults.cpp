@@ -1,0 +1,627 @@
+// Faults of the world around a run or a preview: a destination that is a file,
+// folders and the source removed or replaced while pages are written, a full
+// disk, the window closed mid-run, an unusable temporary folder, and links
+// planted where the program writes. After each: at most one clear message, the
+// window usable, every written PDF whole, no temporary file left, and nothing
+// outside the run's own files changed.
+
+#include "frmStep1.h"
+
+#include "PdfEngine.h"
+#include "PdfFixtures.h"
+#include "ScriptedServices.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kGenerating = QStringLiteral("...Generating Page Preview...");
+const QByteArray kVictim = "a file that no run may change\n";
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A PDF written by hand, with a correct cross-reference table.
+QByteArray buildPdf(const QList<QByteArray>& bodies) {
+    QByteArray out = "%PDF-1.4\n";
+    QList<qint64> offsets;
+    for (int i = 0; i < bodies.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+    }
+    const qint64 xref = out.size();
+    out += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
+    for (qint64 offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+QByteArray stream(const QByteArray& dict, const QByteArray& data) {
+    return "<< /Length " + QByteArray::number(data.size()) + ' ' + dict + " >>\nstream\n" + data +
+           "\nendstream";
+}
+
+// Three pages; page 2 carries an image of random (incompressible) bytes, so
+// that its one-page copy is far larger than the copies of pages 1 and 3.
+QByteArray smallBigSmall() {
+    QByteArray noise(300 * 1024, 0);
+    QRandomGenerator random(7);
+    for (char& c : noise)
+        c = char(random.generate());
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents ";
+    return buildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                     "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>", page + "6 0 R >>",
+                     page + "7 0 R /Resources << /XObject << /Im 8 0 R >> >> >>", page + "6 0 R >>",
+                     stream("", "0 0 1 rg 100 100 200 200 re f"),
+                     stream("", "q 400 0 0 400 100 100 cm /Im Do Q"),
+                     stream("/Type /XObject /Subtype /Image /Width 320 /Height 320 "
+                            "/ColorSpace /DeviceRGB /BitsPerComponent 8",
+                            noise.left(320 * 320 * 3))});
+}
+
+// One page whose content stream draws a million small rectangles: slow to
+// render, quick to load.
+QByteArray slowPage() {
+    QByteArray ops;
+    ops.reserve(20 * 1000000);
+    for (int i = 0; i < 1000000; ++i)
+        ops +=
+            QByteArray::number(i % 600) + ' ' + QByteArray::number((i / 600) % 780) + " 3 3 re f\n";
+    const QByteArray packed = qCompress(ops, 9).mid(4); // zlib data without Qt's length prefix
+    return buildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                     stream("/Filter /FlateDecode", packed)});
+}
+
+// Every entry under root: content hash for files, target for links.
+QMap<QString, QByteArray> snapshot(const QString& root) {
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        QByteArray value;
+        if (info.isSymLink())
+            value = "link:" + info.symLinkTarget().toUtf8();
+        else if (info.isDir())
+            value = "folder";
+        else
+            value = QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha1).toHex();
+        entries.insert(QDir(root).relativeFilePath(path), value);
+    }
+    return entries;
+}
+
+// What changed between two snapshots, except under the allowed folders.
+QStringList changes(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after,
+                    const QStringList& allowed) {
+    QStringList changed;
+    const auto isAllowed = [&](const QString& path) {
+        for (const QString& prefix : allowed)
+            if (path == prefix || path.startsWith(prefix + u'/'))
+                return true;
+        return false;
+    };
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!isAllowed(it.key()) && after.value(it.key()) != it.value())
+            changed << it.key();
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (!isAllowed(it.key()) && !before.contains(it.key()))
+            changed << it.key() + QStringLiteral(" (new)");
+    return changed;
+}
+
+// Empty when every file in folder is a PDF of one page; else what is wrong.
+QString checkOutputFolder(const QString& folder) {
+    QStringList wrong;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files) {
+        if (file.suffix() != QLatin1String("pdf")) {
+            wrong << file.fileName() + QStringLiteral(": left behind");
+            continue;
+        }
+        try {
+            PdfEngine engine;
+            engine.OpenDocument(file.filePath(), QString());
+            if (engine.CountPages() != 1)
+                wrong
+                    << QStringLiteral("%1: %2 pages").arg(file.fileName()).arg(engine.CountPages());
+        } catch (const PdfError& e) {
+            wrong << QStringLiteral("%1: %2").arg(file.fileName(), e.what());
+        }
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
+QString messageList(const ScriptedServices& services) {
+    QStringList texts;
+    for (const auto& m : services.messages)
+        texts << m.text;
+    return texts.join(QStringLiteral(" | "));
+}
+
+// The child process of the full-disk case: a whole run of the window with
+// every file it writes limited to limit bytes. Prints the messages shown.
+int fullDiskChild(const QString& document, const QString& destination, qint64 limit) {
+    ScriptedServices services;
+    frmStep1 window(services);
+    window.openDocument(document);
+    if (!window.CmdProcess->isEnabled()) {
+        std::printf("NOT OPENED %s\n", qPrintable(messageList(services)));
+        return 3;
+    }
+    // A write past the limit then fails with EFBIG instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{rlim_t(limit), rlim_t(limit)};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+        return 4;
+    services.folderAnswers << destination;
+    window.OptExtractAll->click();
+    window.CmdProcess_Click();
+    for (const auto& m : services.messages)
+        std::printf("MESSAGE %d %s\n", int(m.icon),
+                    qPrintable(QString(m.text).replace(u'\n', u' ')));
+    std::printf("USABLE %d %d\n", int(window.cmdAdd->isEnabled()),
+                int(window.CmdProcess->isEnabled()));
+    return 0;
+}
+
+} // namespace
+
+class tst_faults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void destinationIsAFile_data();
+    void destinationIsAFile();
+    void documentFolderChangedDuringRun_data();
+    void documentFolderChangedDuringRun();
+    void sourceChangedDuringRun_data();
+    void sourceChangedDuringRun();
+    void diskFillsDuringRun();
+    void windowClosedDuringRun();
+    void linkAtPageFileName();
+    void linkAtRewrittenCopyName();
+    void tempFolderUnusableForPreview_data();
+    void tempFolderUnusableForPreview();
+    void linkAtPreviewImageName();
+    void slowRenderIsAbandoned();
+
+private:
+    // Opens the document in a new window; false when it did not open.
+    bool openWindow(const QString& document);
+    // Runs an extraction of all pages into destination; the messages it showed.
+    void runAll(const QString& destination);
+    // The window can be used again: a new document can be picked, and a run
+    // started while a document is open.
+    QString usable() const;
+
+    std::unique_ptr<QTemporaryDir> m_sandbox;
+    QString m_root, m_document, m_out, m_temp, m_victim;
+    QByteArray m_oldTemp;
+    ScriptedServices m_services;
+    std::unique_ptr<frmStep1> m_window;
+};
+
+void tst_faults::init() {
+    m_sandbox = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_sandbox->isValid());
+    m_root = m_sandbox->path();
+    QVERIFY(QDir(m_root).mkpath(QStringLiteral("docs")));
+    QVERIFY(QDir(m_root).mkpath(QStringLiteral("out")));
+    QVERIFY(QDir(m_root).mkpath(QStringLiteral("tmp")));
+    m_document = m_root + QStringLiteral("/docs/Report.pdf");
+    m_out = m_root + QStringLiteral("/out");
+    m_temp = m_root + QStringLiteral("/tmp");
+    m_victim = m_root + QStringLiteral("/docs/victim.txt");
+    fixtures::writeNumberedPages(m_document, 5);
+    writeFile(m_victim, kVictim);
+    // A temporary folder of the test's own, so that what lands there can be checked.
+    m_oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_temp));
+    m_services = ScriptedServices();
+}
+
+void tst_faults::cleanup() {
+    m_window.reset();
+    if (m_oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_oldTemp);
+    // Permissions taken away by a case come back, so that the folder can go.
+    QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_sandbox.reset();
+}
+
+bool tst_faults::openWindow(const QString& document) {
+    m_window = std::make_unique<frmStep1>(m_services);
+    m_window->openDocument(document);
+    return m_window->CmdProcess->isEnabled() && m_services.messages.isEmpty();
+}
+
+void tst_faults::runAll(const QString& destination) {
+    m_services.folderAnswers << destination;
+    m_window->OptExtractAll->click();
+    m_window->CmdProcess_Click();
+}
+
+QString tst_faults::usable() const {
+    if (!m_window->cmdAdd->isEnabled())
+        return QStringLiteral("cmdAdd stays disabled");
+    if (!m_window->CmdProcess->isEnabled())
+        return QStringLiteral("CmdProcess stays disabled with a document open");
+    if (m_window->LblPreviewStatus->text() == kGenerating)
+        return QStringLiteral("the preview status stays on \"%1\"").arg(kGenerating);
+    return QString();
+}
+
+void tst_faults::destinationIsAFile_data() {
+    QTest::addColumn<QString>("file"); // relative to the sandbox, made a plain file
+    QTest::addColumn<QString>("pick"); // the folder the picker answers
+    QTest::newRow("picked folder is a file") << "out/list.txt"
+                                             << "out/list.txt";
+    QTest::newRow("document folder is a file") << "out/Report"
+                                               << "out";
+}
+
+void tst_faults::destinationIsAFile() {
+    QFETCH(QString, file);
+    QFETCH(QString, pick);
+    writeFile(m_root + u'/' + file, kVictim);
+    QVERIFY(openWindow(m_document));
+    const auto before = snapshot(m_root);
+
+    runAll(m_root + u'/' + pick);
+
+    QCOMPARE(m_services.messages.size(), 1);
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
+    QVERIFY2(m_services.messages.first().text.contains(QLatin1String("Report")),
+             qPrintable(m_services.messages.first().text));
+    const QString state = usable();
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    const QStringList changed = changes(before, snapshot(m_root), {QStringLiteral("tmp")});
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
+    QVERIFY(m_services.shellOpened.isEmpty());
+}
+
+void tst_faults::documentFolderChangedDuringRun_data() {
+    QTest::addColumn<bool>("replaceByFile");
+    QTest::newRow("removed") << false;
+    QTest::newRow("replaced by a file") << true;
+}
+
+void tst_faults::documentFolderChangedDuringRun() {
+    QFETCH(bool, replaceByFile);
+    QVERIFY(openWindow(m_document));
+    const QString folder = m_out + QStringLiteral("/Report");
+    bool done = false;
+    m_window->onYield = [&] {
+        if (done || !QFileInfo::exists(folder + QStringLiteral("/Report1.pdf")))
+            return;
+        done = true;
+        QDir(folder).removeRecursively();
+        if (replaceByFile)
+            writeFile(folder, kVictim);
+    };
+    const auto before = snapshot(m_root);
+    runAll(m_out);
+    m_window->onYield = nullptr;
+
+    QVERIFY(done);
+    QCOMPARE(m_services.messages.size(), 1);
+    if (replaceByFile) {
+        QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
+        QCOMPARE(readAll(folder), kVictim);
+    } else {
+        // The folder is made again for the next page: the run completes
+        // without the page written before the removal.
+        const QString outputs = checkOutputFolder(folder);
+        QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
+    }
+    const QString state = usable();
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    const QStringList changed =
+        changes(before, snapshot(m_root), {QStringLiteral("out"), QStringLiteral("tmp")});
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
+}
+
+void tst_faults::sourceChangedDuringRun_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("deleted") << "deleted";
+    QTest::newRow("replaced by a shorter PDF") << "shorter";
+    QTest::newRow("replaced by a text file") << "text";
+    QTest::newRow("truncated") << "truncated";
+}
+
+void tst_faults::sourceChangedDuringRun() {
+    QFETCH(QString, change);
+    QVERIFY(openWindow(m_document));
+    const QString folder = m_out + QStringLiteral("/Report");
+    bool done = false;
+    m_window->onYield = [&] {
+        if (done || !QFileInfo::exists(folder + QStringLiteral("/Report2.pdf")))
+            return;
+        done = true;
+        const QByteArray original = readAll(m_document);
+        QVERIFY(QFile::remove(m_document));
+        if (change == QLatin1String("shorter"))
+            fixtures::writeNumberedPages(m_document, 2);
+        else if (change == QLatin1String("text"))
+            writeFile(m_document, "not a PDF any more\n");
+        else if (change == QLatin1String("truncated"))
+            writeFile(m_document, original.left(original.size() / 2));
+    };
+    runAll(m_out);
+    m_window->onYield = nullptr;
+
+    QVERIFY(done);
+    QVERIFY2(m_services.messages.size() == 1, qPrintable(messageList(m_services)));
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
+    QVERIFY2(m_services.messages.first().text.contains(QLatin1String("Report")),
+             qPrintable(m_services.messages.first().text));
+    const QString outputs = checkOutputFolder(folder);
+    QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
+    // Pages 1 and 2 were written before the change; page 3 cannot come from
+    // a document that has only two pages, or none.
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Report1.pdf")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Report3.pdf")));
+    const QString state = usable();
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    QVERIFY2(QDir(m_temp).isEmpty(), qPrintable(QDir(m_temp).entryList().join(u' ')));
+}
+
+void tst_faults::diskFillsDuringRun() {
+    const QString document = m_root + QStringLiteral("/docs/Scan.pdf");
+    writeFile(document, smallBigSmall());
+    const QString folder = m_out + QStringLiteral("/Scan");
+    const auto before = snapshot(m_root);
+
+    // Every file the child writes is limited to 64 kB: the copy of page 1
+    // fits, the copy of page 2 does not, as if the disk had filled up.
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--full-disk-child"), document, m_out, QStringLiteral("65536")});
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(QStringLiteral("exit %1: %2").arg(child.exitCode()).arg(output)));
+
+    const QStringList messages = output.split(u'\n').filter(QStringLiteral("MESSAGE "));
+    QVERIFY2(messages.size() == 1, qPrintable(output));
+    QVERIFY2(
+        messages.first().startsWith(QStringLiteral("MESSAGE %1 ").arg(int(QMessageBox::Warning))),
+        qPrintable(output));
+    QVERIFY2(messages.first().contains(QLatin1String("Page 2")), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("USABLE 1 1")), qPrintable(output));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Scan1.pdf")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Scan2.pdf")));
+    const QString outputs = checkOutputFolder(folder);
+    QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
+    const QStringList changed =
+        changes(before, snapshot(m_root), {QStringLiteral("out"), QStringLiteral("tmp")});
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
+}
+
+void tst_faults::windowClosedDuringRun() {
+    QVERIFY(openWindow(m_document));
+    m_window->show();
+    const QString folder = m_out + QStringLiteral("/Report");
+    bool closed = false;
+    m_window->onYield = [&] {
+        if (!closed && QFileInfo::exists(folder + QStringLiteral("/Report2.pdf"))) {
+            closed = true;
+            m_window->close();
+        }
+    };
+    runAll(m_out);
+    m_window->onYield = nullptr;
+
+    // The run stops where it is: no further page, no message, no folder opened.
+    QVERIFY(closed);
+    QVERIFY2(m_services.messages.isEmpty(), qPrintable(messageList(m_services)));
+    QVERIFY(m_services.shellOpened.isEmpty());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Report4.pdf")));
+    const QString outputs = checkOutputFolder(folder);
+    QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
+    QVERIFY(QDir(m_temp).isEmpty());
+}
+
+void tst_faults::linkAtPageFileName() {
+    QVERIFY(QDir(m_out).mkpath(QStringLiteral("Report")));
+    const QString planted = m_out + QStringLiteral("/Report/Report2.pdf");
+    QVERIFY(QFile::link(m_victim, planted));
+    QVERIFY(openWindow(m_document));
+
+    runAll(m_out);
+
+    QCOMPARE(m_services.messages.size(), 1);
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Information);
+    QCOMPARE(readAll(m_victim), kVictim);
+    QVERIFY2(!QFileInfo(planted).isSymLink(), "the link was followed, not replaced");
+    const QString outputs = checkOutputFolder(m_out + QStringLiteral("/Report"));
+    QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
+}
+
+void tst_faults::linkAtRewrittenCopyName() {
+    // A damaged document is rewritten to a clean copy in the temporary
+    // folder, under its own file name: a link planted at that name stays as
+    // it is, and so does its target.
+    const QString damaged = m_root + QStringLiteral("/docs/Broken.pdf");
+    fixtures::writeDamaged(damaged, 3);
+    const QString planted = m_temp + QStringLiteral("/Broken.pdf");
+    QVERIFY(QFile::link(m_victim, planted));
+    QVERIFY(openWindow(damaged));
+    const auto before = snapshot(m_root);
+
+    runAll(m_out);
+
+    QCOMPARE(m_services.messages.size(), 1);
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Information);
+    QCOMPARE(readAll(m_victim), kVictim);
+    QVERIFY(QFileInfo(planted).isSymLink());
+    QVERIFY(m_window->state.sPdfFile != planted);
+    const QString outputs = checkOutputFolder(m_out + QStringLiteral("/Broken"));
+    QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
+    const QStringList changed = changes(before, snapshot(m_root), {QStringLiteral("out")});
+    for (const QString& path : changed)
+        QVERIFY2(path.startsWith(QLatin1String("tmp/")) && path.endsWith(QLatin1String("(new)")),
+                 qPrintable(path));
+
+    // The engine's own rule: a link at the name it writes is replaced.
+    PdfEngine engine;
+    const QString target = m_out + QStringLiteral("/copy.pdf");
+    QVERIFY(QFile::link(m_victim, target));
+    engine.RewriteFile(damaged, target, QString());
+    QCOMPARE(readAll(m_victim), kVictim);
+    QVERIFY(!QFileInfo(target).isSymLink());
+    engine.OpenDocument(target, QString());
+    QCOMPARE(engine.CountPages(), 3);
+}
+
+void tst_faults::tempFolderUnusableForPreview_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("a file") << "file";
+    QTest::newRow("without write permission") << "readonly";
+    QTest::newRow("removed during the preview") << "removed";
+}
+
+void tst_faults::tempFolderUnusableForPreview() {
+    QFETCH(QString, how);
+    if (how == QLatin1String("readonly") && geteuid() == 0)
+        QSKIP("running as root: a folder without write permission still takes new files");
+    QVERIFY(openWindow(m_document));
+    if (how == QLatin1String("missing")) {
+        QVERIFY(QDir(m_temp).removeRecursively());
+    } else if (how == QLatin1String("file")) {
+        QVERIFY(QDir(m_temp).removeRecursively());
+        writeFile(m_temp, kVictim);
+    } else if (how == QLatin1String("readonly")) {
+        QVERIFY(QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    bool removed = false;
+    m_window->onYield = [&] {
+        // Between the new temporary file and the render.
+        if (how == QLatin1String("removed") && !removed && !QDir(m_temp).isEmpty()) {
+            removed = true;
+            QVERIFY(QDir(m_temp).removeRecursively());
+        }
+    };
+    const auto before = snapshot(m_root);
+    m_window->lv->setCurrentItem(m_window->lv->topLevelItem(1));
+    m_window->lv_ItemClick();
+    m_window->onYield = nullptr;
+
+    if (how == QLatin1String("removed"))
+        QVERIFY(removed);
+    QVERIFY(m_services.messages.size() <= 1);
+    const QString status = m_window->LblPreviewStatus->text();
+    QVERIFY2(!status.isEmpty() || m_services.messages.size() == 1,
+             "the failed preview is not reported");
+    const QString state = usable();
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    const QStringList changed = changes(before, snapshot(m_root), {QStringLiteral("tmp")});
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
+    if (how == QLatin1String("file"))
+        QCOMPARE(readAll(m_temp), kVictim);
+
+    // Once the folder is back, the preview works again.
+    QFile::remove(m_temp);
+    QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(QDir().mkpath(m_temp));
+    m_window->lv_ItemClick();
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
+    QVERIFY(!m_window->pdfPreview->pixmap().isNull());
+}
+
+void tst_faults::linkAtPreviewImageName() {
+    QVERIFY(openWindow(m_document));
+    QString planted;
+    m_window->onYield = [&] {
+        // Once the empty temporary file exists, its image's name is known.
+        const QStringList temps = QDir(m_temp).entryList({QStringLiteral("cDg*.tmp")});
+        if (!planted.isEmpty() || temps.isEmpty())
+            return;
+        planted = m_temp + u'/' + temps.first().chopped(4) + QStringLiteral(".jpg");
+        QVERIFY(QFile::link(m_victim, planted));
+    };
+    m_window->lv->setCurrentItem(m_window->lv->topLevelItem(0));
+    m_window->lv_ItemClick();
+    m_window->onYield = nullptr;
+
+    QVERIFY(!planted.isEmpty());
+    QCOMPARE(readAll(m_victim), kVictim);
+    QVERIFY2(!QFileInfo(planted).isSymLink(), "the link was followed, not replaced");
+    QVERIFY(!QImage(planted).isNull());
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
+    QVERIFY(m_services.messages.isEmpty());
+}
+
+void tst_faults::slowRenderIsAbandoned() {
+    const QString document = m_root + QStringLiteral("/docs/Slow.pdf");
+    writeFile(document, slowPage());
+    const QString image = m_temp + QStringLiteral("/slow.jpg");
+    PdfEngine engine;
+    engine.OpenDocument(document, QString());
+    QCOMPARE(engine.CountPages(), 1);
+    engine.setRenderTimeout(100);
+    QVERIFY_THROWS_EXCEPTION(PdfError, engine.RenderPage(72, 1, 1, image));
+    QVERIFY(!QFileInfo::exists(image));
+    QVERIFY(QDir(m_temp).isEmpty());
+
+    // The engine stays usable: a page that renders in time still renders.
+    PdfEngine other;
+    other.OpenDocument(m_document, QString());
+    other.setRenderTimeout(100000);
+    other.RenderPage(36, 1, 1, image);
+    QVERIFY(!QImage(image).isNull());
+}
+
+int main(int argc, char** argv) {
+    if (argc == 5 && qstrcmp(argv[1], "--full-disk-child") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return fullDiskChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                             QByteArray(argv[4]).toLongLong());
+    }
+    QApplication app(argc, argv);
+    tst_faults test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_faults.moc"
