@@ -1,10 +1,11 @@
 #include "PdfEngine.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <QVariant>
 
 #include <poppler-qt6.h>
@@ -19,7 +20,9 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -35,8 +38,13 @@ namespace {
 using Handle = QPDFObjectHandle;
 
 // qpdf keeps every object it has resolved; after this many copied pages the
-// source is parsed again so that memory stays bounded on huge documents.
+// source of a large document is parsed again, so that memory stays bounded.
 constexpr int kCopiesBeforeReparse = 400;
+// Documents with fewer objects are small enough to be kept whole.
+constexpr size_t kObjectsKeptWithoutReparse = 50000;
+
+// Files up to this size are parsed from memory.
+constexpr off_t kLargestReadIntoMemory = off_t(256) << 20;
 
 QString displayName(const QString& path) {
     const QString name = QFileInfo(path).fileName();
@@ -76,10 +84,13 @@ struct FileStamp {
 // qpdf must never write to the terminal: warnings are collected and read
 // through anyWarnings().
 void makeQuiet(QPDF& pdf) {
-    auto logger = QPDFLogger::create();
-    logger->setInfo(logger->discard());
-    logger->setWarn(logger->discard());
-    logger->setError(logger->discard());
+    static const std::shared_ptr<QPDFLogger> logger = [] {
+        auto quiet = QPDFLogger::create();
+        quiet->setInfo(quiet->discard());
+        quiet->setWarn(quiet->discard());
+        quiet->setError(quiet->discard());
+        return quiet;
+    }();
     pdf.setLogger(logger);
     pdf.setSuppressWarnings(true);
 }
@@ -92,53 +103,188 @@ void silencePoppler() {
     (void)once;
 }
 
-// Feeds QPDFWriter's output into a QIODevice.
-class DevicePipeline : public Pipeline {
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Where a file is to be written: its absolute path and its folder, both as
+// the bytes the system uses.
+struct Destination {
+    QString name;
+    QByteArray path;
+    QByteArray folder;
+};
+
+// The destination's folder must exist and the destination must not be a
+// folder itself (a link of that name is fine: it is replaced).
+Destination checkDestination(const QString& destination) {
+    if (destination.isEmpty() || destination.endsWith(QLatin1Char('/')))
+        fail(destination, QStringLiteral("no file name was given"));
+    Destination d;
+    d.name = destination;
+    const QString absolute = QDir::isAbsolutePath(destination)
+                                 ? destination
+                                 : QDir::current().absoluteFilePath(destination);
+    d.path = QFile::encodeName(absolute);
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
+    d.folder = QFile::encodeName(folder);
+    struct stat st;
+    if (::stat(d.folder.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            fail(destination, QStringLiteral("the folder %1 does not exist")
+                                  .arg(QDir::toNativeSeparators(folder)));
+        if (errno == ENOTDIR)
+            fail(destination,
+                 QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder)));
+        fail(destination, QStringLiteral("the folder %1 cannot be used (%2)")
+                              .arg(QDir::toNativeSeparators(folder), systemError(errno)));
+    }
+    if (!S_ISDIR(st.st_mode))
+        fail(destination,
+             QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder)));
+    if (::lstat(d.path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        fail(destination, QStringLiteral("a folder of that name is in the way"));
+    return d;
+}
+
+// Unnamed files (O_TMPFILE) can be given their name through /proc.
+bool canLinkUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// A new file next to its destination that nobody else can see or use until
+// it is complete: unnamed where the system allows it, else under a new
+// unique hidden name. commit() gives it the destination's name in one step,
+// replacing whatever has that name (a link is replaced, not followed);
+// until then, a failure leaves nothing behind.
+class TempFile {
 public:
-    explicit DevicePipeline(QIODevice& device) : Pipeline("output file", nullptr), dev(device) {}
+    explicit TempFile(const Destination& destination) : dest(destination) {
+        if (canLinkUnnamedFiles())
+            fd = ::open(dest.folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        unnamed = fd >= 0;
+        if (!unnamed) {
+            newTempName();
+            fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < 100; ++attempt) {
+                newTempName();
+                fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            }
+            if (fd < 0)
+                failWith(errno);
+        }
+    }
+    ~TempFile() {
+        if (fd >= 0)
+            ::close(fd);
+        if (!committed && !path.isEmpty())
+            ::unlink(path.constData());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    void write(const char* data, size_t len) {
+        if (buffer.size() + len > kBufferSize)
+            flush();
+        if (len >= kBufferSize)
+            writeOut(data, len);
+        else
+            buffer.append(data, len);
+    }
+
+    void commit() {
+        flush();
+        if (unnamed) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            // The common case, nothing at the destination yet: one step.
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, dest.path.constData(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                committed = true;
+            } else if (errno != EEXIST) {
+                failWith(errno);
+            } else {
+                newTempName();
+                int linked = -1;
+                for (int attempt = 0; attempt < 100; ++attempt) {
+                    linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(),
+                                      AT_SYMLINK_FOLLOW);
+                    if (linked == 0 || errno != EEXIST)
+                        break;
+                    newTempName();
+                }
+                if (linked != 0) {
+                    path.clear();
+                    failWith(errno);
+                }
+            }
+        }
+        const int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0)
+            failWith(errno);
+        if (!committed) {
+            if (std::rename(path.constData(), dest.path.constData()) != 0)
+                failWith(errno);
+            committed = true;
+        }
+    }
+
+private:
+    static constexpr size_t kBufferSize = 1 << 16;
+
+    void newTempName() {
+        const qsizetype slash = dest.path.lastIndexOf('/');
+        path = dest.path.left(slash + 1) + '.' + dest.path.mid(slash + 1) + '.' +
+               QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+    }
+    [[noreturn]] void failWith(int error) {
+        fail(dest.name, QStringLiteral("cannot be written (%1)").arg(systemError(error)));
+    }
+    void flush() {
+        writeOut(buffer.data(), buffer.size());
+        buffer.clear();
+    }
+    void writeOut(const char* data, size_t len) {
+        while (len > 0) {
+            const ssize_t n = ::write(fd, data, len);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                failWith(errno);
+            data += n;
+            len -= size_t(n);
+        }
+    }
+
+    const Destination& dest;
+    QByteArray path;
+    int fd = -1;
+    bool unnamed = false;
+    bool committed = false;
+    std::string buffer;
+};
+
+// Feeds QPDFWriter's output into a TempFile.
+class TempFilePipeline : public Pipeline {
+public:
+    explicit TempFilePipeline(TempFile& file) : Pipeline("output file", nullptr), out(file) {}
     void write(unsigned char const* data, size_t len) override {
-        if (dev.write(reinterpret_cast<const char*>(data), qint64(len)) != qint64(len))
-            throw std::runtime_error(dev.errorString().toStdString());
+        out.write(reinterpret_cast<const char*>(data), len);
     }
     void finish() override {}
 
 private:
-    QIODevice& dev;
+    TempFile& out;
 };
-
-// The destination's folder must exist and the destination must not be a
-// folder itself.
-void checkDestination(const QString& destination) {
-    const QFileInfo fi(destination);
-    if (destination.isEmpty() || fi.fileName().isEmpty())
-        fail(destination, QStringLiteral("no file name was given"));
-    const QFileInfo folder(fi.absolutePath());
-    if (!folder.exists())
-        fail(destination, QStringLiteral("the folder %1 does not exist")
-                              .arg(QDir::toNativeSeparators(folder.filePath())));
-    if (!folder.isDir())
-        fail(destination,
-             QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(folder.filePath())));
-    if (fi.isDir() && !fi.isSymLink())
-        fail(destination, QStringLiteral("a folder of that name is in the way"));
-}
-
-mode_t creationMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
 
 // Writes through body into a new temporary file next to destination and
 // renames it into place: a failure leaves nothing behind, and a link at the
 // destination's name is replaced rather than followed.
-void writeAtomically(const QString& destination, const std::function<void(QIODevice&)>& body) {
-    checkDestination(destination);
-    const QFileInfo fi(destination);
-    QTemporaryFile temp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        fail(destination, QStringLiteral("cannot be written (%1)").arg(temp.errorString()));
+void writeAtomically(const QString& destination, const std::function<void(TempFile&)>& body) {
+    const Destination dest = checkDestination(destination);
+    TempFile temp(dest);
     try {
         body(temp);
     } catch (const PdfError&) {
@@ -147,15 +293,7 @@ void writeAtomically(const QString& destination, const std::function<void(QIODev
         fail(destination,
              QStringLiteral("cannot be written (%1)").arg(QString::fromLocal8Bit(e.what())));
     }
-    if (!temp.flush())
-        fail(destination, QStringLiteral("cannot be written (%1)").arg(temp.errorString()));
-    ::fchmod(temp.handle(), creationMode());
-    const QByteArray from = QFile::encodeName(temp.fileName());
-    const QByteArray to = QFile::encodeName(fi.absoluteFilePath());
-    if (std::rename(from.constData(), to.constData()) != 0)
-        fail(destination, QStringLiteral("cannot be written (%1)")
-                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
-    temp.setAutoRemove(false);
+    temp.commit();
 }
 
 // A parsed document and what has been worked out about it.
@@ -163,6 +301,7 @@ struct Loaded {
     QString path;
     QString password;
     FileStamp stamp;
+    QByteArray bytes; // the file's contents, when qpdf reads it from memory
     std::unique_ptr<QPDF> pdf;
     std::vector<Handle> pages;
     bool damaged = false;
@@ -171,40 +310,42 @@ struct Loaded {
     int sharesResources = -1;
     std::unique_ptr<QPDFAcroFormDocumentHelper> acroForm;
     std::unique_ptr<QPDFPageLabelDocumentHelper> labels;
+    std::set<QPDFObjGen> prunedForms;
+
+    // The path as callers pass it, to spare working out the absolute path
+    // on every call of a run.
+    mutable QString givenPath;
 
     bool isFile(const QString& otherPath, const QString& otherPassword) const {
-        return QFileInfo(otherPath).absoluteFilePath() == path && otherPassword == password &&
-               FileStamp::of(path) == stamp;
+        if (otherPassword != password)
+            return false;
+        if (otherPath != givenPath) {
+            if (QFileInfo(otherPath).absoluteFilePath() != path)
+                return false;
+            givenPath = otherPath;
+        }
+        return FileStamp::of(path) == stamp;
     }
 };
 
-std::unique_ptr<Loaded> parse(const QString& path, const QString& password) {
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        fail(path, QStringLiteral("no such file"));
-    if (fi.isDir())
-        fail(path, QStringLiteral("is a folder, not a PDF file"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            fail(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-        if (!file.read(1024).contains("%PDF-"))
-            fail(path, QStringLiteral("not a PDF file"));
-    }
-    auto doc = std::make_unique<Loaded>();
-    doc->path = fi.absoluteFilePath();
-    doc->password = password;
-    doc->stamp = FileStamp::of(doc->path);
-    doc->pdf = std::make_unique<QPDF>();
-    makeQuiet(*doc->pdf);
+// Has qpdf parse doc's file (from doc->bytes when they are there).
+void load(Loaded& doc) {
+    const QString& path = doc.path;
+    doc.pdf = std::make_unique<QPDF>();
+    makeQuiet(*doc.pdf);
     try {
-        const QByteArray pw = password.toUtf8();
-        doc->pdf->processFile(QFile::encodeName(doc->path).constData(), pw.constData());
-        doc->pages = doc->pdf->getAllPages();
+        const QByteArray pw = doc.password.toUtf8();
+        const QByteArray name = QFile::encodeName(path);
+        if (doc.bytes.isEmpty())
+            doc.pdf->processFile(name.constData(), pw.constData());
+        else
+            doc.pdf->processMemoryFile(name.constData(), doc.bytes.constData(),
+                                       size_t(doc.bytes.size()), pw.constData());
+        doc.pages = doc.pdf->getAllPages();
     } catch (const QPDFExc& e) {
         switch (e.getErrorCode()) {
         case qpdf_e_password:
-            fail(path, password.isEmpty()
+            fail(path, doc.password.isEmpty()
                            ? QStringLiteral("a password is required to open this document")
                            : QStringLiteral("the password is wrong"));
         case qpdf_e_system:
@@ -217,7 +358,48 @@ std::unique_ptr<Loaded> parse(const QString& path, const QString& password) {
     } catch (const std::exception&) {
         fail(path, QStringLiteral("the file is damaged beyond repair"));
     }
-    doc->damaged = doc->pdf->anyWarnings();
+    doc.damaged = doc.pdf->anyWarnings();
+}
+
+std::unique_ptr<Loaded> parse(const QString& path, const QString& password) {
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        fail(path, QStringLiteral("no such file"));
+    if (fi.isDir())
+        fail(path, QStringLiteral("is a folder, not a PDF file"));
+    auto doc = std::make_unique<Loaded>();
+    doc->path = fi.absoluteFilePath();
+    doc->givenPath = path;
+    doc->password = password;
+    QFile file(doc->path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    doc->stamp = FileStamp::of(doc->path);
+    // Most documents are read into memory once: qpdf then reads each object
+    // without a system call, a good part of the time of copying one page.
+    const bool inMemory = doc->stamp.size <= kLargestReadIntoMemory;
+    doc->bytes = inMemory ? file.readAll() : file.read(1024);
+    if (file.error() != QFileDevice::NoError)
+        fail(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    if (!doc->bytes.left(1024).contains("%PDF-"))
+        fail(path, QStringLiteral("not a PDF file"));
+    if (!inMemory)
+        doc->bytes.clear();
+    load(*doc);
+    return doc;
+}
+
+// The same file parsed anew (from the same bytes when they are in memory),
+// keeping what is known about it.
+std::unique_ptr<Loaded> reparse(const Loaded& old) {
+    auto doc = std::make_unique<Loaded>();
+    doc->path = old.path;
+    doc->givenPath = old.givenPath;
+    doc->password = old.password;
+    doc->stamp = old.stamp;
+    doc->bytes = old.bytes;
+    doc->sharesResources = old.sharesResources;
+    load(*doc);
     return doc;
 }
 
@@ -255,6 +437,69 @@ bool sharesResources(const std::vector<Handle>& pages) {
         }
     }
     return false;
+}
+
+// The names a content stream mentions (fonts, images, forms, ...), found by
+// the tokenizer alone, which is much cheaper than parsing the operands.
+class NameCollector : public QPDFObjectHandle::TokenFilter {
+public:
+    void handleToken(QPDFTokenizer::Token const& token) override {
+        if (token.getType() == QPDFTokenizer::tt_name)
+            names.insert(token.getValue());
+    }
+    std::set<std::string> names;
+};
+
+// Removes the fonts and XObjects that the contents of page (a page or a form
+// XObject) do not name from its resources. Shared or inherited resource
+// dictionaries are copied first, so that other pages keep theirs. Forms the
+// page uses are pruned too, once each (their contents do not depend on the
+// page that shows them).
+void pruneResources(QPDFPageObjectHelper page, std::set<QPDFObjGen>& prunedForms, int depth = 0) {
+    Handle resources = page.getAttribute("/Resources", false);
+    if (!resources.isDictionary())
+        return;
+    NameCollector collector;
+    page.filterContents(&collector);
+    // A form without resources of its own uses the page's: what it names
+    // counts as named by the page.
+    Handle named = resources.getKey("/XObject");
+    std::set<QPDFObjGen> borrowing;
+    for (bool more = named.isDictionary(); more;) {
+        more = false;
+        for (const auto& key : named.getKeys()) {
+            Handle x = named.getKey(key);
+            if (collector.names.count(key) && x.isStream() &&
+                x.getDict().getKey("/Subtype").isNameAndEquals("/Form") &&
+                !x.getDict().getKey("/Resources").isDictionary() &&
+                borrowing.insert(x.getObjGen()).second) {
+                QPDFPageObjectHelper(x).filterContents(&collector);
+                more = true;
+            }
+        }
+    }
+    resources = page.getAttribute("/Resources", true);
+    for (const char* kind : {"/Font", "/XObject"}) {
+        Handle dict = resources.getKey(kind);
+        if (!dict.isDictionary())
+            continue;
+        Handle kept = dict.shallowCopy();
+        for (const auto& key : dict.getKeys()) {
+            if (!collector.names.count(key))
+                kept.removeKey(key);
+        }
+        resources.replaceKey(kind, kept);
+    }
+    Handle xobjects = resources.getKey("/XObject");
+    if (!xobjects.isDictionary() || depth > 10)
+        return;
+    for (const auto& key : xobjects.getKeys()) {
+        Handle x = xobjects.getKey(key);
+        if (x.isStream() && x.getDict().getKey("/Subtype").isNameAndEquals("/Form") &&
+            x.getDict().getKey("/Resources").isDictionary() &&
+            prunedForms.insert(x.getObjGen()).second)
+            pruneResources(QPDFPageObjectHelper(x), prunedForms, depth + 1);
+    }
 }
 
 // Page-list text: one page number or several separated by commas.
@@ -388,10 +633,10 @@ struct PdfEngine::Impl {
     // scratch.
     Loaded& source(const QString& path, const QString& password, std::unique_ptr<Loaded>& scratch) {
         if (doc && doc->isFile(path, password)) {
-            if (doc->copies >= kCopiesBeforeReparse) {
-                auto fresh = parseCounted(path, password);
-                fresh->sharesResources = doc->sharesResources;
-                doc = std::move(fresh);
+            if (doc->copies >= kCopiesBeforeReparse &&
+                doc->pdf->getObjectCount() > kObjectsKeptWithoutReparse) {
+                doc = reparse(*doc);
+                ++parses;
             }
             return *doc;
         }
@@ -485,10 +730,13 @@ void PdfEngine::RenderPage(int dpi, int page, int format, const QString& path) {
                                .arg(d->renderTimeout));
         if (image.isNull())
             fail(doc.path, QStringLiteral("page %1 cannot be rendered").arg(page));
-        writeAtomically(path, [&](QIODevice& out) {
-            if (!image.save(&out, "JPEG", 90))
-                throw std::runtime_error("the JPEG image could not be written");
-        });
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "JPEG", 90))
+            fail(path, QStringLiteral("the JPEG image could not be made"));
+        writeAtomically(path,
+                        [&](TempFile& out) { out.write(jpeg.constData(), size_t(jpeg.size())); });
     });
 }
 
@@ -522,7 +770,7 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
         for (const int page : list) {
             QPDFPageObjectHelper from(src.pages[size_t(page - 1)]);
             if (src.sharesResources)
-                from.removeUnreferencedResources();
+                pruneResources(from, src.prunedForms);
             out.addPage(from.getObjectHandle(), false);
             Handle to = out.getAllPages().back();
             if (outForm)
@@ -555,14 +803,14 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
         if (lang.isString())
             out.getRoot().replaceKey("/Lang", lang);
 
-        writeAtomically(destination, [&](QIODevice& file) {
-            DevicePipeline pipe(file);
+        writeAtomically(destination, [&](TempFile& file) {
+            TempFilePipeline pipe(file);
             QPDFWriter w(out);
             w.setOutputPipeline(&pipe);
             // Streams that are already compressed are copied as they are.
             w.setDecodeLevel(qpdf_dl_none);
             w.setCompressStreams(true);
-            w.setObjectStreamMode(qpdf_o_generate);
+            w.setObjectStreamMode(qpdf_o_disable);
             w.setMinimumPDFVersion(in.getPDFVersion(), in.getExtensionLevel());
             if (in.isEncrypted())
                 w.copyEncryptionParameters(in);
@@ -584,8 +832,8 @@ void PdfEngine::RewriteFile(const QString& source, const QString& destination,
         std::unique_ptr<Loaded> scratch;
         Loaded& src = d->source(source, password, scratch);
         checkDestination(destination);
-        writeAtomically(destination, [&](QIODevice& file) {
-            DevicePipeline pipe(file);
+        writeAtomically(destination, [&](TempFile& file) {
+            TempFilePipeline pipe(file);
             QPDFWriter w(*src.pdf);
             w.setOutputPipeline(&pipe);
             w.setDecodeLevel(qpdf_dl_none);
