@@ -151,6 +151,5 @@ private:
     QString makeDocumentFolder(const QString& destFolder, const QString& fileName);
 
     // --- preview (frmStep1_preview.cpp) ---
-    int m_rowCurrentAtPress = -1;         // lv's current row when a mouse button went down
     bool m_currentPreviewQueued = false;  // a preview of a new current row waits to run
 };

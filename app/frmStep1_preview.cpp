@@ -15,24 +15,29 @@
 
 namespace {
 
-// Calls onPress whenever a mouse button goes down on the watched widget,
-// before the widget itself handles the press.
+// Notes, whenever a mouse button goes down on the list, which row was current
+// and the state of its box, before the list itself handles the press.
 class PressWatcher : public QObject {
 public:
-    PressWatcher(QObject* watched, std::function<void()> onPress)
-        : QObject(watched), m_onPress(std::move(onPress)) {
-        watched->installEventFilter(this);
+    explicit PressWatcher(QTreeWidget* list) : QObject(list), m_list(list) {
+        list->viewport()->installEventFilter(this);
     }
+
+    int row = -1; // current row at the press, -1 for none
+    Qt::CheckState check = Qt::Unchecked;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress)
-            m_onPress();
+        if (event->type() == QEvent::MouseButtonPress) {
+            QTreeWidgetItem* current = m_list->currentItem();
+            row = current ? m_list->indexOfTopLevelItem(current) : -1;
+            check = current ? current->checkState(0) : Qt::Unchecked;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> m_onPress;
+    QTreeWidget* m_list;
 };
 
 // Page number of the list's selected row: the current row when it is
@@ -104,14 +109,13 @@ void frmStep1::setupPreviewSignals() {
     // Any change of the current row (a click on another row, the arrow keys,
     // Home, End, ...) previews the new row. A press on another row makes it
     // current before the click ends, so that click adds nothing; a click on the
-    // row that was already current previews it again. A click on a row's check
-    // box is a click on its row like any other. The preview runs from the event
-    // loop, once the list has finished with the key or mouse event (the
+    // row that was already current previews it again. A click that ticks or
+    // unticks a box asks for no picture: on another row it leaves the current
+    // row alone, and on the current row the preview, run once the list has
+    // toggled the box, sees the change and stands down. Previews run from the
+    // event loop, once the list has finished with the key or mouse event (the
     // selection follows the current row only at the end of a press).
-    new PressWatcher(lv->viewport(), [this] {
-        QTreeWidgetItem* current = lv->currentItem();
-        m_rowCurrentAtPress = current ? lv->indexOfTopLevelItem(current) : -1;
-    });
+    auto* press = new PressWatcher(lv);
     connect(lv, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         // Changes that come faster than the event loop turns share one preview:
         // it reads the selection when it runs.
@@ -123,12 +127,17 @@ void frmStep1::setupPreviewSignals() {
             lv_ItemClick();
         });
     });
-    connect(lv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const bool wasCurrent =
-            m_rowCurrentAtPress >= 0 && lv->indexOfTopLevelItem(item) == m_rowCurrentAtPress;
-        m_rowCurrentAtPress = -1;
-        if (wasCurrent)
-            QTimer::singleShot(0, this, &frmStep1::lv_ItemClick);
+    connect(lv, &QTreeWidget::itemClicked, this, [this, press](QTreeWidgetItem* item) {
+        const int row = press->row;
+        const Qt::CheckState before = press->check;
+        press->row = -1;
+        if (row < 0 || lv->indexOfTopLevelItem(item) != row)
+            return;
+        QTimer::singleShot(0, this, [this, row, before] {
+            const QTreeWidgetItem* clicked = lv->topLevelItem(row);
+            if (clicked && clicked->checkState(0) == before)
+                lv_ItemClick();
+        });
     });
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -71,6 +72,7 @@ private slots:
     void clickedRowsShowTheirPages();
     void keyboardMovesPreview();
     void everyClickLeavesItsTwoFiles();
+    void checkBoxClickIsNoPreview();
     void dotTmpInFolderName();
     void selectionChangedDuringSecondYield();
     void linkAtImageNameIsReplaced();
@@ -237,6 +239,26 @@ void TestPreview::everyClickLeavesItsTwoFiles() {
         QVERIFY(QFileInfo(m_temp + QLatin1Char('/') + jpg).size() > 0);
     }
     checkShows(2);
+}
+
+void TestPreview::checkBoxClickIsNoPreview() {
+    QVERIFY(openFixture());
+    QTreeWidget* lv = m_window->lv;
+    QTreeWidgetItem* item = lv->topLevelItem(2);
+    const QRect rect = lv->visualItemRect(item);
+    // The check box sits at the left end of the first column.
+    const int indicator = lv->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, lv);
+    const QPoint box(rect.left() + 3 + indicator / 2, rect.center().y());
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    clickRow(2);
+    QVERIFY(waitForImages(1));
+    // The box of the row shown: ticking it renders nothing new.
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    QCOMPARE(item->checkState(0), Qt::Unchecked);
+    QTest::qWait(50);
+    QCOMPARE(filesIn(m_temp).size(), 2);
+    checkShows(3);
 }
 
 void TestPreview::dotTmpInFolderName() {
