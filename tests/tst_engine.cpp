@@ -98,7 +98,8 @@ void writeSlowPage(const QString& path) {
         QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>"));
     page.replaceKey("/Contents", pdf.newStream(content));
     QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
-    QPDFWriter w(pdf, QFile::encodeName(path).constData());
+    const QByteArray file = QFile::encodeName(path); // QPDFWriter keeps the pointer
+    QPDFWriter w(pdf, file.constData());
     w.write();
 }
 
