@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <thread>
@@ -39,13 +40,8 @@
 
 namespace {
 
-// One file's longest time in the engine before it counts as a hang. Sanitizer
-// builds run the same code several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kDeadlineSeconds = 60;
-#else
+// Longest time one file may spend in the engine before it counts as a hang.
 constexpr int kDeadlineSeconds = 20;
-#endif
 
 // Renders for the comparison: small enough to be quick, large enough that a
 // missing image or line of text changes the picture.
@@ -256,6 +252,8 @@ private:
     QStringList m_popplerOnly; // pdfinfo reads them, the engine reports an error
     QMap<QString, int> m_errorKinds;
     QStringList m_countDiffers; // engine and qpdf agree, the manifest differs
+    QStringList m_renderSkippedFiles;
+    QStringList m_hung;
 };
 
 void tst_corpus::initTestCase() {
@@ -315,13 +313,15 @@ void tst_corpus::corpusFile() {
     std::future<FileOutcome> result = task.get_future();
     std::thread worker(std::move(task));
     if (result.wait_for(std::chrono::seconds(kDeadlineSeconds)) != std::future_status::ready) {
+        // The stuck thread cannot be stopped: it is left to spin, the other
+        // files go on, and the test ends without running destructors it
+        // might still be using (see cleanupTestCase).
         worker.detach();
         ++m_hangs;
-        // The stuck thread cannot be stopped; leave before it touches freed state.
-        qCritical("HANG: %s took more than %d s in the engine", qPrintable(row.path),
-                  kDeadlineSeconds);
-        cleanupTestCase();
-        std::_Exit(1);
+        ++m_faultFiles;
+        m_hung << row.path;
+        QFAIL(
+            qPrintable(QStringLiteral("HANG: more than %1 s in the engine").arg(kDeadlineSeconds)));
     }
     worker.join();
     FileOutcome out = result.get();
@@ -367,6 +367,8 @@ void tst_corpus::corpusFile() {
     m_copies += out.outputs.size();
     m_copyErrors += out.copyErrors;
     m_renderSkipped += out.renderSkipped;
+    if (out.renderSkipped > 0)
+        m_renderSkippedFiles << row.path;
     m_mismatches += out.mismatches.size();
     for (const QString& m : out.mismatches)
         qWarning("render mismatch: %s %s", qPrintable(row.path), qPrintable(m));
@@ -453,6 +455,15 @@ void tst_corpus::cleanupTestCase() {
           int(m_countDiffers.size()));
     for (const QString& line : std::as_const(m_countDiffers))
         qInfo("    %s", qPrintable(line));
+    for (const QString& line : std::as_const(m_renderSkippedFiles))
+        qInfo("  source page Poppler cannot render: %s", qPrintable(line));
+    for (const QString& line : std::as_const(m_hung))
+        qInfo("  HANG: %s", qPrintable(line));
+    if (m_hangs > 0) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
 }
 
 QTEST_MAIN(tst_corpus)

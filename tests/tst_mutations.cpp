@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <random>
@@ -28,11 +29,8 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kDeadlineSeconds = 60;
-#else
+// Longest time one file may spend in the engine before it counts as a hang.
 constexpr int kDeadlineSeconds = 20;
-#endif
 
 enum class Kind { File, Directory, Fifo };
 
@@ -182,8 +180,10 @@ private slots:
     void initTestCase();
     void hostileInput_data();
     void hostileInput();
+    void cleanupTestCase();
 
 private:
+    QStringList m_hung;
     // Good files the damage is done to, by name.
     QList<QPair<QString, QByteArray>> m_bases;
 };
@@ -357,10 +357,12 @@ void tst_mutations::hostileInput() {
     std::future<Outcome> result = task.get_future();
     std::thread worker(std::move(task));
     if (result.wait_for(std::chrono::seconds(kDeadlineSeconds)) != std::future_status::ready) {
+        // The stuck thread cannot be stopped: it is left to spin while the
+        // other cases go on, and the test ends without destructors.
         worker.detach();
-        qCritical("HANG: %s: more than %d s in the engine", QTest::currentDataTag(),
-                  kDeadlineSeconds);
-        std::_Exit(1); // the stuck thread cannot be stopped
+        m_hung << QString::fromUtf8(QTest::currentDataTag());
+        QFAIL(
+            qPrintable(QStringLiteral("HANG: more than %1 s in the engine").arg(kDeadlineSeconds)));
     }
     worker.join();
     const Outcome out = result.get();
@@ -368,6 +370,15 @@ void tst_mutations::hostileInput() {
     QVERIFY2(out.faults.isEmpty(), qPrintable(out.faults.join(QStringLiteral("; "))));
     if (Kind(kind) == Kind::File)
         QVERIFY2(readAll(path) == content, "the source file was changed");
+}
+
+void tst_mutations::cleanupTestCase() {
+    if (m_hung.isEmpty())
+        return;
+    qInfo("hangs: %s", qPrintable(m_hung.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 QTEST_MAIN(tst_mutations)
