@@ -24,13 +24,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -328,6 +332,25 @@ struct Loaded {
     }
 };
 
+// Older encryption (V 1 to 3) names its key length in /Length, which
+// readers default when it is missing or wrong but qpdf's writer takes as it
+// is: copies would be encrypted with a key of another length than the one
+// that decrypted the source, and could not be read. State the length used.
+void repairKeyLength(QPDF& pdf) {
+    if (!pdf.isEncrypted())
+        return;
+    Handle encrypt = pdf.getTrailer().getKey("/Encrypt");
+    if (!encrypt.isDictionary())
+        return;
+    Handle v = encrypt.getKey("/V");
+    if (v.isInteger() && v.getIntValue() >= 4)
+        return;
+    const long long bits = (long long)pdf.getEncryptionKey().size() * 8;
+    Handle length = encrypt.getKey("/Length");
+    if (bits >= 40 && !(length.isInteger() && length.getIntValue() == bits))
+        encrypt.replaceKey("/Length", Handle::newInteger(bits));
+}
+
 // Has qpdf parse doc's file (from doc->bytes when they are there).
 void load(Loaded& doc) {
     const QString& path = doc.path;
@@ -359,6 +382,7 @@ void load(Loaded& doc) {
         fail(path, QStringLiteral("the file is damaged beyond repair"));
     }
     doc.damaged = doc.pdf->anyWarnings();
+    repairKeyLength(*doc.pdf);
 }
 
 std::unique_ptr<Loaded> parse(const QString& path, const QString& password) {
@@ -371,9 +395,16 @@ std::unique_ptr<Loaded> parse(const QString& path, const QString& password) {
     doc->path = fi.absoluteFilePath();
     doc->givenPath = path;
     doc->password = password;
-    QFile file(doc->path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    // Without blocking, so that a named pipe cannot stall the open.
+    const int fd =
+        ::open(QFile::encodeName(doc->path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        fail(path, QStringLiteral("cannot be read (%1)").arg(systemError(errno)));
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        fail(path, QStringLiteral("not a PDF file (not a regular file)"));
     doc->stamp = FileStamp::of(doc->path);
     // Most documents are read into memory once: qpdf then reads each object
     // without a system call, a good part of the time of copying one page.
@@ -582,17 +613,71 @@ Handle copyForeign(QPDF& to, Handle object) {
     return object.isScalar() ? object : Handle::newNull();
 }
 
-struct RenderDeadline {
+// One render, done on a thread of its own: Poppler cannot be interrupted
+// everywhere (some damaged documents send it into endless work while it
+// loads), so a render that does not come back in time is left to finish on
+// its own, with the Poppler document it uses, and the caller gets an error.
+struct RenderJob {
+    std::shared_ptr<Poppler::Document> document; // null: load it first
+    QString path;
+    QByteArray password;
+    int page = 0;
+    double dpi = 72;
     std::chrono::steady_clock::time_point end;
-    bool expired = false;
-};
+    std::atomic<bool> abandoned{false};
 
-bool renderShouldAbort(const QVariant& payload) {
-    auto* deadline = reinterpret_cast<RenderDeadline*>(payload.value<quintptr>());
-    if (std::chrono::steady_clock::now() > deadline->end)
-        deadline->expired = true;
-    return deadline->expired;
-}
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool expired = false;
+    QString error; // what went wrong, when not empty
+    QImage image;
+
+    void run() {
+        QString failure;
+        QImage result;
+        bool timedOut = false;
+        if (!document) {
+            std::unique_ptr<Poppler::Document> loaded =
+                Poppler::Document::load(path, password, password);
+            if (!loaded) {
+                failure = QStringLiteral("the document cannot be opened for rendering");
+            } else if (loaded->isLocked()) {
+                failure = password.isEmpty()
+                              ? QStringLiteral("a password is required to open this document")
+                              : QStringLiteral("the password is wrong");
+            } else {
+                loaded->setRenderHint(Poppler::Document::Antialiasing);
+                loaded->setRenderHint(Poppler::Document::TextAntialiasing);
+                document = std::move(loaded);
+            }
+        }
+        if (failure.isEmpty()) {
+            std::unique_ptr<Poppler::Page> p(document->page(page - 1));
+            if (!p) {
+                failure = QStringLiteral("page %1 cannot be rendered").arg(page);
+            } else {
+                result = p->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr,
+                                          nullptr, shouldAbort,
+                                          QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+                timedOut = std::chrono::steady_clock::now() > end || abandoned;
+                if (!timedOut && result.isNull())
+                    failure = QStringLiteral("page %1 cannot be rendered").arg(page);
+            }
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        error = failure;
+        image = result;
+        expired = timedOut;
+        done = true;
+        finished.notify_all();
+    }
+
+    static bool shouldAbort(const QVariant& payload) {
+        auto* job = reinterpret_cast<RenderJob*>(payload.value<quintptr>());
+        return job->abandoned || std::chrono::steady_clock::now() > job->end;
+    }
+};
 
 } // namespace
 
@@ -601,7 +686,7 @@ struct PdfEngine::Impl {
     int currentPage = 0;
     int renderTimeout = 5000;
     int parses = 0;
-    std::unique_ptr<Poppler::Document> poppler;
+    std::shared_ptr<Poppler::Document> poppler;
     FileStamp popplerStamp;
     QString popplerPath;
 
@@ -644,26 +729,45 @@ struct PdfEngine::Impl {
         return *scratch;
     }
 
-    Poppler::Document& popplerDocument() {
-        Loaded& d = requireDoc();
-        if (poppler && popplerPath == d.path && popplerStamp == d.stamp)
-            return *poppler;
-        poppler.reset();
+    // Renders page on a worker thread, reusing the Poppler document of the
+    // loaded file (opened on first use).
+    QImage render(int page, int dpi) {
+        Loaded& doc = requireDoc();
+        if (!(poppler && popplerPath == doc.path && popplerStamp == doc.stamp))
+            poppler.reset();
         silencePoppler();
-        const QByteArray pw = d.password.toUtf8();
-        std::unique_ptr<Poppler::Document> loaded = Poppler::Document::load(d.path, pw, pw);
-        if (!loaded)
-            fail(d.path, QStringLiteral("the document cannot be opened for rendering"));
-        if (loaded->isLocked())
-            fail(d.path, d.password.isEmpty()
-                             ? QStringLiteral("a password is required to open this document")
-                             : QStringLiteral("the password is wrong"));
-        loaded->setRenderHint(Poppler::Document::Antialiasing);
-        loaded->setRenderHint(Poppler::Document::TextAntialiasing);
-        poppler = std::move(loaded);
-        popplerPath = d.path;
-        popplerStamp = d.stamp;
-        return *poppler;
+        auto job = std::make_shared<RenderJob>();
+        job->document = poppler;
+        job->path = doc.path;
+        job->password = doc.password.toUtf8();
+        job->page = page;
+        job->dpi = dpi;
+        job->end = std::chrono::steady_clock::now() + std::chrono::milliseconds(renderTimeout);
+        poppler.reset(); // the job holds it until it is done
+        std::thread([job] { job->run(); }).detach();
+
+        std::unique_lock<std::mutex> lock(job->mutex);
+        // Poppler checks for the time limit while it draws; the grace period
+        // covers work where it cannot.
+        const auto giveUp = job->end + std::chrono::milliseconds(1000);
+        if (!job->finished.wait_until(lock, giveUp, [&] { return job->done; })) {
+            job->abandoned = true;
+            fail(doc.path, QStringLiteral("page %1 took too long to render (more than %2 ms)")
+                               .arg(page)
+                               .arg(renderTimeout));
+        }
+        poppler = job->document;
+        popplerPath = doc.path;
+        popplerStamp = doc.stamp;
+        if (job->expired)
+            fail(doc.path, QStringLiteral("page %1 took too long to render (more than %2 ms)")
+                               .arg(page)
+                               .arg(renderTimeout));
+        if (!job->error.isEmpty()) {
+            poppler.reset();
+            fail(doc.path, job->error);
+        }
+        return job->image;
     }
 };
 
@@ -716,20 +820,7 @@ void PdfEngine::RenderPage(int dpi, int page, int format, const QString& path) {
             fail(path, QStringLiteral("%1 dots per inch is not a usable resolution").arg(dpi));
         d->checkPage(page);
         checkDestination(path);
-        std::unique_ptr<Poppler::Page> p(d->popplerDocument().page(page - 1));
-        if (!p)
-            fail(doc.path, QStringLiteral("page %1 cannot be rendered").arg(page));
-        RenderDeadline deadline{
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(d->renderTimeout), false};
-        const QImage image = p->renderToImage(
-            dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr, renderShouldAbort,
-            QVariant::fromValue(reinterpret_cast<quintptr>(&deadline)));
-        if (deadline.expired)
-            fail(doc.path, QStringLiteral("page %1 took too long to render (more than %2 ms)")
-                               .arg(page)
-                               .arg(d->renderTimeout));
-        if (image.isNull())
-            fail(doc.path, QStringLiteral("page %1 cannot be rendered").arg(page));
+        const QImage image = d->render(page, dpi);
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
