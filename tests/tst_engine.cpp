@@ -18,6 +18,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Opens a PDF with qpdf itself, to look at what the engine wrote.
@@ -186,6 +188,9 @@ void tst_engine::failures_data() {
     QTest::newRow("folder") << "Folder.pdf"
                             << "" << open << ""
                             << "Folder.pdf: is a folder";
+    QTest::newRow("named pipe") << "Pipe.pdf"
+                                << "" << open << ""
+                                << "Pipe.pdf: not a PDF file";
     QTest::newRow("truncated beyond repair") << "Truncated.pdf"
                                              << "" << open << ""
                                              << "Truncated.pdf: the file is damaged beyond repair";
@@ -242,6 +247,7 @@ void tst_engine::failures() {
     png.fill(Qt::red);
     QVERIFY(png.save(in(QStringLiteral("Picture.pdf")), "PNG"));
     QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("Folder.pdf")));
+    QCOMPARE(::mkfifo(QFile::encodeName(in(QStringLiteral("Pipe.pdf"))).constData(), 0600), 0);
     writeBytes(in(QStringLiteral("Truncated.pdf")),
                readBytes(in(QStringLiteral("Report.pdf"))).left(40));
     writeBytes(out(QStringLiteral("file.txt")), "in the way");
