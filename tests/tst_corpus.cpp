@@ -48,9 +48,10 @@ constexpr int kDeadlineSeconds = 20;
 constexpr int kCompareDpi = 20;
 
 // Mean difference of two renders (grey levels 0..255) up to which they count
-// as the same page: JPEG noise and anti-aliasing stay far below it, a missing
-// image or block of text goes far above it.
-constexpr double kRenderTolerance = 6.0;
+// as the same page. Both go through the same renderer and JPEG writer, so a
+// faithful copy differs by a fraction of a level (0.2 at most over the
+// corpus); a missing image, font or block of text goes well above it.
+constexpr double kRenderTolerance = 1.5;
 
 struct ManifestRow {
     QString path;          // relative to the corpus folder
@@ -125,12 +126,13 @@ double renderDifference(const QImage& a, const QImage& b) {
 struct FileOutcome {
     bool opened = false;
     int pages = -1;
-    QString error;          // the PdfError of a file that did not open
-    QStringList faults;     // broken promises
-    QStringList outputs;    // one-page copies written
-    int copyErrors = 0;     // clear errors while copying a page of a file that opened
-    int renderSkipped = 0;  // the source page itself does not render
-    QStringList mismatches; // copies that do not render like their source page
+    QString error;                // the PdfError of a file that did not open
+    QStringList faults;           // broken promises
+    QStringList outputs;          // one-page copies written
+    int copyErrors = 0;           // clear errors while copying a page of a file that opened
+    int renderSkipped = 0;        // the source page itself does not render
+    QStringList mismatches;       // copies that do not render like their source page
+    double largestDifference = 0; // of the renders that matched
 };
 
 bool namesFile(const QString& message, const QString& path) {
@@ -211,6 +213,8 @@ FileOutcome exerciseFile(const QString& path, const QString& workDir) {
             continue;
         }
         const double diff = renderDifference(QImage(sourceImage), QImage(copyImage));
+        if (diff >= 0 && diff <= kRenderTolerance)
+            out.largestDifference = qMax(out.largestDifference, diff);
         if (diff < 0 || diff > kRenderTolerance)
             out.mismatches << QStringLiteral("page %1: render difference %2")
                                   .arg(page)
@@ -254,6 +258,8 @@ private:
     QStringList m_countDiffers; // engine and qpdf agree, the manifest differs
     QStringList m_renderSkippedFiles;
     QStringList m_hung;
+    double m_largestDifference = 0;
+    QString m_largestDifferenceFile;
 };
 
 void tst_corpus::initTestCase() {
@@ -367,6 +373,10 @@ void tst_corpus::corpusFile() {
     m_copies += out.outputs.size();
     m_copyErrors += out.copyErrors;
     m_renderSkipped += out.renderSkipped;
+    if (out.largestDifference > m_largestDifference) {
+        m_largestDifference = out.largestDifference;
+        m_largestDifferenceFile = row.path;
+    }
     if (out.renderSkipped > 0)
         m_renderSkippedFiles << row.path;
     m_mismatches += out.mismatches.size();
@@ -455,6 +465,8 @@ void tst_corpus::cleanupTestCase() {
           int(m_countDiffers.size()));
     for (const QString& line : std::as_const(m_countDiffers))
         qInfo("    %s", qPrintable(line));
+    qInfo("  largest difference of matching renders: %.2f grey levels (%s)", m_largestDifference,
+          qPrintable(m_largestDifferenceFile));
     for (const QString& line : std::as_const(m_renderSkippedFiles))
         qInfo("  source page Poppler cannot render: %s", qPrintable(line));
     for (const QString& line : std::as_const(m_hung))
