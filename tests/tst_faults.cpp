@@ -315,6 +315,16 @@ void tst_faults::destinationIsAFile() {
     const QStringList changed = changes(before, snapshot(m_root), {QStringLiteral("tmp")});
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
     QVERIFY(m_services.shellOpened.isEmpty());
+
+    // The next run, into a real folder, writes every page.
+    const QString good = m_root + QStringLiteral("/good");
+    QVERIFY(QDir().mkpath(good));
+    runAll(good);
+    QCOMPARE(m_services.messages.size(), 2);
+    QCOMPARE(m_services.messages.last().icon, QMessageBox::Information);
+    QCOMPARE(QDir(good + QStringLiteral("/Report")).entryList(QDir::Files).size(), 5);
+    const QString outputs = checkOutputFolder(good + QStringLiteral("/Report"));
+    QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
 }
 
 void tst_faults::documentFolderChangedDuringRun_data() {
@@ -522,8 +532,6 @@ void tst_faults::tempFolderUnusableForPreview_data() {
 
 void tst_faults::tempFolderUnusableForPreview() {
     QFETCH(QString, how);
-    if (how == QLatin1String("readonly") && geteuid() == 0)
-        QSKIP("running as root: a folder without write permission still takes new files");
     QVERIFY(openWindow(m_document));
     if (how == QLatin1String("missing")) {
         QVERIFY(QDir(m_temp).removeRecursively());
@@ -531,7 +539,18 @@ void tst_faults::tempFolderUnusableForPreview() {
         QVERIFY(QDir(m_temp).removeRecursively());
         writeFile(m_temp, kVictim);
     } else if (how == QLatin1String("readonly")) {
-        QVERIFY(QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::ExeOwner));
+        if (geteuid() != 0) {
+            QVERIFY(QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            // Root writes into any folder whatever its permissions; sysfs
+            // refuses new files even to root.
+            QFile probe(QStringLiteral("/sys/pagelift-probe.tmp"));
+            if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                probe.remove();
+                QSKIP("running as root without a folder that refuses new files");
+            }
+            qputenv("TMPDIR", "/sys");
+        }
     }
     bool removed = false;
     m_window->onYield = [&] {
@@ -560,6 +579,7 @@ void tst_faults::tempFolderUnusableForPreview() {
         QCOMPARE(readAll(m_temp), kVictim);
 
     // Once the folder is back, the preview works again.
+    qputenv("TMPDIR", QFile::encodeName(m_temp));
     QFile::remove(m_temp);
     QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(QDir().mkpath(m_temp));
