@@ -394,6 +394,7 @@ void tst_faults::sourceChangedDuringRun() {
         else if (change == QLatin1String("truncated"))
             writeFile(m_document, original.left(original.size() / 2));
     };
+    const auto before = snapshot(m_root);
     runAll(m_out);
     m_window->onYield = nullptr;
 
@@ -411,6 +412,9 @@ void tst_faults::sourceChangedDuringRun() {
     const QString state = usable();
     QVERIFY2(state.isEmpty(), qPrintable(state));
     QVERIFY2(QDir(m_temp).isEmpty(), qPrintable(QDir(m_temp).entryList().join(u' ')));
+    const QStringList changed = changes(before, snapshot(m_root),
+                                        {QStringLiteral("out"), QStringLiteral("docs/Report.pdf")});
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
 }
 
 void tst_faults::diskFillsDuringRun() {
@@ -457,6 +461,7 @@ void tst_faults::windowClosedDuringRun() {
             m_window->close();
         }
     };
+    const auto before = snapshot(m_root);
     runAll(m_out);
     m_window->onYield = nullptr;
 
@@ -468,6 +473,8 @@ void tst_faults::windowClosedDuringRun() {
     const QString outputs = checkOutputFolder(folder);
     QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
     QVERIFY(QDir(m_temp).isEmpty());
+    const QStringList changed = changes(before, snapshot(m_root), {QStringLiteral("out")});
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
 }
 
 void tst_faults::linkAtPageFileName() {
