@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -114,6 +115,8 @@ QMap<QString, QByteArray> snapshot(const QString& root) {
             value = "link:" + info.symLinkTarget().toUtf8();
         else if (info.isDir())
             value = "folder";
+        else if (!info.isFile())
+            value = "special"; // a named pipe: reading it would wait for a writer
         else
             value = QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha1).toHex();
         entries.insert(QDir(root).relativeFilePath(path), value);
@@ -205,6 +208,8 @@ private slots:
     void init();
     void cleanup();
 
+    void hostileIntake_data();
+    void hostileIntake();
     void destinationIsAFile_data();
     void destinationIsAFile();
     void documentFolderChangedDuringRun_data();
@@ -286,6 +291,44 @@ QString tst_faults::usable() const {
     if (m_window->LblPreviewStatus->text() == kGenerating)
         return QStringLiteral("the preview status stays on \"%1\"").arg(kGenerating);
     return QString();
+}
+
+void tst_faults::hostileIntake_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("zero-byte file") << "empty";
+    QTest::newRow("folder named x.pdf") << "folder";
+    QTest::newRow("named pipe x.pdf") << "fifo";
+    QTest::newRow("link to itself") << "loop";
+}
+
+void tst_faults::hostileIntake() {
+    QFETCH(QString, kind);
+    const QString path = m_root + QStringLiteral("/docs/x.pdf");
+    if (kind == QLatin1String("empty"))
+        writeFile(path, QByteArray());
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == QLatin1String("fifo"))
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (kind == QLatin1String("loop"))
+        QVERIFY(QFile::link(path, path));
+    // A document that opens first: a failed intake must not leave it half there.
+    QVERIFY(openWindow(m_document));
+    const auto before = snapshot(m_root);
+
+    m_window->openDocument(path);
+
+    QVERIFY2(m_services.messages.size() == 1, qPrintable(messageList(m_services)));
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
+    QVERIFY2(m_services.messages.first().text.contains(QLatin1String("x.pdf")),
+             qPrintable(m_services.messages.first().text));
+    QCOMPARE(m_window->lv->topLevelItemCount(), 0);
+    QVERIFY(!m_window->state.objPdf);
+    QVERIFY(m_window->cmdAdd->isEnabled());
+    QVERIFY(!m_window->CmdProcess->isEnabled());
+    const QStringList changed = changes(before, snapshot(m_root), {QStringLiteral("tmp")});
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
 }
 
 void tst_faults::destinationIsAFile_data() {
