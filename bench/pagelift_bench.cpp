@@ -11,7 +11,8 @@
 //
 // seconds= is the time of the task alone (for extraction: the run, after the
 // document was listed); open_seconds= the listing before it; rss_kb= the
-// process's peak resident memory; bytes= and files= what the run wrote.
+// process's peak resident memory; bytes= and files= what the run wrote;
+// pause_ms= the longest the window went without handling its events.
 
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
@@ -31,10 +32,12 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -95,6 +98,36 @@ Tree measureTree(const QString& folder) {
     return t;
 }
 
+// How long the event loop goes without turning while a handler runs: the
+// longest pause a user would feel (paints and clicks wait that long).
+class PauseMeter {
+public:
+    PauseMeter() {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] { tick(); });
+    }
+    void start() {
+        longest = 0;
+        last.start();
+        timer.start();
+    }
+    QString stopMs() {
+        tick();
+        timer.stop();
+        return QString::number(double(longest) / 1e6, 'f', 1);
+    }
+
+private:
+    void tick() {
+        longest = std::max(longest, last.nsecsElapsed());
+        last.restart();
+    }
+    QTimer timer;
+    QElapsedTimer last;
+    qint64 longest = 0;
+};
+
 class Bench {
 public:
     Bench() : window(services) {
@@ -116,6 +149,7 @@ public:
         const int before = services.messages.size();
         services.openAnswers = {QFileInfo(doc).absoluteFilePath()};
         QElapsedTimer timer;
+        meter.start();
         timer.start();
         window.cmdAdd->click();
         waitFor(
@@ -125,6 +159,7 @@ public:
             },
             "the page count");
         const qint64 ns = timer.nsecsElapsed();
+        openPauseMs = meter.stopMs();
         checkNoWarnings(services, before);
         pages = window.lblCount->text().section(QLatin1Char(' '), 0, 0).toInt();
         if (pages <= 0 || window.lv->topLevelItemCount() != pages)
@@ -151,10 +186,12 @@ public:
         if (!window.CmdProcess->isEnabled())
             throw BenchError("the Extract button is disabled");
         QElapsedTimer timer;
+        meter.start();
         timer.start();
         window.CmdProcess->click();
         waitFor([&] { return services.messages.size() > before; }, "the completion message");
         const qint64 ns = timer.nsecsElapsed();
+        runPauseMs = meter.stopMs();
         checkNoWarnings(services, before);
         const QString done = services.messages.last().text;
         if (!done.contains(QLatin1String("Completed")))
@@ -196,6 +233,9 @@ public:
 
     ScriptedServices services;
     frmStep1 window;
+    PauseMeter meter;
+    QString openPauseMs; // longest pause of the event loop while listing
+    QString runPauseMs;  // ... and during the extraction run
     int pages = 0;
 };
 
@@ -207,7 +247,9 @@ void print(const QString& line) {
 int taskList(const QString& doc) {
     Bench b;
     const qint64 ns = b.open(doc);
-    print(QStringLiteral("task=list pages=%1 seconds=%2").arg(b.pages).arg(fmtSeconds(ns)));
+    print(QStringLiteral("task=list pages=%1 seconds=%2 pause_ms=%3")
+              .arg(b.pages)
+              .arg(fmtSeconds(ns), b.openPauseMs));
     return 0;
 }
 
@@ -236,13 +278,14 @@ int taskExtract(const QString& doc, const QString& outDir, Pick pick) {
                        : pick == Pick::Tenth ? "extract-tenth"
                                              : "combined";
     print(QStringLiteral("task=%1 pages=%2 seconds=%3 open_seconds=%4 bytes=%5 files=%6 "
-                         "expected_files=%7")
+                         "expected_files=%7 pause_ms=%8")
               .arg(QLatin1String(name))
               .arg(b.pages)
               .arg(fmtSeconds(ns), fmtSeconds(openNs))
               .arg(t.bytes)
               .arg(t.files)
-              .arg(expected));
+              .arg(expected)
+              .arg(b.runPauseMs));
     if (t.files != expected)
         throw BenchError("the run wrote " + std::to_string(t.files) + " files, expected " +
                          std::to_string(expected));
