@@ -130,6 +130,7 @@ struct FileOutcome {
     QStringList faults;           // broken promises
     QStringList outputs;          // one-page copies written
     int copyErrors = 0;           // clear errors while copying a page of a file that opened
+    QString copyErrorText;        // the last of them
     int renderSkipped = 0;        // the source page itself does not render
     QStringList mismatches;       // copies that do not render like their source page
     double largestDifference = 0; // of the renders that matched
@@ -170,6 +171,7 @@ FileOutcome exerciseFile(const QString& path, const QString& workDir) {
             engine.CopyPagesToFile(path, QString(), copy, QString::number(page));
         } catch (const PdfError& e) {
             ++out.copyErrors;
+            out.copyErrorText = QString::fromUtf8(e.what());
             if (!namesFile(QString::fromUtf8(e.what()), path))
                 out.faults << QStringLiteral("unclear copy error: \"%1\"").arg(e.what());
             if (QFileInfo::exists(copy))
@@ -255,7 +257,8 @@ private:
     int m_checkInherited = 0;  // copies failing qpdf --check like their source does
     QStringList m_popplerOnly; // pdfinfo reads them, the engine reports an error
     QMap<QString, int> m_errorKinds;
-    QStringList m_countDiffers; // engine and qpdf agree, the manifest differs
+    QMap<QString, int> m_copyErrorKinds; // files that open but whose pages do not copy
+    QStringList m_countDiffers;          // engine and qpdf agree, the manifest differs
     QStringList m_renderSkippedFiles;
     QStringList m_hung;
     double m_largestDifference = 0;
@@ -271,10 +274,10 @@ void tst_corpus::initTestCase() {
     QVERIFY2(!m_rows.isEmpty(), "MANIFEST.tsv lists no files");
 
     int shard = 1, shards = 1;
-    const QStringList spec = QString::fromLocal8Bit(qgetenv("PAGELIFT_CORPUS_SHARD")).split(u'/');
-    if (spec.size() == 2) {
-        shard = spec[0].toInt();
-        shards = spec[1].toInt();
+    const QStringList part = QString::fromLocal8Bit(qgetenv("PAGELIFT_CORPUS_SHARD")).split(u'/');
+    if (part.size() == 2) {
+        shard = part[0].toInt();
+        shards = part[1].toInt();
         QVERIFY2(shards >= 1 && shard >= 1 && shard <= shards, "PAGELIFT_CORPUS_SHARD is k/n");
     }
     QList<ManifestRow> mine;
@@ -380,8 +383,19 @@ void tst_corpus::corpusFile() {
     if (out.renderSkipped > 0)
         m_renderSkippedFiles << row.path;
     m_mismatches += out.mismatches.size();
+    // A copy that does not look like its page has lost something on the way.
     for (const QString& m : out.mismatches)
-        qWarning("render mismatch: %s %s", qPrintable(row.path), qPrintable(m));
+        out.faults << QStringLiteral("render mismatch: %1").arg(m);
+    // qpdf accepts the files of ok/: each of their pages must copy. A damaged
+    // file may fail to copy, with a clear error.
+    if (out.copyErrors > 0 && row.classOk)
+        out.faults << QStringLiteral("page does not copy: %1").arg(out.copyErrorText);
+    if (out.copyErrors > 0) {
+        QString kind = out.copyErrorText;
+        kind.remove(QFileInfo(path).fileName())
+            .remove(QRegularExpression(QStringLiteral("^[:\\s]+")));
+        ++m_copyErrorKinds[kind.left(80)];
+    }
 
     // qpdf's own check of every copy: errors (exit 2) are a broken file,
     // warnings (exit 3) are tolerated. A copy carries the source's damaged
@@ -465,6 +479,8 @@ void tst_corpus::cleanupTestCase() {
           int(m_countDiffers.size()));
     for (const QString& line : std::as_const(m_countDiffers))
         qInfo("    %s", qPrintable(line));
+    for (auto it = m_copyErrorKinds.cbegin(); it != m_copyErrorKinds.cend(); ++it)
+        qInfo("  files that open but do not copy: %3d x %s", it.value(), qPrintable(it.key()));
     qInfo("  largest difference of matching renders: %.2f grey levels (%s)", m_largestDifference,
           qPrintable(m_largestDifferenceFile));
     for (const QString& line : std::as_const(m_renderSkippedFiles))
