@@ -32,12 +32,15 @@ namespace {
 // Longest time one file may spend in the engine before it counts as a hang.
 constexpr int kDeadlineSeconds = 20;
 
-enum class Kind { File, Directory, Fifo };
+// Valid: a well-formed file with an unusual but allowed structure, whose first
+// page must copy.
+enum class Kind { File, Valid, Directory, Fifo };
 
 // A PDF file written by hand from object bodies (object n is bodies[n-1]),
 // with a correct cross-reference table, so that each case shows exactly the
 // one fault it is about.
-QByteArray buildPdf(const QList<QByteArray>& bodies) {
+QByteArray buildPdf(const QList<QByteArray>& bodies,
+                    const QByteArray& trailerExtra = QByteArray()) {
     QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
     QList<qint64> offsets;
     for (int i = 0; i < bodies.size(); ++i) {
@@ -48,8 +51,8 @@ QByteArray buildPdf(const QList<QByteArray>& bodies) {
     out += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
     for (qint64 offset : offsets)
         out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) + " /Root 1 0 R " +
+           trailerExtra + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
 }
 
@@ -108,6 +111,7 @@ QByteArray readAll(const QString& path) {
 
 struct Outcome {
     bool opened = false;
+    bool copied = false;
     int pages = -1;
     QStringList faults;
     QString note; // what happened, for the log of a failing row
@@ -149,6 +153,7 @@ Outcome exercise(const QString& path, const QString& outDir) {
         reread.OpenDocument(copy, QString());
         if (reread.CountPages() != 1)
             out.faults << QStringLiteral("the copy has %1 pages").arg(reread.CountPages());
+        out.copied = true;
     } catch (const PdfError& e) {
         out.note += QStringLiteral("; copy: %1").arg(e.what());
         if (QFileInfo::exists(copy))
@@ -314,6 +319,31 @@ void tst_mutations::hostileInput_data() {
          onePage(tree).replace("/Length " + QByteArray::number(pageContent(1).size()),
                                "/Length 999999999"));
 
+    // Well-formed files with unusual parts that a copy must carry or leave out.
+    const auto valid = [](const QString& name, const QByteArray& content) {
+        QTest::newRow(qPrintable(name)) << content << int(Kind::Valid);
+    };
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                            "/Resources << /Font << /F1 5 0 R >> >> >>";
+    valid(QStringLiteral("catalog with a language"),
+          buildPdf({"<< /Type /Catalog /Pages 2 0 R /Lang (en-US) >>", tree, page,
+                    stream(pageContent(1)), kFont}));
+    valid(QStringLiteral("document information that is the page tree"),
+          buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", tree, page, stream(pageContent(1)), kFont},
+                   "/Info 2 0 R"));
+    valid(QStringLiteral("document information that is missing"),
+          buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", tree, page, stream(pageContent(1)), kFont},
+                   "/Info 99 0 R"));
+    valid(QStringLiteral("document information held directly"),
+          buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", tree, page, stream(pageContent(1)), kFont},
+                   "/Info << /Title (Direct) /Author 6 0 R >>"));
+    valid(QStringLiteral("page labels held in their own objects"),
+          buildPdf({"<< /Type /Catalog /Pages 2 0 R /PageLabels << /Nums [0 6 0 R] >> >>", tree,
+                    page, stream(pageContent(1)), kFont, "<< /S /r /P 7 0 R >>", "(Part )"}));
+    valid(QStringLiteral("metadata that is not a stream"),
+          buildPdf({"<< /Type /Catalog /Pages 2 0 R /Metadata 6 0 R >>", tree, page,
+                    stream(pageContent(1)), kFont, "<< /Type /Metadata >>"}));
+
     // Not PDF files at all.
     file(QStringLiteral("zero-byte file"), QByteArray());
     file(QStringLiteral("header only"), "%PDF-1.7\n");
@@ -338,7 +368,8 @@ void tst_mutations::hostileInput() {
     const QString outDir = dir.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(outDir));
     switch (Kind(kind)) {
-    case Kind::File: {
+    case Kind::File:
+    case Kind::Valid: {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(content), content.size());
@@ -368,7 +399,9 @@ void tst_mutations::hostileInput() {
     const Outcome out = result.get();
     qDebug("%s", qPrintable(out.note));
     QVERIFY2(out.faults.isEmpty(), qPrintable(out.faults.join(QStringLiteral("; "))));
-    if (Kind(kind) == Kind::File)
+    if (Kind(kind) == Kind::Valid)
+        QVERIFY2(out.copied, qPrintable(out.note));
+    if (Kind(kind) == Kind::File || Kind(kind) == Kind::Valid)
         QVERIFY2(readAll(path) == content, "the source file was changed");
 }
 
