@@ -590,7 +590,8 @@ Handle copyForeign(QPDF& to, Handle object) {
         }
         return copy;
     }
-    return object.isScalar() ? object : Handle::newNull();
+    // A direct value still belongs to its file: write it out and read it back.
+    return object.isScalar() ? Handle::parse(object.unparseBinary()) : Handle::newNull();
 }
 
 // One render, done on a thread of its own: Poppler cannot be interrupted
@@ -857,6 +858,8 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
                 i = j + 1;
             }
             Handle pageLabels = Handle::newDictionary();
+            for (auto& entry : nums)
+                entry = copyForeign(out, entry);
             pageLabels.replaceKey("/Nums", Handle::newArray(nums));
             out.getRoot().replaceKey("/PageLabels", pageLabels);
         }
@@ -868,7 +871,7 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
             out.getRoot().replaceKey("/Metadata", out.copyForeignObject(metadata));
         Handle lang = in.getRoot().getKey("/Lang");
         if (lang.isString())
-            out.getRoot().replaceKey("/Lang", lang);
+            out.getRoot().replaceKey("/Lang", copyForeign(out, lang));
 
         writeAtomically(destination, [&](TempFile& file) {
             TempFilePipeline pipe(file);

@@ -389,6 +389,7 @@ void tst_engine::formLinksLabelsAndInfoSurvive() {
         QCOMPARE(info.getKey("/Author").getUTF8Value(), std::string("Fixture Author"));
         QCOMPARE(info.getKey("/Subject").getUTF8Value(), std::string("Fixture Subject"));
         QCOMPARE(info.getKey("/Keywords").getUTF8Value(), std::string("fixture pagelift"));
+        QCOMPARE(pdf->getRoot().getKey("/Lang").getUTF8Value(), std::string("en-GB"));
     }
 
     // Page 2 alone is labelled "ii" in its new file: lower roman from 2.
