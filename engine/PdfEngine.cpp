@@ -577,8 +577,11 @@ void relinkCopiedPages(std::vector<std::pair<Handle, Handle>>& copied) {
 }
 
 Handle copyForeign(QPDF& to, Handle object) {
-    if (object.isIndirect())
-        return to.copyForeignObject(object);
+    if (object.isIndirect()) {
+        // qpdf copies no page tree node (it answers an empty handle).
+        Handle copy = to.copyForeignObject(object);
+        return copy.isInitialized() ? copy : Handle::newNull();
+    }
     if (object.isDictionary() || object.isArray()) {
         Handle copy = object.isDictionary() ? Handle::newDictionary() : Handle::newArray();
         if (object.isDictionary()) {
@@ -864,8 +867,12 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
             out.getRoot().replaceKey("/PageLabels", pageLabels);
         }
         Handle info = in.getTrailer().getKey("/Info");
-        if (info.isDictionary())
-            out.getTrailer().replaceKey("/Info", out.makeIndirectObject(copyForeign(out, info)));
+        if (info.isDictionary() && !info.isPagesObject() && !info.isPageObject()) {
+            Handle copy = copyForeign(out, info);
+            if (copy.isDictionary())
+                out.getTrailer().replaceKey(
+                    "/Info", copy.isIndirect() ? copy : out.makeIndirectObject(copy));
+        }
         Handle metadata = in.getRoot().getKey("/Metadata");
         if (metadata.isStream() && metadata.isIndirect())
             out.getRoot().replaceKey("/Metadata", out.copyForeignObject(metadata));
