@@ -217,6 +217,7 @@ private slots:
     void sourceChangedDuringRun_data();
     void sourceChangedDuringRun();
     void diskFillsDuringRun();
+    void smallFilesystemFillsDuringRun();
     void windowClosedDuringRun();
     void linkAtPageFileName();
     void linkAtRewrittenCopyName();
@@ -239,6 +240,7 @@ private:
     QByteArray m_oldTemp;
     ScriptedServices m_services;
     std::unique_ptr<frmStep1> m_window;
+    QString m_mounted; // a small filesystem mounted by the test, unmounted in cleanup
 };
 
 void tst_faults::init() {
@@ -262,6 +264,10 @@ void tst_faults::init() {
 
 void tst_faults::cleanup() {
     m_window.reset();
+    if (!m_mounted.isEmpty()) {
+        QProcess::execute(QStringLiteral("umount"), {m_mounted});
+        m_mounted.clear();
+    }
     if (m_oldTemp.isNull())
         qunsetenv("TMPDIR");
     else
@@ -490,6 +496,41 @@ void tst_faults::diskFillsDuringRun() {
     QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
     const QStringList changed =
         changes(before, snapshot(m_root), {QStringLiteral("out"), QStringLiteral("tmp")});
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
+}
+
+void tst_faults::smallFilesystemFillsDuringRun() {
+    // The same as a file size limit, with a real full disk: a 160 kB tmpfs
+    // as the destination, where mounting one is allowed.
+    const QString small = m_root + QStringLiteral("/small");
+    QVERIFY(QDir().mkpath(small));
+    if (geteuid() != 0 ||
+        QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=160k"), QStringLiteral("tmpfs"), small}) != 0)
+        QSKIP("a small tmpfs cannot be mounted here (needs root); the file size limit case "
+              "covers the full disk");
+    m_mounted = small;
+    const QString document = m_root + QStringLiteral("/docs/Scan.pdf");
+    writeFile(document, smallBigSmall());
+    QVERIFY(openWindow(document));
+    const auto before = snapshot(m_root);
+
+    runAll(small);
+
+    QVERIFY2(m_services.messages.size() == 1, qPrintable(messageList(m_services)));
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
+    QVERIFY2(m_services.messages.first().text.contains(QLatin1String("Page 2")),
+             qPrintable(m_services.messages.first().text));
+    const QString state = usable();
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    const QString folder = small + QStringLiteral("/Scan");
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Scan1.pdf")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Scan2.pdf")));
+    const QString outputs = checkOutputFolder(folder);
+    QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
+    const QStringList changed =
+        changes(before, snapshot(m_root), {QStringLiteral("small"), QStringLiteral("tmp")});
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
 }
 
