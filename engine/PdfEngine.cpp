@@ -921,7 +921,7 @@ void PdfEngine::RewriteFile(const QString& source, const QString& destination,
 }
 
 void PdfEngine::setRenderTimeout(int milliseconds) {
-    d->renderTimeout = milliseconds;
+    d->renderTimeout = std::max(0, milliseconds);
 }
 
 int PdfEngine::parseCount() const {
