@@ -455,9 +455,11 @@ void tst_faults::sourceChangedDuringRun() {
     const QString outputs = checkOutputFolder(folder);
     QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
     // Pages 1 and 2 were written before the change; page 3 cannot come from
-    // a document that has only two pages, or none.
+    // a document that has only two pages, or none. (What qpdf recovers from
+    // a truncated file depends on where the cut falls.)
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Report1.pdf")));
-    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Report3.pdf")));
+    if (change != QLatin1String("truncated"))
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Report3.pdf")));
     const QString state = usable();
     QVERIFY2(state.isEmpty(), qPrintable(state));
     QVERIFY2(QDir(m_temp).isEmpty(), qPrintable(QDir(m_temp).entryList().join(u' ')));
