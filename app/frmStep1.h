@@ -10,6 +10,7 @@
 #include "PdfEngine.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -26,10 +27,10 @@ class WindowServices;
 
 // The window's state, living as long as the window.
 struct MainWindowState {
-    QString sOutFolder;                 // document folder of the latest run, ends with "/"
-    std::unique_ptr<PdfEngine> objPdf;  // the engine holding the open document, or none
-    QString sPdfFile;                   // path of the open document (or of its rewritten copy)
-    QString sPdfPassword;               // password of the open document; never shown or logged
+    QString sOutFolder;                // document folder of the latest run, ends with "/"
+    std::unique_ptr<PdfEngine> objPdf; // the engine holding the open document, or none
+    QString sPdfFile;                  // path of the open document (or of its rewritten copy)
+    QString sPdfPassword;              // password of the open document; never shown or logged
 };
 
 class frmStep1 : public QWidget {
@@ -42,7 +43,7 @@ public:
     MainWindowState state;
 
     // Controls, by the names of the window's design.
-    QFrame* Shape2 = nullptr;  // white title band
+    QFrame* Shape2 = nullptr; // white title band
     QLabel* lblTitle = nullptr;
     QLabel* lblCopyright = nullptr;
     QPushButton* cmdAdd = nullptr;
@@ -50,7 +51,7 @@ public:
     QLabel* lblCount = nullptr;
     QTreeWidget* lv = nullptr;
     QLabel* pdfPreview = nullptr;
-    QLabel* Label3 = nullptr;  // "PREVIEW", behind the empty preview
+    QLabel* Label3 = nullptr; // "PREVIEW", behind the empty preview
     QLabel* LblPreviewStatus = nullptr;
     QGroupBox* Frame1 = nullptr;
     QWidget* Picture2 = nullptr;
@@ -60,7 +61,7 @@ public:
     QLabel* Image2 = nullptr;
     QLabel* LblExtractProgress = nullptr;
     QPushButton* CmdProcess = nullptr;
-    QFrame* Shape1 = nullptr;  // white footer band
+    QFrame* Shape1 = nullptr; // white footer band
     QWidget* Picture3 = nullptr;
     QPushButton* CmdHelp = nullptr;
     QPushButton* cmdEnd = nullptr;
@@ -71,6 +72,11 @@ public:
     // Opens path exactly as if it had been chosen in the open dialog (used by
     // the dialog, a path given at start and a dropped file).
     void openDocument(const QString& path);
+
+    // Opens the document that a desktop entry passes as the only argument
+    // (arguments as QCoreApplication::arguments() gives them, program first),
+    // once the event loop runs; no argument, or more than one, opens nothing.
+    void openStartArguments(const QStringList& arguments);
 
     // Gives a report-view list with rows alternating backgrounds: lColor1 for
     // the first row, lColor2 for the second (colours as 0xBBGGRR).
@@ -111,11 +117,11 @@ private:
     void setupPreviewSignals();
 
     WindowServices& m_services;
-    bool m_closing = false;     // the window is closing: paused handlers do not resume
-    bool m_documentReady = false;  // intake listed a document and did not cancel since
-    bool m_filling = false;     // the page list is being filled
-    bool m_running = false;     // an extraction run is under way
-    QElapsedTimer m_yieldClock; // since events were last processed by Yield()
+    bool m_closing = false;       // the window is closing: paused handlers do not resume
+    bool m_documentReady = false; // intake listed a document and did not cancel since
+    bool m_filling = false;       // the page list is being filled
+    bool m_running = false;       // an extraction run is under way
+    QElapsedTimer m_yieldClock;   // since events were last processed by Yield()
 
     // Gives the labels their colours, kept readable on a dark desktop palette.
     void applyColours();
@@ -129,7 +135,7 @@ private:
     // Leaves the window without a document: empty list, no engine.
     void forgetDocument();
 
-    int m_intakeGeneration = 0;  // bumped by every intake; an older intake stops
+    int m_intakeGeneration = 0; // bumped by every intake; an older intake stops
 
     // --- extraction run (frmStep1_run.cpp) ---
     // The run's engine: objPdf, loaded again from sPdfFile when a run released
@@ -151,5 +157,5 @@ private:
     QString makeDocumentFolder(const QString& destFolder, const QString& fileName);
 
     // --- preview (frmStep1_preview.cpp) ---
-    bool m_currentPreviewQueued = false;  // a preview of a new current row waits to run
+    bool m_currentPreviewQueued = false; // a preview of a new current row waits to run
 };

@@ -11,9 +11,11 @@
 #include "registry.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -41,6 +43,14 @@ void frmStep1::cmdAdd_Click() {
         return;
     }
     openDocument(path);
+}
+
+void frmStep1::openStartArguments(const QStringList& arguments) {
+    if (arguments.size() != 2)
+        return;
+    const QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
+    // After the window is shown, as if the user had chosen the file at once.
+    QTimer::singleShot(0, this, [this, path] { openDocument(path); });
 }
 
 void frmStep1::openDocument(const QString& path) {

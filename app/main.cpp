@@ -3,10 +3,7 @@
 #include "frmStep1.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QScreen>
-#include <QStringList>
-#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -24,12 +21,6 @@ int main(int argc, char* argv[]) {
     }
     window.show();
 
-    // A desktop entry passes the file to open as the only argument; more
-    // arguments than that are ignored.
-    const QStringList args = QApplication::arguments();
-    if (args.size() == 2) {
-        const QString path = QFileInfo(args.at(1)).absoluteFilePath();
-        QTimer::singleShot(0, &window, [&window, path] { window.openDocument(path); });
-    }
+    window.openStartArguments(QApplication::arguments());
     return app.exec();
 }

@@ -70,6 +70,8 @@ private slots:
 
     void intake_data();
     void intake();
+    void startArguments_data();
+    void startArguments();
     void secondDocumentClearsFirst_data();
     void secondDocumentClearsFirst();
     void cancel_data();
@@ -327,6 +329,39 @@ void tst_window::intake() {
         QCOMPARE(row->checkState(0), Qt::Unchecked);
         QVERIFY(row->flags() & Qt::ItemIsUserCheckable);
     }
+}
+
+void tst_window::startArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("rows");
+    const QString program = QStringLiteral("pagelift");
+    QTest::newRow("a PDF as the only argument") << QStringList{program, m_threePages} << 3;
+    QTest::newRow("a relative path")
+        << QStringList{program, QFileInfo(m_threePages).fileName()} << 3;
+    QTest::newRow("no argument") << QStringList{program} << 0;
+    QTest::newRow("more than one argument") << QStringList{program, m_threePages, m_onePage} << 0;
+}
+
+void tst_window::startArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, rows);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    Harness h;
+    h.window.openStartArguments(arguments);
+    QDir::setCurrent(before);
+
+    if (rows == 0) {
+        QTest::qWait(50);
+        QCOMPARE(h.rows(), 0);
+        QVERIFY(!h.window.state.objPdf);
+        return;
+    }
+    QTRY_COMPARE(h.rows(), rows);
+    QCOMPARE(h.window.state.sPdfFile, m_threePages);
+    QCOMPARE(h.window.lblCount->text(), QString::number(rows) + " Pages Found");
+    QVERIFY(h.window.CmdProcess->isEnabled());
+    QVERIFY(h.services.openFilters.isEmpty());
 }
 
 void tst_window::secondDocumentClearsFirst_data() {
