@@ -1,7 +1,8 @@
 // Fuzz target over the engine: one input's bytes are written to a file, then
-// loaded, counted, the first page copied to a new file and rendered at a low
-// resolution. Every failure must be a PdfError; anything else (a crash, a
-// sanitizer report, another exception, a hang) is a finding.
+// loaded, counted, the first page copied to a new file (and the first and
+// last into one file), a damaged file rewritten as the extraction run does,
+// and the first page rendered at a low resolution. Every failure must be a PdfError; anything else
+// (a crash, a sanitizer report, another exception, a hang) is a finding.
 //
 // Built two ways: with libFuzzer (PAGELIFT_FUZZ, clang), and as a replay
 // program that runs the kept regression inputs under CTest (PAGELIFT_REPLAY).
@@ -30,8 +31,10 @@ void exercise(const uint8_t* data, size_t size) {
     const QString input = workDir().filePath(QStringLiteral("input.pdf"));
     const QString copy = workDir().filePath(QStringLiteral("page1.pdf"));
     const QString image = workDir().filePath(QStringLiteral("page1.jpg"));
-    QFile::remove(copy);
-    QFile::remove(image);
+    const QString both = workDir().filePath(QStringLiteral("both.pdf"));
+    const QString rewritten = workDir().filePath(QStringLiteral("rewritten.pdf"));
+    for (const QString& output : {copy, image, both, rewritten})
+        QFile::remove(output);
     {
         QFile f(input);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -42,12 +45,25 @@ void exercise(const uint8_t* data, size_t size) {
     PdfEngine engine;
     engine.setRenderTimeout(2000);
     int pages = 0;
+    bool damaged = false;
     try {
         engine.OpenDocument(input, QString());
         pages = engine.CountPages();
-        engine.QueryDocumentInfo(2);
+        damaged = engine.QueryDocumentInfo(2) == 3;
     } catch (const PdfError&) {
         return;
+    }
+    if (damaged) {
+        try {
+            engine.RewriteFile(input, rewritten, QString());
+            PdfEngine reread;
+            reread.OpenDocument(rewritten, QString());
+            if (reread.CountPages() != pages)
+                abort(); // the repaired copy must keep every page
+        } catch (const PdfError&) {
+            if (QFile::exists(rewritten))
+                abort();
+        }
     }
     if (pages < 1)
         return;
@@ -60,6 +76,18 @@ void exercise(const uint8_t* data, size_t size) {
     } catch (const PdfError&) {
         if (QFile::exists(copy))
             abort(); // a failed copy must leave nothing behind
+    }
+    if (pages > 1) {
+        try {
+            engine.CopyPagesToFile(input, QString(), both, QStringLiteral("1,%1").arg(pages));
+            PdfEngine reread;
+            reread.OpenDocument(both, QString());
+            if (reread.CountPages() != 2)
+                abort();
+        } catch (const PdfError&) {
+            if (QFile::exists(both))
+                abort();
+        }
     }
     try {
         engine.GoToPage(1);
