@@ -21,6 +21,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -770,7 +771,24 @@ template <typename F> auto guarded(const QString& path, F&& body) -> decltype(bo
 }
 } // namespace
 
-PdfEngine::PdfEngine() : d(std::make_unique<Impl>()) {}
+namespace {
+// Writing a copy gathers every stream in a buffer as large as the stream;
+// past glibc's default threshold each one is a fresh mapping, faulted in page
+// by page and unmapped again, which cost a third of the run on documents of
+// large images. Keep such buffers in the heap and let it hold on to them.
+void tuneHeap() {
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)once;
+}
+} // namespace
+
+PdfEngine::PdfEngine() : d(std::make_unique<Impl>()) {
+    tuneHeap();
+}
 PdfEngine::~PdfEngine() = default;
 
 void PdfEngine::OpenDocument(const QString& path, const QString& password) {
