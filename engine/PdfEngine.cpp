@@ -279,11 +279,12 @@ private:
     TempFile& out;
 };
 
-// Writes through body into a new temporary file next to destination and
-// renames it into place: a failure leaves nothing behind, and a link at the
-// destination's name is replaced rather than followed.
-void writeAtomically(const QString& destination, const std::function<void(TempFile&)>& body) {
-    const Destination dest = checkDestination(destination);
+// Writes through body into a new temporary file next to dest (as checked by
+// checkDestination) and renames it into place: a failure leaves nothing
+// behind, and a link at the destination's name is replaced rather than
+// followed.
+void writeAtomically(const Destination& dest, const std::function<void(TempFile&)>& body) {
+    const QString& destination = dest.name;
     TempFile temp(dest);
     try {
         body(temp);
@@ -671,6 +672,13 @@ struct PdfEngine::Impl {
     int currentPage = 0;
     int renderTimeout = 5000;
     int parses = 0;
+    // A run opens the document before each page it copies: the copy right
+    // after that check on disk takes it as its own, once.
+    static constexpr std::chrono::milliseconds kCheckHolds{250};
+    bool justChecked = false;
+    QString checkedPath;
+    QString checkedPassword;
+    std::chrono::steady_clock::time_point checkedAt;
     std::shared_ptr<Poppler::Document> poppler;
     FileStamp popplerStamp;
     QString popplerPath;
@@ -703,9 +711,12 @@ struct PdfEngine::Impl {
     // pages, the copies add little to what loading takes, so the document
     // is kept for the whole run); otherwise a new parse held in scratch.
     Loaded& source(const QString& path, const QString& password, std::unique_ptr<Loaded>& scratch) {
-        if (doc && doc->isFile(path, password)) {
+        const bool vouched = doc && justChecked && path == checkedPath &&
+                             password == checkedPassword &&
+                             std::chrono::steady_clock::now() - checkedAt < kCheckHolds;
+        justChecked = false;
+        if (vouched || (doc && doc->isFile(path, password)))
             return *doc;
-        }
         scratch = parseCounted(path, password);
         return *scratch;
     }
@@ -793,9 +804,14 @@ PdfEngine::~PdfEngine() = default;
 
 void PdfEngine::OpenDocument(const QString& path, const QString& password) {
     guarded(path, [&] {
+        d->justChecked = false;
         if (!(d->doc && d->doc->isFile(path, password)))
             d->doc = d->parseCounted(path, password);
         d->currentPage = 1;
+        d->justChecked = true;
+        d->checkedPath = path;
+        d->checkedPassword = password;
+        d->checkedAt = std::chrono::steady_clock::now();
     });
 }
 
@@ -817,14 +833,14 @@ void PdfEngine::RenderPage(int dpi, int page, int format, const QString& path) {
         if (dpi < 1 || dpi > 2400)
             fail(path, QStringLiteral("%1 dots per inch is not a usable resolution").arg(dpi));
         d->checkPage(page);
-        checkDestination(path);
+        const Destination dest = checkDestination(path);
         const QImage image = d->render(page, dpi);
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, "JPEG", 90))
             fail(path, QStringLiteral("the JPEG image could not be made"));
-        writeAtomically(path,
+        writeAtomically(dest,
                         [&](TempFile& out) { out.write(jpeg.constData(), size_t(jpeg.size())); });
     });
 }
@@ -835,7 +851,7 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
         std::unique_ptr<Loaded> scratch;
         Loaded& src = d->source(source, password, scratch);
         const std::vector<int> list = parsePageList(pages, int(src.pages.size()), src.path);
-        checkDestination(destination);
+        const Destination dest = checkDestination(destination);
 
         QPDF& in = *src.pdf;
         if (src.sharesResources < 0)
@@ -898,7 +914,7 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
         if (lang.isString())
             out.getRoot().replaceKey("/Lang", copyForeign(out, lang));
 
-        writeAtomically(destination, [&](TempFile& file) {
+        writeAtomically(dest, [&](TempFile& file) {
             TempFilePipeline pipe(file);
             QPDFWriter w(out);
             w.setOutputPipeline(&pipe);
@@ -925,8 +941,8 @@ void PdfEngine::RewriteFile(const QString& source, const QString& destination,
     guarded(source, [&] {
         std::unique_ptr<Loaded> scratch;
         Loaded& src = d->source(source, password, scratch);
-        checkDestination(destination);
-        writeAtomically(destination, [&](TempFile& file) {
+        const Destination dest = checkDestination(destination);
+        writeAtomically(dest, [&](TempFile& file) {
             TempFilePipeline pipe(file);
             QPDFWriter w(*src.pdf);
             w.setOutputPipeline(&pipe);
