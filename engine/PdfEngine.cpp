@@ -556,6 +556,54 @@ Handle destinationArray(Handle annotation) {
 
 // Copying one page at a time cuts links to the other copied pages (qpdf does
 // not follow references into other pages); point them at the new pages.
+// qpdf 11.3 can leave an uninitialised handle inside the new document when
+// a form's /DR is the page tree (fixCopiedAnnotations); writing or destroying
+// the document then dereferences it. Such values are dropped from the direct
+// objects of every indirect object (references are not followed).
+void dropUninitialised(Handle object, int depth) {
+    if (depth > 64)
+        return;
+    if (object.isStream())
+        object = object.getDict();
+    if (object.isDictionary()) {
+        for (const auto& [key, value] : object.getDictAsMap()) {
+            if (!value.isInitialized())
+                object.removeKey(key);
+            else if (!value.isIndirect())
+                dropUninitialised(value, depth + 1);
+        }
+    } else if (object.isArray()) {
+        for (int i = object.getArrayNItems() - 1; i >= 0; --i) {
+            const Handle item = object.getArrayItem(i);
+            if (!item.isInitialized())
+                object.eraseItem(i);
+            else if (!item.isIndirect())
+                dropUninitialised(item, depth + 1);
+        }
+    }
+}
+
+void dropUninitialised(QPDF& pdf) {
+    for (const Handle& object : pdf.getAllObjects())
+        if (object.isInitialized())
+            dropUninitialised(object, 0);
+}
+
+// Scrubs a new document with form fields before it is destroyed, on success
+// and on failure alike.
+struct ScrubBeforeDestruction {
+    QPDF& pdf;
+    bool active;
+    ~ScrubBeforeDestruction() {
+        if (!active)
+            return;
+        try {
+            dropUninitialised(pdf);
+        } catch (...) {
+        }
+    }
+};
+
 void relinkCopiedPages(std::vector<std::pair<Handle, Handle>>& copied) {
     std::map<QPDFObjGen, Handle> newPageOf;
     for (const auto& [from, to] : copied)
@@ -865,6 +913,7 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
         QPDF out;
         out.emptyPDF();
         makeQuiet(out);
+        const ScrubBeforeDestruction scrub{out, hasForm};
         std::unique_ptr<QPDFAcroFormDocumentHelper> outForm;
         if (hasForm)
             outForm = std::make_unique<QPDFAcroFormDocumentHelper>(out);
@@ -883,6 +932,8 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
             copied.emplace_back(from.getObjectHandle(), to);
         }
         relinkCopiedPages(copied);
+        if (hasForm)
+            dropUninitialised(out);
 
         if (src.labels->hasPageLabels()) {
             // One label range per run of consecutive pages.
