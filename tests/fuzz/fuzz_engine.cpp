@@ -54,15 +54,25 @@ void exercise(const uint8_t* data, size_t size) {
         return;
     }
     if (damaged) {
+        bool written = false;
         try {
             engine.RewriteFile(input, rewritten, QString());
-            PdfEngine reread;
-            reread.OpenDocument(rewritten, QString());
-            if (reread.CountPages() != pages)
-                abort(); // the repaired copy must keep every page
+            written = true;
         } catch (const PdfError&) {
             if (QFile::exists(rewritten))
+                abort(); // a failed rewrite must leave nothing behind
+        }
+        if (written) {
+            // The run goes on from the repaired copy with the page count of
+            // the document: the copy must load and keep every page.
+            try {
+                PdfEngine reread;
+                reread.OpenDocument(rewritten, QString());
+                if (reread.CountPages() != pages)
+                    abort();
+            } catch (const PdfError&) {
                 abort();
+            }
         }
     }
     if (pages < 1)
