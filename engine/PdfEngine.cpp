@@ -647,6 +647,82 @@ Handle copyForeign(QPDF& to, Handle object) {
     return object.isScalar() ? Handle::parse(object.unparseBinary()) : Handle::newNull();
 }
 
+// Opens path with Poppler for rendering; on failure answers null and says
+// why in failure.
+std::unique_ptr<Poppler::Document> loadForRendering(const QString& path, const QByteArray& password,
+                                                    QString& failure) {
+    std::unique_ptr<Poppler::Document> loaded = Poppler::Document::load(path, password, password);
+    if (!loaded) {
+        failure = QStringLiteral("the document cannot be opened for rendering");
+        return nullptr;
+    }
+    if (loaded->isLocked()) {
+        failure = password.isEmpty()
+                      ? QStringLiteral("a password is required to open this document")
+                      : QStringLiteral("the password is wrong");
+        return nullptr;
+    }
+    loaded->setRenderHint(Poppler::Document::Antialiasing);
+    loaded->setRenderHint(Poppler::Document::TextAntialiasing);
+    return loaded;
+}
+
+// The Poppler document of a file being loaded, opened on a thread of its own
+// while qpdf parses the file and the page list fills, so that the first
+// preview only draws. Poppler finds a page by walking the page tree up to
+// it, which for a late page of a long document costs as much as drawing it:
+// the preload walks on through the tree until the document is wanted (the
+// render then walks only what is left up to its page). Like a render, a load
+// that never comes back is left to finish on its own: the thread holds this
+// object.
+struct PopplerPreload {
+    QString path;
+    QByteArray password;
+    FileStamp stamp;
+    std::atomic<bool> stop{false};     // wanted for a render, or not wanted at all
+    std::atomic<bool> unwanted{false}; // its document is to be let go when done
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::shared_ptr<Poppler::Document> document;
+    QString error;
+
+    // Lets go of the preload: its walk stops and its document is released.
+    void abandon() {
+        unwanted = true;
+        stop = true;
+        std::lock_guard<std::mutex> lock(mutex);
+        document.reset();
+    }
+
+    void run() {
+        QString failure;
+        std::shared_ptr<Poppler::Document> loaded =
+            stop ? nullptr : loadForRendering(path, password, failure);
+        // Poppler keeps about 2 kB of every page it has walked: beyond this
+        // many the render walks on from here.
+        constexpr int kLongestWalk = 2000;
+        const int count = loaded ? std::min(loaded->numPages(), kLongestWalk) : 0;
+        constexpr int kStep = 32; // pages walked between looks at stop
+        int walked = 0;
+        for (int next = kStep; walked < count && !stop; next += kStep) {
+            walked = std::min(next, count);
+            std::unique_ptr<Poppler::Page>(loaded->page(walked - 1));
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!unwanted)
+                document = std::move(loaded);
+        }
+        loaded.reset(); // not wanted: freed before the preload counts as done
+        std::lock_guard<std::mutex> lock(mutex);
+        error = failure;
+        done = true;
+        finished.notify_all();
+    }
+};
+
 // One render, done on a thread of its own: Poppler cannot be interrupted
 // everywhere (some damaged documents send it into endless work while it
 // loads), so a render that does not come back in time is left to finish on
@@ -671,21 +747,8 @@ struct RenderJob {
         QString failure;
         QImage result;
         bool timedOut = false;
-        if (!document) {
-            std::unique_ptr<Poppler::Document> loaded =
-                Poppler::Document::load(path, password, password);
-            if (!loaded) {
-                failure = QStringLiteral("the document cannot be opened for rendering");
-            } else if (loaded->isLocked()) {
-                failure = password.isEmpty()
-                              ? QStringLiteral("a password is required to open this document")
-                              : QStringLiteral("the password is wrong");
-            } else {
-                loaded->setRenderHint(Poppler::Document::Antialiasing);
-                loaded->setRenderHint(Poppler::Document::TextAntialiasing);
-                document = std::move(loaded);
-            }
-        }
+        if (!document)
+            document = loadForRendering(path, password, failure);
         if (failure.isEmpty()) {
             std::unique_ptr<Poppler::Page> p(document->page(page - 1));
             if (!p) {
@@ -730,6 +793,104 @@ struct PdfEngine::Impl {
     std::shared_ptr<Poppler::Document> poppler;
     FileStamp popplerStamp;
     QString popplerPath;
+    std::shared_ptr<PopplerPreload> preload;               // of the loaded document, until taken
+    std::vector<std::shared_ptr<PopplerPreload>> preloads; // every one not known to be done
+
+    ~Impl() {
+        // Preloads are nearly always done by now; one that is not is given a
+        // moment (a process that ends while Poppler loads can crash in its
+        // exit), then left to finish on its own.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        for (const auto& job : preloads)
+            job->stop = true;
+        for (const auto& job : preloads) {
+            std::unique_lock<std::mutex> lock(job->mutex);
+            job->finished.wait_until(lock, giveUp, [&] { return job->done; });
+        }
+    }
+
+    // Starts opening path (a regular file, as given to OpenDocument) with
+    // Poppler; null when it is no regular file.
+    std::shared_ptr<PopplerPreload> startPreload(const QString& path, const QString& password) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        struct stat st;
+        if (::stat(QFile::encodeName(absolute).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return nullptr;
+        silencePoppler();
+        preloads.erase(std::remove_if(preloads.begin(), preloads.end(),
+                                      [](const std::shared_ptr<PopplerPreload>& job) {
+                                          std::lock_guard<std::mutex> lock(job->mutex);
+                                          return job->done;
+                                      }),
+                       preloads.end());
+        auto job = std::make_shared<PopplerPreload>();
+        job->path = absolute;
+        job->password = password.toUtf8();
+        job->stamp = FileStamp::of(absolute);
+        preloads.push_back(job);
+        std::thread([job] { job->run(); }).detach();
+        return job;
+    }
+
+    // A run of copies needs no preview, and what Poppler holds of a long
+    // document (its whole page tree, once walked) would add to the run's
+    // peak: let it go, back to the system.
+    void releaseRendering() {
+        if (!preload && !poppler)
+            return;
+        if (preload) {
+            // Stopped, it finishes within a few pages of its walk.
+            preload->abandon();
+            std::unique_lock<std::mutex> lock(preload->mutex);
+            preload->finished.wait_for(lock, std::chrono::milliseconds(200),
+                                       [&] { return preload->done; });
+        }
+        preload.reset();
+        poppler.reset();
+        malloc_trim(0);
+    }
+
+    // Parses path as the loaded document, with its Poppler document opened
+    // side by side.
+    void load(const QString& path, const QString& password) {
+        std::shared_ptr<PopplerPreload> job = startPreload(path, password);
+        try {
+            doc = parseCounted(path, password);
+        } catch (...) {
+            if (job)
+                job->abandon();
+            throw;
+        }
+        poppler.reset();
+        if (preload)
+            preload->abandon();
+        preload = std::move(job);
+        if (preload && !(preload->path == doc->path && preload->stamp == doc->stamp)) {
+            // The file changed in between: open what was parsed.
+            preload->abandon();
+            preload = startPreload(doc->path, doc->password);
+        }
+    }
+
+    // Takes the preloaded Poppler document of the loaded file, waiting for it
+    // until end (and the grace period of a render).
+    void takePreload(const Loaded& doc, int page, std::chrono::steady_clock::time_point end) {
+        std::shared_ptr<PopplerPreload> job = std::move(preload);
+        if (!job || job->path != doc.path || !(job->stamp == doc.stamp))
+            return;
+        job->stop = true;
+        std::unique_lock<std::mutex> lock(job->mutex);
+        if (!job->finished.wait_until(lock, end + std::chrono::milliseconds(1000),
+                                      [&] { return job->done; }))
+            fail(doc.path, QStringLiteral("page %1 took too long to render (more than %2 ms)")
+                               .arg(page)
+                               .arg(renderTimeout));
+        if (!job->error.isEmpty())
+            fail(doc.path, job->error);
+        poppler = std::move(job->document);
+        popplerPath = doc.path;
+        popplerStamp = doc.stamp;
+    }
 
     std::unique_ptr<Loaded> parseCounted(const QString& path, const QString& password) {
         auto loaded = parse(path, password);
@@ -773,8 +934,12 @@ struct PdfEngine::Impl {
     // loaded file (opened on first use).
     QImage render(int page, int dpi) {
         Loaded& doc = requireDoc();
-        if (!(poppler && popplerPath == doc.path && popplerStamp == doc.stamp))
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(renderTimeout);
+        if (!(poppler && popplerPath == doc.path && popplerStamp == doc.stamp)) {
             poppler.reset();
+            takePreload(doc, page, end);
+        }
         silencePoppler();
         auto job = std::make_shared<RenderJob>();
         job->document = poppler;
@@ -782,7 +947,7 @@ struct PdfEngine::Impl {
         job->password = doc.password.toUtf8();
         job->page = page;
         job->dpi = dpi;
-        job->end = std::chrono::steady_clock::now() + std::chrono::milliseconds(renderTimeout);
+        job->end = end;
         poppler.reset(); // the job holds it until it is done
         std::thread([job] { job->run(); }).detach();
 
@@ -854,7 +1019,7 @@ void PdfEngine::OpenDocument(const QString& path, const QString& password) {
     guarded(path, [&] {
         d->justChecked = false;
         if (!(d->doc && d->doc->isFile(path, password)))
-            d->doc = d->parseCounted(path, password);
+            d->load(path, password);
         d->currentPage = 1;
         d->justChecked = true;
         d->checkedPath = path;
@@ -898,6 +1063,8 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
     guarded(source, [&] {
         std::unique_ptr<Loaded> scratch;
         Loaded& src = d->source(source, password, scratch);
+        if (&src == d->doc.get())
+            d->releaseRendering();
         const std::vector<int> list = parsePageList(pages, int(src.pages.size()), src.path);
         const Destination dest = checkDestination(destination);
 
