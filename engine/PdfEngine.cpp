@@ -515,6 +515,27 @@ void pruneResources(QPDFPageObjectHelper page, std::set<QPDFObjGen>& prunedForms
     }
 }
 
+// Puts a page's /Resources back as they were when it goes out of scope.
+class ResourcesRestorer {
+public:
+    explicit ResourcesRestorer(Handle page)
+        : page(std::move(page)), had(this->page.hasKey("/Resources")),
+          resources(this->page.getKey("/Resources")) {}
+    ~ResourcesRestorer() {
+        if (had)
+            page.replaceKey("/Resources", resources);
+        else
+            page.removeKey("/Resources");
+    }
+    ResourcesRestorer(const ResourcesRestorer&) = delete;
+    ResourcesRestorer& operator=(const ResourcesRestorer&) = delete;
+
+private:
+    Handle page;
+    bool had;
+    Handle resources;
+};
+
 // Page-list text: one page number or several separated by commas.
 std::vector<int> parsePageList(const QString& text, int pageCount, const QString& path) {
     std::vector<int> pages;
@@ -1090,9 +1111,15 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
         std::vector<std::pair<Handle, Handle>> copied;
         for (const int page : list) {
             QPDFPageObjectHelper from(src.pages[size_t(page - 1)]);
-            if (src.sharesResources)
-                pruneResources(from, src.prunedForms);
-            out.addPage(from.getObjectHandle(), false);
+            {
+                // Pruned for the copy only: the source page gets its own
+                // resources back, so that the pruned copies of shared
+                // dictionaries do not pile up on the pages of a long run.
+                ResourcesRestorer restore(from.getObjectHandle());
+                if (src.sharesResources)
+                    pruneResources(from, src.prunedForms);
+                out.addPage(from.getObjectHandle(), false);
+            }
             Handle to = out.getAllPages().back();
             if (outForm)
                 outForm->fixCopiedAnnotations(to, from.getObjectHandle(), *src.acroForm);
