@@ -999,6 +999,20 @@ struct PdfEngine::Impl {
 
 namespace {
 // Every qpdf or library exception leaves as PdfError naming the file.
+// Gives pdf one page tree node holding pages, in order, with the attributes
+// they inherited moved onto each page.
+void flattenPageTree(QPDF& pdf, const std::vector<Handle>& pages) {
+    pdf.pushInheritedAttributesToPage();
+    Handle node = pdf.makeIndirectObject(Handle::newDictionary());
+    node.replaceKey("/Type", Handle::newName("/Pages"));
+    node.replaceKey("/Kids", Handle::newArray(pages));
+    node.replaceKey("/Count", Handle::newInteger(static_cast<long long>(pages.size())));
+    for (Handle page : pages)
+        page.replaceKey("/Parent", node);
+    pdf.getRoot().replaceKey("/Pages", node);
+    pdf.updateAllPagesCache();
+}
+
 template <typename F> auto guarded(const QString& path, F&& body) -> decltype(body()) {
     try {
         return body();
@@ -1187,6 +1201,9 @@ void PdfEngine::RewriteFile(const QString& source, const QString& destination,
         std::unique_ptr<Loaded> scratch;
         Loaded& src = d->source(source, password, scratch);
         const Destination dest = checkDestination(destination);
+        // qpdf found the pages of a reconstructed file where its page tree
+        // may not say: the copy gets a flat page tree of exactly those pages.
+        flattenPageTree(*src.pdf, src.pages);
         writeAtomically(dest, [&](TempFile& file) {
             TempFilePipeline pipe(file);
             QPDFWriter w(*src.pdf);
@@ -1196,6 +1213,18 @@ void PdfEngine::RewriteFile(const QString& source, const QString& destination,
             w.setObjectStreamMode(qpdf_o_preserve);
             w.write();
         });
+        // The copy stands in for the document from here on: it must open
+        // with the same pages, or it is no repair at all.
+        bool sound = false;
+        try {
+            sound = parse(destination, password)->pages.size() == src.pages.size();
+        } catch (const std::exception&) {
+        }
+        if (!sound) {
+            if (QFileInfo(destination).absoluteFilePath() != src.path)
+                QFile::remove(destination);
+            fail(source, QStringLiteral("the file is damaged beyond repair"));
+        }
     });
 }
 
