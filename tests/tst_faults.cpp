@@ -7,6 +7,7 @@
 
 #include "frmStep1.h"
 
+#include "HandWrittenPdf.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
@@ -45,23 +46,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// A PDF written by hand, with a correct cross-reference table.
-QByteArray buildPdf(const QList<QByteArray>& bodies) {
-    QByteArray out = "%PDF-1.4\n";
-    QList<qint64> offsets;
-    for (int i = 0; i < bodies.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
-    }
-    const qint64 xref = out.size();
-    out += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
-    for (qint64 offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
 }
 
 QByteArray stream(const QByteArray& dict, const QByteArray& data) {

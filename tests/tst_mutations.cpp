@@ -6,6 +6,7 @@
 // copying and rendering the first page either work or fail clearly, and the
 // source file is never changed.
 
+#include "HandWrittenPdf.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 
@@ -35,26 +36,6 @@ constexpr int kDeadlineSeconds = 20;
 // Valid: a well-formed file with an unusual but allowed structure, whose first
 // page must copy.
 enum class Kind { File, Valid, Directory, Fifo };
-
-// A PDF file written by hand from object bodies (object n is bodies[n-1]),
-// with a correct cross-reference table, so that each case shows exactly the
-// one fault it is about.
-QByteArray buildPdf(const QList<QByteArray>& bodies,
-                    const QByteArray& trailerExtra = QByteArray()) {
-    QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
-    QList<qint64> offsets;
-    for (int i = 0; i < bodies.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
-    }
-    const qint64 xref = out.size();
-    out += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
-    for (qint64 offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) + " /Root 1 0 R " +
-           trailerExtra + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
-}
 
 QByteArray stream(const QByteArray& data, const QByteArray& dict = QByteArray()) {
     return "<< /Length " + QByteArray::number(data.size()) + ' ' + dict + " >>\nstream\n" + data +
