@@ -998,7 +998,6 @@ struct PdfEngine::Impl {
 };
 
 namespace {
-// Every qpdf or library exception leaves as PdfError naming the file.
 // Gives pdf one page tree node holding pages, in order, with the attributes
 // they inherited moved onto each page.
 void flattenPageTree(QPDF& pdf, const std::vector<Handle>& pages) {
@@ -1013,6 +1012,7 @@ void flattenPageTree(QPDF& pdf, const std::vector<Handle>& pages) {
     pdf.updateAllPagesCache();
 }
 
+// Every qpdf or library exception leaves as PdfError naming the file.
 template <typename F> auto guarded(const QString& path, F&& body) -> decltype(body()) {
     try {
         return body();
