@@ -10,6 +10,10 @@ bool MakeFolderPath(const QString& path) {
     QString folder = path;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
+    // A run asks for the same folder before every page: one status call
+    // answers once it exists.
+    if (QFileInfo(folder).isDir())
+        return true;
     QDir().mkpath(folder);
     return QFileInfo(folder).isDir();
 }
