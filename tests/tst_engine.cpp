@@ -126,6 +126,7 @@ private slots:
     void rendersPagesAsJpeg_data();
     void rendersPagesAsJpeg();
     void slowRenderIsAbandoned();
+    void documentsChangeWhilePreloading();
 
 private:
     std::unique_ptr<QTemporaryDir> tmp;
@@ -591,6 +592,29 @@ void tst_engine::slowRenderIsAbandoned() {
     engine.setRenderTimeout(60000);
     engine.RenderPage(72, 1, 1, jpeg);
     QVERIFY(QFile::exists(jpeg));
+}
+
+// The renderer's document is loaded ahead on a thread of its own: an engine
+// destroyed, or given another document, while that runs must neither crash
+// nor leak, and must render from the document it holds now.
+void tst_engine::documentsChangeWhilePreloading() {
+    const QString few = in(QStringLiteral("Few.pdf"));
+    const QString many = in(QStringLiteral("Many.pdf"));
+    fixtures::writeNumberedPages(few, 3);
+    fixtures::writeNumberedPages(many, 2000);
+    for (int i = 0; i < 5; ++i) {
+        PdfEngine engine;
+        engine.OpenDocument(many, QString());
+    }
+    PdfEngine engine;
+    engine.OpenDocument(few, QString());
+    engine.OpenDocument(many, QString());
+    const QString jpeg = out(QStringLiteral("page1500.jpg"));
+    engine.RenderPage(72, 1500, 1, jpeg);
+    QVERIFY(QFileInfo(jpeg).size() > 0);
+    engine.OpenDocument(few, QString());
+    QVERIFY_THROWS_EXCEPTION(PdfError, engine.RenderPage(72, 1500, 1, jpeg));
+    engine.RenderPage(72, 3, 1, out(QStringLiteral("page3.jpg")));
 }
 
 QTEST_GUILESS_MAIN(tst_engine)
