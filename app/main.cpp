@@ -1,11 +1,42 @@
 #include "AppInfo.h"
+#include "CommandLine.h"
 #include "QtWindowServices.h"
 #include "frmStep1.h"
 
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdio>
+
+namespace {
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // Read before QApplication, which needs a display: --help, --version and
+    // a wrong option answer on the terminal alone.
+    const commandline::Request request = commandline::parse(commandline::argumentsOf(argc, argv));
+    switch (request.action) {
+    case commandline::Action::ShowVersion:
+        print(stdout, commandline::versionText() + QLatin1Char('\n'));
+        return 0;
+    case commandline::Action::ShowHelp: {
+        // The usage line names the program from the application's arguments.
+        QCoreApplication core(argc, argv);
+        print(stdout, commandline::helpText());
+        return 0;
+    }
+    case commandline::Action::Refuse:
+        print(stderr, request.error + QLatin1Char('\n'));
+        return commandline::UsageErrorStatus;
+    case commandline::Action::OpenWindow:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(AppInfo::Title));
     QApplication::setApplicationVersion(QString::fromUtf8(AppInfo::Version));
@@ -21,6 +52,6 @@ int main(int argc, char* argv[]) {
     }
     window.show();
 
-    window.openStartArguments(QApplication::arguments());
+    window.openStartArguments(request.startArguments);
     return app.exec();
 }

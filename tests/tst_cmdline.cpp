@@ -1,0 +1,132 @@
+#include "CommandLine.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTest>
+
+using commandline::Action;
+
+// The command line read on its own, then the built program run as a terminal
+// runs it: no display at all, so any answer that needs the window fails.
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void program_data();
+    void program();
+};
+
+void TestCommandLine::parse_data() {
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QStringList>("pdf"); // what follows the program in startArguments
+    QTest::addColumn<QString>("errorPattern");
+
+    const QStringList none;
+    QTest::newRow("nothing: the window alone") << none << Action::OpenWindow << none << "";
+    QTest::newRow("one PDF") << QStringList{"Report.pdf"} << Action::OpenWindow
+                             << QStringList{"Report.pdf"} << "";
+    QTest::newRow("a name like an option, after --")
+        << QStringList{"--", "-notes.pdf"} << Action::OpenWindow << QStringList{"-notes.pdf"} << "";
+    // Qt reads these itself; their values are no PDF.
+    QTest::newRow("Qt's style option and its value before the PDF")
+        << QStringList{"-style", "Fusion", "Report.pdf"} << Action::OpenWindow
+        << QStringList{"Report.pdf"} << "";
+    QTest::newRow("Qt's platform option with = and two dashes")
+        << QStringList{"--platform=offscreen", "Report.pdf"} << Action::OpenWindow
+        << QStringList{"Report.pdf"} << "";
+    QTest::newRow("a session restart, Qt's switch after the PDF")
+        << QStringList{"-session", "10a1b2c3", "Report.pdf", "-reverse"} << Action::OpenWindow
+        << QStringList{"Report.pdf"} << "";
+
+    QTest::newRow("--help") << QStringList{"--help"} << Action::ShowHelp << none << "";
+    QTest::newRow("-h") << QStringList{"-h"} << Action::ShowHelp << none << "";
+    QTest::newRow("--version") << QStringList{"--version"} << Action::ShowVersion << none << "";
+    QTest::newRow("-v") << QStringList{"-v"} << Action::ShowVersion << none << "";
+    QTest::newRow("help wins over version, and over a PDF")
+        << QStringList{"Report.pdf", "--version", "--help"} << Action::ShowHelp << none << "";
+
+    QTest::newRow("unknown long option")
+        << QStringList{"--frobnicate", "Report.pdf"} << Action::Refuse << none
+        << "^pagelift: Unknown option 'frobnicate'\\. Try 'pagelift --help'\\.$";
+    QTest::newRow("unknown short option")
+        << QStringList{"-x"} << Action::Refuse << none << "^pagelift: Unknown option 'x'\\.";
+    QTest::newRow("a wrong option beside --help")
+        << QStringList{"--help", "--frobnicate"} << Action::Refuse << none << "'frobnicate'";
+    QTest::newRow("two PDFs") << QStringList{"a.pdf", "b.pdf"} << Action::Refuse << none
+                              << "^pagelift: One PDF document at most, 2 given\\.";
+    QTest::newRow("Qt's option without its value")
+        << QStringList{"-style"} << Action::Refuse << none << "^pagelift: Missing value";
+}
+
+void TestCommandLine::parse() {
+    QFETCH(QStringList, arguments);
+    QFETCH(Action, action);
+    QFETCH(QStringList, pdf);
+    QFETCH(QString, errorPattern);
+
+    const QString program = QStringLiteral("/usr/bin/pagelift");
+    const commandline::Request request = commandline::parse(QStringList{program} + arguments);
+    QCOMPARE(request.action, action);
+    if (action == Action::OpenWindow)
+        QCOMPARE(request.startArguments, QStringList{program} + pdf);
+    if (errorPattern.isEmpty()) {
+        QCOMPARE(request.error, QString());
+    } else {
+        QVERIFY2(QRegularExpression(errorPattern).match(request.error).hasMatch(),
+                 qPrintable(request.error));
+        QVERIFY(!request.error.contains(QLatin1Char('\n')));
+    }
+}
+
+void TestCommandLine::program_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("outPattern");
+    QTest::addColumn<QString>("errPattern");
+
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "^Brambleton Pagelift 1\\.02\\n$"
+                               << "^$";
+    QTest::newRow("-v beside Qt's option")
+        << QStringList{"-style", "Fusion", "-v"} << 0 << "^Brambleton Pagelift 1\\.02\\n$"
+        << "^$";
+    // The usage names the program, its argument and both options; Qt's own
+    // options stay out of it.
+    QTest::newRow("--help") << QStringList{"--help"} << 0
+                            << "^Usage: \\S*pagelift \\[options\\] \\[PDF\\]\\n"
+                               "(?s)(?=.*-h, --help)(?=.*-v, --version)(?!.*platform)"
+                            << "^$";
+    QTest::newRow("unknown option: one line, status 2")
+        << QStringList{"--frobnicate"} << 2 << "^$"
+        << "^pagelift: Unknown option 'frobnicate'\\. Try 'pagelift --help'\\.\\n$";
+    QTest::newRow("two PDFs: status 2") << QStringList{"a.pdf", "b.pdf"} << 2 << "^$"
+                                        << "^pagelift: One PDF document at most";
+}
+
+void TestCommandLine::program() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, outPattern);
+    QFETCH(QString, errPattern);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PAGELIFT_PROGRAM), arguments);
+    QVERIFY2(process.waitForFinished(60000), "the program did not end: did it start the window?");
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == status, qPrintable(err));
+    QVERIFY2(QRegularExpression(outPattern).match(out).hasMatch(), qPrintable(out));
+    QVERIFY2(QRegularExpression(errPattern).match(err).hasMatch(), qPrintable(err));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_cmdline.moc"
