@@ -1,28 +1,39 @@
 # Installs the build into a fresh prefix and checks what a desktop and a
-# software centre read: the program, the desktop entry, the icon, the metainfo.
+# software centre read: the program, the desktop entry, the icon, the metainfo;
+# and what a terminal and Debian read: the manual page, copyright, changelog.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DAPP_ID=<id>
-#         -DVERSION=<display version> -DDESCRIPTION=<text> [-DVALIDATE=ON] -P install_check.cmake
+#         -DVERSION=<display version> -DRELEASE=<project version> -DDESCRIPTION=<text>
+#         [-DVALIDATE=ON] [-DINSTALLED=ON] -P install_check.cmake
 # With VALIDATE, the validators run too; the check says "Skipped: neither" when
-# neither desktop-file-validate nor appstreamcli is installed.
+# neither desktop-file-validate nor appstreamcli is installed. With INSTALLED,
+# PREFIX holds an install already (the unpacked package's usr/): it is checked
+# as it is, and BUILD_DIR is not read.
 
-foreach(var BUILD_DIR PREFIX APP_ID VERSION DESCRIPTION)
+cmake_policy(VERSION 3.25)
+
+foreach(var PREFIX APP_ID VERSION RELEASE DESCRIPTION)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "install_check: ${var} is not set")
     endif()
 endforeach()
 
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
+if(NOT INSTALLED)
+    file(REMOVE_RECURSE "${PREFIX}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
+    endif()
 endif()
 
 set(program "${PREFIX}/bin/pagelift")
 set(desktop "${PREFIX}/share/applications/${APP_ID}.desktop")
 set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/${APP_ID}.svg")
 set(metainfo "${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml")
-foreach(file program desktop icon metainfo)
+set(manual "${PREFIX}/share/man/man1/pagelift.1.gz")
+set(copyright "${PREFIX}/share/doc/pagelift/copyright")
+set(changelog "${PREFIX}/share/doc/pagelift/changelog.gz")
+foreach(file program desktop icon metainfo manual copyright changelog)
     if(NOT EXISTS "${${file}}")
         message(FATAL_ERROR "the install holds no ${file}: ${${file}} is missing")
     endif()
@@ -66,6 +77,63 @@ file(READ "${icon}" text)
 string(FIND "${text}" "<svg" at)
 if(at EQUAL -1)
     message(FATAL_ERROR "${icon} is not an SVG picture")
+endif()
+
+# The manual page and the changelog are compressed, as man and Debian read them.
+function(read_gzip path out)
+    execute_process(COMMAND gzip -dc "${path}"
+        RESULT_VARIABLE result OUTPUT_VARIABLE text ERROR_VARIABLE error)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${path} is not a gzip file: ${error}")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The page names the program and this version, and says what it reads and
+# writes: its argument, both options, the temporary folder, the output files.
+read_gzip("${manual}" text)
+foreach(expected
+        ".TH PAGELIFT 1 "
+        "\"Brambleton Pagelift ${VERSION}\""
+        ".SH NAME\npagelift \\- "
+        ".SH SYNOPSIS"
+        ".I PDF"
+        ".BR \\-h \", \" \\-\\-help"
+        ".BR \\-v \", \" \\-\\-version"
+        ".SH ENVIRONMENT\n.TP\n.B TMPDIR"
+        ".SH FILES"
+        "_selected.pdf"
+        ".SH EXIT STATUS")
+    string(FIND "${text}" "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the manual page ${manual} lacks ${expected}")
+    endif()
+endforeach()
+
+# Debian's machine-readable copyright format: its header first, then a
+# paragraph for every file with its licence.
+file(STRINGS "${copyright}" lines)
+list(GET lines 0 first)
+if(NOT first STREQUAL "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+    message(FATAL_ERROR "${copyright} does not start with the format's header: ${first}")
+endif()
+foreach(expected "Upstream-Name: Brambleton Pagelift" "Files: *")
+    list(FIND lines "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${copyright} lacks the line \"${expected}\"")
+    endif()
+endforeach()
+if(NOT lines MATCHES "(^|;)Copyright: [0-9]" OR NOT lines MATCHES "(^|;)License: [^;]")
+    message(FATAL_ERROR "${copyright} names no copyright holder or licence")
+endif()
+
+read_gzip("${changelog}" text)
+string(REPLACE "." "\\." release "${RELEASE}")
+if(NOT text MATCHES "^pagelift \\(${release}\\) [a-z]+; urgency=[a-z]+\n")
+    message(FATAL_ERROR "${changelog} does not start with an entry for ${RELEASE}:\n${text}")
+endif()
+if(NOT text MATCHES "\n -- [^<\n]+ <[^>\n]+>  [A-Z][a-z][a-z], [0-9]+ [A-Z][a-z][a-z] [0-9]+ ")
+    message(FATAL_ERROR "${changelog} has no signed and dated trailer line:\n${text}")
 endif()
 
 # The PNG copies: a PNG signature, and the size named by the folder (the width
