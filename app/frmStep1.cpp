@@ -242,6 +242,8 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     updateActions();
 }
 
+// The temporary folder goes with the window (m_tempFolder), also when it was
+// never closed.
 frmStep1::~frmStep1() = default;
 
 void frmStep1::applyColours() {
@@ -326,6 +328,9 @@ void frmStep1::cmdEnd_Click() {
 void frmStep1::closeEvent(QCloseEvent* event) {
     // Handlers paused in a yield see this and return without going on.
     m_closing = true;
+    // Closing ends the program: what the previews and rewrites left goes now,
+    // before anything else can end the process.
+    m_tempFolder.remove();
     event->accept();
 }
 

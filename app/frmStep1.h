@@ -8,6 +8,7 @@
 // yield to the event loop; the window stays usable while they run.
 
 #include "PdfEngine.h"
+#include "PrivateTempFolder.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -82,6 +83,11 @@ public:
     // the first row, lColor2 for the second (colours as 0xBBGGRR).
     void BandListRows(QTreeWidget* objList, quint32 lColor1, quint32 lColor2);
 
+    // The window's own folder inside the temporary folder, where previews and
+    // rewritten copies go; empty until one of them needs it. It goes, with all
+    // it holds, when the window closes or is destroyed.
+    QString tempFolderPath() const { return m_tempFolder.current(); }
+
     // Test seam: called at every yield, before pending events are processed.
     std::function<void()> onYield;
 
@@ -117,11 +123,12 @@ private:
     void setupPreviewSignals();
 
     WindowServices& m_services;
-    bool m_closing = false;       // the window is closing: paused handlers do not resume
-    bool m_documentReady = false; // intake listed a document and did not cancel since
-    bool m_filling = false;       // the page list is being filled
-    bool m_running = false;       // an extraction run is under way
-    QElapsedTimer m_yieldClock;   // since events were last processed by Yield()
+    PrivateTempFolder m_tempFolder; // preview images, their .tmp files, rewritten copies
+    bool m_closing = false;         // the window is closing: paused handlers do not resume
+    bool m_documentReady = false;   // intake listed a document and did not cancel since
+    bool m_filling = false;         // the page list is being filled
+    bool m_running = false;         // an extraction run is under way
+    QElapsedTimer m_yieldClock;     // since events were last processed by Yield()
 
     // Gives the labels their colours, kept readable on a dark desktop palette.
     void applyColours();
@@ -142,8 +149,8 @@ private:
     // it. Throws when the document cannot be opened.
     PdfEngine& runEngine();
     // Writes a repaired copy of sPdfFile into a new folder of its own inside
-    // the temporary folder, under the document's file name, and points
-    // sPdfFile at it.
+    // the window's temporary folder, under the document's file name, and
+    // points sPdfFile at it.
     void rewriteToTempCopy();
     // Writes page into its own file in the document folder under destFolder.
     // False when the window closed at one of its yields.

@@ -162,7 +162,8 @@ void frmStep1::lv_ItemClick() {
             return;
         }
         state.objPdf->GoToPage(page);
-        const QString tempFile = registry::NewTempFileName(QStringLiteral("cDg"));
+        const QString tempFile =
+            registry::NewTempFileNameIn(m_tempFolder.path(), QStringLiteral("cDg"));
         if (tempFile.isEmpty()) {
             showFailure(LblPreviewStatus, tr("The temporary folder is not usable"), QString());
             return;

@@ -68,10 +68,11 @@ void frmStep1::rewriteToTempCopy() {
     // A folder of its own keeps the copy's name equal to the document's (the
     // output names come from it) without ever replacing an existing file,
     // the document itself included when it lies in the temporary folder.
-    const QString tempFolder = registry::GetTempFolder();
+    const QString tempFolder = m_tempFolder.path();
     if (tempFolder.isEmpty())
-        fail(tr("The temporary folder is not available."));
-    QTemporaryDir copyFolder(tempFolder + QStringLiteral("pagelift-XXXXXX"));
+        fail(tr("No folder of its own can be made in the temporary folder %1.")
+                 .arg(QDir::toNativeSeparators(QDir::tempPath())));
+    QTemporaryDir copyFolder(tempFolder + QStringLiteral("copy-XXXXXX"));
     if (!copyFolder.isValid())
         fail(tr("No folder can be created in the temporary folder %1: %2")
                  .arg(QDir::toNativeSeparators(tempFolder), copyFolder.errorString()));

@@ -670,10 +670,12 @@ void tst_faults::linkAtPreviewImageName() {
     QString planted;
     m_window->onYield = [&] {
         // Once the empty temporary file exists, its image's name is known.
-        const QStringList temps = QDir(m_temp).entryList({QStringLiteral("cDg*.tmp")});
+        const QString folder = m_window->tempFolderPath();
+        const QStringList temps =
+            folder.isEmpty() ? QStringList() : QDir(folder).entryList({QStringLiteral("cDg*.tmp")});
         if (!planted.isEmpty() || temps.isEmpty())
             return;
-        planted = m_temp + u'/' + temps.first().chopped(4) + QStringLiteral(".jpg");
+        planted = folder + temps.first().chopped(4) + QStringLiteral(".jpg");
         QVERIFY(QFile::link(m_victim, planted));
     };
     m_window->lv->setCurrentItem(m_window->lv->topLevelItem(0));

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -419,8 +420,10 @@ private slots:
         const QByteArray sourceHash = fileHash(document);
 
         QStringList copies;
+        std::vector<std::unique_ptr<Session>> sessions; // each keeps its copy while it lives
         for (const QString& outName : {QStringLiteral("out"), QStringLiteral("out2")}) {
-            auto s = open(document, 3);
+            sessions.push_back(open(document, 3));
+            Session* s = sessions.back().get();
             QVERIFY(s);
             QCOMPARE(s->window.state.objPdf->QueryDocumentInfo(2), 3);
             s->window.OptExtractAll->click();
@@ -435,7 +438,10 @@ private slots:
             const QFileInfo copyInfo(copy);
             QCOMPARE(copyInfo.fileName(), QStringLiteral("Broken.pdf"));
             QVERIFY(copyInfo.isFile());
-            QCOMPARE(QFileInfo(copyInfo.absolutePath()).absolutePath(),
+            // temp/<the window's own folder>/<the copy's folder>/Broken.pdf
+            QCOMPARE(QFileInfo(copyInfo.absolutePath()).absolutePath() + QLatin1Char('/'),
+                     s->window.tempFolderPath());
+            QCOMPARE(QFileInfo(s->window.tempFolderPath().chopped(1)).absolutePath(),
                      QFileInfo(temp).absoluteFilePath());
             QCOMPARE(fileHash(document), sourceHash);
             for (const QString& earlier : copies) {
