@@ -4,8 +4,10 @@
 #include "WindowServices.h"
 #include "registry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -127,9 +129,6 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     lv->setFont(tahoma(8.25));
     lv->setColumnCount(2);
     lv->setHeaderLabels({tr("Page"), tr("PDF Document Name")});
-    // Rounded down, so that both columns fit the empty list without scrolling.
-    lv->setColumnWidth(0, px(1000));
-    lv->setColumnWidth(1, px(6670));
     lv->setRootIsDecorated(false);
     lv->setItemsExpandable(false);
     lv->setSortingEnabled(false);
@@ -141,6 +140,7 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     lv->setIconSize(QSize(16, 16));
     lv->installEventFilter(this);
     place(lv, 240, 1680, 7695, 3255);
+    setupPageList();
 
     Label3 = makeLabel(this, tr("PREVIEW"), 20.25, true);
     Label3->setAlignment(Qt::AlignCenter);
@@ -282,6 +282,11 @@ bool frmStep1::Yield() {
 void frmStep1::updateActions() {
     cmdAdd->setEnabled(!m_running);
     CmdProcess->setEnabled(m_documentReady && !m_filling && !m_running);
+    // The boxes of a list being filled are not the user's to set yet.
+    const bool rows = !m_filling && lv->topLevelItemCount() > 0;
+    for (QAction* action : {actTickAll, actUntickAll, actInvertTicks, actTickPages})
+        action->setEnabled(rows);
+    actTickSelected->setEnabled(rows && lv->selectionModel()->hasSelection());
 }
 
 bool frmStep1::FileExist(const QString& sTestFile) const {
@@ -361,19 +366,18 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if (key->isAutoRepeat())
-                return true; // a held key toggles once
-            QList<QTreeWidgetItem*> rows = lv->selectedItems();
-            if (rows.size() < 2) {
-                rows.clear();
-                if (QTreeWidgetItem* current = lv->currentItem())
-                    rows << current;
-            }
-            for (QTreeWidgetItem* row : rows)
-                row->setCheckState(0,
-                                   row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            if (!key->isAutoRepeat()) // a held key ticks once
+                spaceOnList();
             return true;
         }
+    } else if ((watched == lv || watched == lv->viewport()) &&
+               event->type() == QEvent::ContextMenu) {
+        // A right click reaches the viewport, the Menu key the list itself.
+        showPageMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    } else if (watched == lv &&
+               (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        fitPageColumn(lv->topLevelItemCount());
     } else if (watched == pdfPreview && event->type() == QEvent::Paint) {
         // A picture covers "PREVIEW" behind the box: fill the background first.
         if (!pdfPreview->pixmap().isNull()) {

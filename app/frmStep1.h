@@ -20,7 +20,9 @@
 class QCheckBox;
 class QFrame;
 class QGroupBox;
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -67,6 +69,9 @@ public:
     QPushButton* CmdHelp = nullptr;
     QPushButton* cmdEnd = nullptr;
 
+    // The page list's context menu (right click, or the Menu key).
+    QMenu* lvMenu = nullptr;
+
     // True when sTestFile names a file whose length can be read.
     bool FileExist(const QString& sTestFile) const;
 
@@ -99,6 +104,13 @@ public slots:
     void OptExtractSelected_Click();
     void CmdHelp_Click();
     void cmdEnd_Click();
+
+    // The page list's context menu.
+    void tickAllPages();
+    void untickAllPages();
+    void invertTicks();
+    void tickSelectedRows(); // ticks the selected rows, leaving the others
+    void tickPages();        // asks for a page-range text and ticks those pages
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -162,6 +174,25 @@ private:
     // Creates the document folder of destFolder for the document's file
     // name, keeps it in sOutFolder and returns it. Throws when it cannot be made.
     QString makeDocumentFolder(const QString& destFolder, const QString& fileName);
+
+    // --- page list (frmStep1_pagelist.cpp) ---
+    // Column widths and the context menu.
+    void setupPageList();
+    // Makes the page column as wide as a page number of as many digits as
+    // largestPage has needs in the list's font (up to 7 digits); the name
+    // column takes the rest.
+    void fitPageColumn(int largestPage);
+    // Space: the selected rows (or the current one) all ticked when any of
+    // them is unticked, else all unticked.
+    void spaceOnList();
+    void showPageMenu(const QPoint& globalPos);
+
+    QAction* actTickAll = nullptr;
+    QAction* actUntickAll = nullptr;
+    QAction* actInvertTicks = nullptr;
+    QAction* actTickSelected = nullptr;
+    QAction* actTickPages = nullptr;
+    QString m_lastPageRanges; // the last text given to "Tick Pages..."
 
     // --- preview (frmStep1_preview.cpp) ---
     bool m_currentPreviewQueued = false; // a preview of a new current row waits to run

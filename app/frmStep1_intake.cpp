@@ -102,6 +102,8 @@ void frmStep1::openDocument(const QString& path) {
         return;
     }
 
+    // Wide enough for the last page's number before the first row shows.
+    fitPageColumn(pageCount);
     const QString fileName = registry::FileNameFromPath(path);
     const QIcon rowIcon(QStringLiteral(":/icons/pagelift.svg"));
     const QString key = QStringLiteral("|");
