@@ -5,6 +5,7 @@
 #include "registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -12,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -238,6 +240,14 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     });
     connect(CmdHelp, &QPushButton::clicked, this, &frmStep1::CmdHelp_Click);
     connect(cmdEnd, &QPushButton::clicked, this, &frmStep1::cmdEnd_Click);
+    // Enter presses the focused button (see eventFilter); CmdProcess also
+    // notes how it got the focus.
+    for (QPushButton* button : {cmdAdd, CmdProcess, CmdHelp, cmdEnd})
+        button->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now))
+            m_lastFocus = now;
+    });
     setupPreviewSignals();
     updateActions();
 }
@@ -362,7 +372,28 @@ void frmStep1::dropEvent(QDropEvent* event) {
 }
 
 bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lv && event->type() == QEvent::KeyPress) {
+    const bool button =
+        watched == cmdAdd || watched == CmdProcess || watched == CmdHelp || watched == cmdEnd;
+    if (button && event->type() == QEvent::KeyPress) {
+        // A button that is not a dialog's default ignores Enter; here Enter
+        // presses the focused button, as Space does.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            auto* pushButton = static_cast<QPushButton*>(watched);
+            if (!key->isAutoRepeat() && pushButton->isEnabled())
+                pushButton->click();
+            return true;
+        }
+    } else if (watched == CmdProcess && event->type() == QEvent::FocusIn) {
+        // A click or the access key moves the focus to the button on the way
+        // to pressing it: the focus was elsewhere before (m_lastFocus has not
+        // followed yet, focusChanged comes after this event).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        m_focusBeforeProcess = reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason
+                                   ? m_lastFocus
+                                   : QPointer<QWidget>(CmdProcess);
+    } else if (watched == lv && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -386,6 +417,30 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmStep1::keyPressEvent(QKeyEvent* event) {
+    // Escape reaches the window from whichever control has the focus.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_running) {
+        if (!event->isAutoRepeat())
+            askStopRun();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QWidget* frmStep1::focusBeforeProcess() const {
+    QWidget* now = focusWidget();
+    if (now == CmdProcess && m_focusBeforeProcess && m_focusBeforeProcess != CmdProcess)
+        return m_focusBeforeProcess;
+    return now;
+}
+
+void frmStep1::restoreFocus(QWidget* widget) {
+    if (!m_closing && widget && isAncestorOf(widget) && widget->isVisibleTo(this) &&
+        widget->isEnabled())
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmStep1::ensureEngine(QString* error) {

@@ -11,6 +11,8 @@
 #include "PrivateTempFolder.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -118,6 +120,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Lets the window handle pending events. False once the window is
@@ -153,6 +156,9 @@ private:
 
     // Leaves the window without a document: empty list, no engine.
     void forgetDocument();
+    // Clears what was shown of the previous document beside its rows: the
+    // preview and its status, the progress of its last run, the page count.
+    void clearDocumentViews();
 
     int m_intakeGeneration = 0; // bumped by every intake; an older intake stops
 
@@ -164,13 +170,29 @@ private:
     // the window's temporary folder, under the document's file name, and
     // points sPdfFile at it.
     void rewriteToTempCopy();
+    // How writing a page (or the combined file) ended.
+    enum class PageStep {
+        Written,
+        Kept,    // its file exists and the user chose to keep it
+        Stopped, // the user stopped the run before it was written
+        Closed,  // the window closed at a yield
+    };
     // Writes page into its own file in the document folder under destFolder.
-    // False when the window closed at one of its yields.
-    bool extractPage(const QString& destFolder, int page, int pageCount);
+    PageStep extractPage(const QString& destFolder, int page, int pageCount);
     // Writes pages (ascending) into one file "<base name>_selected.pdf" in the
-    // document folder, then moves the caption through them. False when the
-    // window closed at one of its yields.
-    bool extractCombined(const QString& destFolder, const QList<int>& pages, int pageCount);
+    // document folder, then moves the caption through them.
+    PageStep extractCombined(const QString& destFolder, const QList<int>& pages, int pageCount);
+    // The files the run will write as the rows are ticked now.
+    QStringList plannedFiles(const QString& documentFolder, const QString& fileName,
+                             bool selectedPages, bool allInOne, int pageCount) const;
+    // Before the first page: when any of files exists, one question names how
+    // many and the folder; false when the user keeps them (No, the default).
+    bool mayReplaceExisting(const QStringList& files, const QString& documentFolder);
+    // Before writing file: true when it does not exist or the user agreed to
+    // replace it, asking for a file the first question did not cover.
+    bool mayReplace(const QString& file);
+    // Escape during a run: asks whether to stop after the page in hand.
+    void askStopRun();
     // Creates the document folder of destFolder for the document's file
     // name, keeps it in sOutFolder and returns it. Throws when it cannot be made.
     QString makeDocumentFolder(const QString& destFolder, const QString& fileName);
@@ -193,6 +215,18 @@ private:
     QAction* actTickSelected = nullptr;
     QAction* actTickPages = nullptr;
     QString m_lastPageRanges; // the last text given to "Tick Pages..."
+
+    QSet<QString> m_replaceAgreed; // existing files this run may replace
+    bool m_stopRequested = false;  // the run ends after the page in hand
+    bool m_askingStop = false;     // the stop question is open
+
+    // --- focus (frmStep1.cpp) ---
+    // The widget that had the focus before CmdProcess was pressed: the run
+    // gives it back at its end (disabling CmdProcess moved it on).
+    QWidget* focusBeforeProcess() const;
+    void restoreFocus(QWidget* widget);
+    QPointer<QWidget> m_lastFocus;          // the window's focus widget before the current one
+    QPointer<QWidget> m_focusBeforeProcess; // where the focus was before CmdProcess took it
 
     // --- preview (frmStep1_preview.cpp) ---
     bool m_currentPreviewQueued = false; // a preview of a new current row waits to run

@@ -7,6 +7,7 @@
 
 #include "frmStep1.h"
 
+#include "ExtractionPlan.h"
 #include "WindowServices.h"
 #include "registry.h"
 
@@ -35,10 +36,9 @@ void frmStep1::cmdAdd_Click() {
     state.sPdfPassword.clear();
     const QString path = m_services.openFileName(this, tr("Adobe PDF Files (*.pdf)"));
     if (path.isEmpty()) {
-        // A cancelled dialog leaves the list and the document as they were,
-        // but a run has to wait for the next confirmed choice.
-        m_documentReady = false;
-        updateActions();
+        // A cancelled dialog leaves the window as it was: the document, its
+        // rows and their ticks, and CmdProcess as ready as before (a window
+        // that lists a document it cannot extract helps nobody).
         BandListRows(lv, 0xFFFFFF, 0xC0FFFF);
         return;
     }
@@ -69,6 +69,7 @@ void frmStep1::openDocument(const QString& path) {
     if (!Yield() || superseded())
         return;
     lv->clear();
+    clearDocumentViews();
     state.sPdfFile = path;
     LblPDF->setText(QDir::toNativeSeparators(path));
     LblPDF->setToolTip(LblPDF->text()); // a long path does not fit the line
@@ -168,14 +169,23 @@ bool frmStep1::openWithPassword(PdfEngine& engine, const QString& path, int gene
     }
 }
 
+void frmStep1::clearDocumentViews() {
+    pdfPreview->clear();
+    LblPreviewStatus->clear();
+    LblPreviewStatus->setToolTip(QString());
+    LblExtractProgress->setText(plan::ProgressCaption(0, 0));
+    lblCount->setText(tr("0 files"));
+}
+
 void frmStep1::forgetDocument() {
     lv->clear();
+    clearDocumentViews();
+    fitPageColumn(0);
     state.objPdf.reset();
     state.sPdfFile.clear();
     state.sPdfPassword.clear();
     LblPDF->clear();
     LblPDF->setToolTip(QString());
-    lblCount->setText(tr("0 files"));
     m_filling = false;
     m_documentReady = false;
     updateActions();

@@ -552,11 +552,13 @@ void tst_faults::linkAtPageFileName() {
     const QString planted = m_out + QStringLiteral("/Report/Report2.pdf");
     QVERIFY(QFile::link(m_victim, planted));
     QVERIFY(openWindow(m_document));
+    m_services.messageAnswers << QMessageBox::Yes; // replace what stands at Report2.pdf
 
     runAll(m_out);
 
-    QCOMPARE(m_services.messages.size(), 1);
-    QCOMPARE(m_services.messages.first().icon, QMessageBox::Information);
+    QCOMPARE(m_services.messages.size(), 2);
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Question);
+    QCOMPARE(m_services.messages.last().icon, QMessageBox::Information);
     QCOMPARE(readAll(m_victim), kVictim);
     QVERIFY2(!QFileInfo(planted).isSymLink(), "the link was followed, not replaced");
     const QString outputs = checkOutputFolder(m_out + QStringLiteral("/Report"));

@@ -410,7 +410,7 @@ void tst_window::cancel() {
 
     w.cmdAdd->click(); // no answer scripted: the dialog is cancelled
 
-    QVERIFY(!w.CmdProcess->isEnabled());
+    QCOMPARE(w.CmdProcess->isEnabled(), withDocument);
     QCOMPARE(w.state.objPdf.get(), engine);
     QCOMPARE(w.state.sPdfFile, file);
     QCOMPARE(w.LblPDF->text(), pathCaption);
