@@ -79,6 +79,7 @@ private slots:
     void menuOpens_data();
     void menuOpens();
     void menuWaitsForAList();
+    void rightClickOnSelectionTicksIt();
     void menuActions_data();
     void menuActions();
     void tickPages_data();
@@ -258,6 +259,30 @@ void tst_pagelist::menuWaitsForAList() {
     QVERIFY(open(m_twelve, 12));
     m_window->onYield = nullptr;
     QVERIFY(checked);
+}
+
+// Rows chosen with Shift+click, then a right click on one of them: the menu
+// acts on all of them, as the user sees them selected.
+void tst_pagelist::rightClickOnSelectionTicksIt() {
+    QVERIFY(open(m_twelve, 12));
+    QTreeWidget* lv = m_window->lv;
+    const auto at = [lv](int page) {
+        return QPoint(lv->columnWidth(0) + 20,
+                      lv->visualItemRect(lv->topLevelItem(page - 1)).center().y());
+    };
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, at(2));
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(5));
+    QCOMPARE(lv->selectedItems().size(), 4);
+
+    QTest::mousePress(lv->viewport(), Qt::RightButton, Qt::NoModifier, at(3));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at(3), lv->viewport()->mapToGlobal(at(3)));
+    QCoreApplication::sendEvent(lv->viewport(), &event);
+    QTest::mouseRelease(lv->viewport(), Qt::RightButton, Qt::NoModifier, at(3));
+    QTRY_VERIFY(m_window->lvMenu->isVisible());
+    m_window->lvMenu->actions().at(3)->trigger();
+    m_window->lvMenu->close();
+
+    QCOMPARE(tickedPages(lv), QList<int>({2, 3, 4, 5}));
 }
 
 void tst_pagelist::menuActions_data() {
