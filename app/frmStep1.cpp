@@ -252,9 +252,12 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     updateActions();
 }
 
-// The temporary folder goes with the window (m_tempFolder), also when it was
-// never closed.
-frmStep1::~frmStep1() = default;
+frmStep1::~frmStep1() {
+    // The members the focus tracking writes go before the widgets do.
+    disconnect(qApp, nullptr, this, nullptr);
+    // The temporary folder goes with the window (m_tempFolder), also when it
+    // was never closed.
+}
 
 void frmStep1::applyColours() {
     const QPalette& pal = palette();

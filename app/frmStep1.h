@@ -19,10 +19,10 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
-class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -127,7 +127,8 @@ private:
     // closing: the caller then returns at once, as a closed program would.
     bool Yield();
 
-    // Sets the enabled state of cmdAdd and CmdProcess from the window's state.
+    // Sets the enabled state of cmdAdd, CmdProcess and the page list's menu
+    // from the window's state.
     void updateActions();
 
     // Makes sure objPdf holds an engine with sPdfFile loaded (a run releases
@@ -197,6 +198,10 @@ private:
     // name, keeps it in sOutFolder and returns it. Throws when it cannot be made.
     QString makeDocumentFolder(const QString& destFolder, const QString& fileName);
 
+    QSet<QString> m_replaceAgreed; // existing files this run may replace
+    bool m_stopRequested = false;  // the run ends after the page in hand
+    bool m_askingStop = false;     // the stop question is open
+
     // --- page list (frmStep1_pagelist.cpp) ---
     // Column widths and the context menu.
     void setupPageList();
@@ -216,16 +221,12 @@ private:
     QAction* actTickPages = nullptr;
     QString m_lastPageRanges; // the last text given to "Tick Pages..."
 
-    QSet<QString> m_replaceAgreed; // existing files this run may replace
-    bool m_stopRequested = false;  // the run ends after the page in hand
-    bool m_askingStop = false;     // the stop question is open
-
     // --- focus (frmStep1.cpp) ---
     // The widget that had the focus before CmdProcess was pressed: the run
     // gives it back at its end (disabling CmdProcess moved it on).
     QWidget* focusBeforeProcess() const;
     void restoreFocus(QWidget* widget);
-    QPointer<QWidget> m_lastFocus;          // the window's focus widget before the current one
+    QPointer<QWidget> m_lastFocus;          // the last of the window's widgets to take the focus
     QPointer<QWidget> m_focusBeforeProcess; // where the focus was before CmdProcess took it
 
     // --- preview (frmStep1_preview.cpp) ---

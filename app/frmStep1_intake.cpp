@@ -33,7 +33,8 @@ bool wantsPassword(const PdfError& error) {
 } // namespace
 
 void frmStep1::cmdAdd_Click() {
-    state.sPdfPassword.clear();
+    // The password goes only with its document (openDocument clears it): the
+    // document that stays open on Cancel still needs it.
     const QString path = m_services.openFileName(this, tr("Adobe PDF Files (*.pdf)"));
     if (path.isEmpty()) {
         // A cancelled dialog leaves the window as it was: the document, its

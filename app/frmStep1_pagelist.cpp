@@ -32,7 +32,6 @@ void frmStep1::setupPageList() {
     // side by side with or without a vertical scroll bar: no sideways
     // scrolling while they fit, and a click on a name moves nothing.
     lv->header()->setStretchLastSection(true);
-    lv->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     fitPageColumn(0);
 
     lvMenu = new QMenu(lv);

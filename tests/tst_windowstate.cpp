@@ -45,6 +45,7 @@ private slots:
     void init();
     void cleanup();
 
+    void cancelKeepsTheWindow_data();
     void cancelKeepsTheWindow();
     void nothingShownOfTheLastDocument_data();
     void nothingShownOfTheLastDocument();
@@ -126,14 +127,28 @@ QString tst_windowstate::newOutFolder() {
     return folder;
 }
 
+void tst_windowstate::cancelKeepsTheWindow_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("a document") << false;
+    // Its password stays with it: the run after Cancel opens it again.
+    QTest::newRow("a document with a password") << true;
+}
+
 void tst_windowstate::cancelKeepsTheWindow() {
+    QFETCH(bool, locked);
     frmStep1& w = *m_window;
-    QVERIFY(open(m_three, 3));
+    if (locked) {
+        m_services->passwordAnswers << QStringLiteral("secret");
+        QVERIFY(open(m_locked, 2));
+    } else {
+        QVERIFY(open(m_three, 3));
+    }
     w.lv->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    w.lv->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    w.lv->topLevelItem(1)->setCheckState(0, Qt::Checked);
     QVERIFY(preview(2));
     const qint64 picture = w.pdfPreview->pixmap().cacheKey();
     const PdfEngine* engine = w.state.objPdf.get();
+    const QString file = w.state.sPdfFile;
     const QStringList captions{w.LblPDF->text(), w.lblCount->text(), w.LblExtractProgress->text()};
 
     w.cmdAdd->click(); // no answer scripted: the dialog is cancelled
@@ -141,8 +156,9 @@ void tst_windowstate::cancelKeepsTheWindow() {
     QCOMPARE(m_services->openFilters.size(), 1);
     QVERIFY(w.CmdProcess->isEnabled());
     QCOMPARE(w.state.objPdf.get(), engine);
-    QCOMPARE(w.state.sPdfFile, m_three);
-    QCOMPARE(tickedPages(w.lv), QList<int>({1, 3}));
+    QCOMPARE(w.state.sPdfFile, file);
+    QCOMPARE(w.state.sPdfPassword, locked ? QStringLiteral("secret") : QString());
+    QCOMPARE(tickedPages(w.lv), QList<int>({1, 2}));
     QCOMPARE(w.pdfPreview->pixmap().cacheKey(), picture);
     QCOMPARE(QStringList({w.LblPDF->text(), w.lblCount->text(), w.LblExtractProgress->text()}),
              captions);
@@ -152,8 +168,11 @@ void tst_windowstate::cancelKeepsTheWindow() {
     const QString out = newOutFolder();
     m_services->folderAnswers << out;
     w.CmdProcess->click();
-    QCOMPARE(QDir(out + QStringLiteral("/Three")).entryList(QDir::Files),
-             QStringList({QStringLiteral("Three1.pdf"), QStringLiteral("Three3.pdf")}));
+    QCOMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_services->messages.first().text, QString::fromLatin1(plan::CompletionMessage));
+    const QString name = QFileInfo(file).completeBaseName();
+    QCOMPARE(QDir(out + QLatin1Char('/') + name).entryList(QDir::Files),
+             QStringList({name + QStringLiteral("1.pdf"), name + QStringLiteral("2.pdf")}));
 }
 
 void tst_windowstate::nothingShownOfTheLastDocument_data() {
