@@ -177,17 +177,15 @@ void tst_windowstate::cancelKeepsTheWindow() {
 
 void tst_windowstate::nothingShownOfTheLastDocument_data() {
     QTest::addColumn<QString>("next");
-    QTest::addColumn<QStringList>("passwords");
     QTest::addColumn<QString>("countCaption");
-    QTest::newRow("another document") << m_five << QStringList{} << "5 Pages Found";
-    QTest::newRow("a file that cannot be opened") << m_text << QStringList{} << "0 files";
-    QTest::newRow("password cancelled") << m_locked << QStringList{} << "0 files";
-    QTest::newRow("the same document again") << m_three << QStringList{} << "3 Pages Found";
+    QTest::newRow("another document") << m_five << "5 Pages Found";
+    QTest::newRow("a file that cannot be opened") << m_text << "0 files";
+    QTest::newRow("its password prompt cancelled") << m_locked << "0 files";
+    QTest::newRow("the same document again") << m_three << "3 Pages Found";
 }
 
 void tst_windowstate::nothingShownOfTheLastDocument() {
     QFETCH(QString, next);
-    QFETCH(QStringList, passwords);
     QFETCH(QString, countCaption);
     frmStep1& w = *m_window;
     QVERIFY(open(m_three, 3));
@@ -198,7 +196,6 @@ void tst_windowstate::nothingShownOfTheLastDocument() {
     QCOMPARE(w.LblExtractProgress->text(), plan::ProgressCaption(3, 3));
     w.LblPreviewStatus->setText(QStringLiteral("a status of the last document"));
     m_services->messages.clear();
-    m_services->passwordAnswers = passwords;
 
     // Once the rows are gone, so is their count.
     bool staleCount = false;
