@@ -34,6 +34,15 @@ bool QtWindowServices::askPassword(QWidget* parent, const QString& prompt, QStri
     return ok;
 }
 
+bool QtWindowServices::askText(QWidget* parent, const QString& prompt, QString& text) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, QString::fromUtf8(AppInfo::Title), prompt,
+                                                 QLineEdit::Normal, text, &ok);
+    if (ok)
+        text = answer;
+    return ok;
+}
+
 void QtWindowServices::shellOpen(const QString& target) {
     registry::ShellOpen(target);
 }

@@ -11,5 +11,6 @@ public:
                                         const QString& text, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) override;
     bool askPassword(QWidget* parent, const QString& prompt, QString& password) override;
+    bool askText(QWidget* parent, const QString& prompt, QString& text) override;
     void shellOpen(const QString& target) override;
 };

@@ -28,6 +28,10 @@ public:
     // A masked password entry showing prompt; false on cancel.
     virtual bool askPassword(QWidget* parent, const QString& prompt, QString& password) = 0;
 
+    // A one-line text entry showing prompt and starting with text; false on
+    // cancel, else text holds what was entered.
+    virtual bool askText(QWidget* parent, const QString& prompt, QString& text) = 0;
+
     // Opens a folder or web address with the desktop.
     virtual void shellOpen(const QString& target) = 0;
 };

@@ -4,12 +4,16 @@
 #include "WindowServices.h"
 #include "registry.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -127,9 +131,6 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     lv->setFont(tahoma(8.25));
     lv->setColumnCount(2);
     lv->setHeaderLabels({tr("Page"), tr("PDF Document Name")});
-    // Rounded down, so that both columns fit the empty list without scrolling.
-    lv->setColumnWidth(0, px(1000));
-    lv->setColumnWidth(1, px(6670));
     lv->setRootIsDecorated(false);
     lv->setItemsExpandable(false);
     lv->setSortingEnabled(false);
@@ -141,6 +142,7 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     lv->setIconSize(QSize(16, 16));
     lv->installEventFilter(this);
     place(lv, 240, 1680, 7695, 3255);
+    setupPageList();
 
     Label3 = makeLabel(this, tr("PREVIEW"), 20.25, true);
     Label3->setAlignment(Qt::AlignCenter);
@@ -238,11 +240,24 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     });
     connect(CmdHelp, &QPushButton::clicked, this, &frmStep1::CmdHelp_Click);
     connect(cmdEnd, &QPushButton::clicked, this, &frmStep1::cmdEnd_Click);
+    // Enter presses the focused button (see eventFilter); CmdProcess also
+    // notes how it got the focus.
+    for (QPushButton* button : {cmdAdd, CmdProcess, CmdHelp, cmdEnd})
+        button->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now))
+            m_lastFocus = now;
+    });
     setupPreviewSignals();
     updateActions();
 }
 
-frmStep1::~frmStep1() = default;
+frmStep1::~frmStep1() {
+    // The members the focus tracking writes go before the widgets do.
+    disconnect(qApp, nullptr, this, nullptr);
+    // The temporary folder goes with the window (m_tempFolder), also when it
+    // was never closed.
+}
 
 void frmStep1::applyColours() {
     const QPalette& pal = palette();
@@ -280,6 +295,11 @@ bool frmStep1::Yield() {
 void frmStep1::updateActions() {
     cmdAdd->setEnabled(!m_running);
     CmdProcess->setEnabled(m_documentReady && !m_filling && !m_running);
+    // The boxes of a list being filled are not the user's to set yet.
+    const bool rows = !m_filling && lv->topLevelItemCount() > 0;
+    for (QAction* action : {actTickAll, actUntickAll, actInvertTicks, actTickPages})
+        action->setEnabled(rows);
+    actTickSelected->setEnabled(rows && lv->selectionModel()->hasSelection());
 }
 
 bool frmStep1::FileExist(const QString& sTestFile) const {
@@ -326,6 +346,9 @@ void frmStep1::cmdEnd_Click() {
 void frmStep1::closeEvent(QCloseEvent* event) {
     // Handlers paused in a yield see this and return without going on.
     m_closing = true;
+    // Closing ends the program: what the previews and rewrites left goes now,
+    // before anything else can end the process.
+    m_tempFolder.remove();
     event->accept();
 }
 
@@ -352,23 +375,43 @@ void frmStep1::dropEvent(QDropEvent* event) {
 }
 
 bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lv && event->type() == QEvent::KeyPress) {
+    const bool button =
+        watched == cmdAdd || watched == CmdProcess || watched == CmdHelp || watched == cmdEnd;
+    if (button && event->type() == QEvent::KeyPress) {
+        // A button that is not a dialog's default ignores Enter; here Enter
+        // presses the focused button, as Space does.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            auto* pushButton = static_cast<QPushButton*>(watched);
+            if (!key->isAutoRepeat() && pushButton->isEnabled())
+                pushButton->click();
+            return true;
+        }
+    } else if (watched == CmdProcess && event->type() == QEvent::FocusIn) {
+        // A click or the access key moves the focus to the button on the way
+        // to pressing it: the focus was elsewhere before (m_lastFocus has not
+        // followed yet, focusChanged comes after this event).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        m_focusBeforeProcess = reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason
+                                   ? m_lastFocus
+                                   : QPointer<QWidget>(CmdProcess);
+    } else if (watched == lv && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if (key->isAutoRepeat())
-                return true; // a held key toggles once
-            QList<QTreeWidgetItem*> rows = lv->selectedItems();
-            if (rows.size() < 2) {
-                rows.clear();
-                if (QTreeWidgetItem* current = lv->currentItem())
-                    rows << current;
-            }
-            for (QTreeWidgetItem* row : rows)
-                row->setCheckState(0,
-                                   row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            if (!key->isAutoRepeat()) // a held key ticks once
+                spaceOnList();
             return true;
         }
+    } else if ((watched == lv || watched == lv->viewport()) &&
+               event->type() == QEvent::ContextMenu) {
+        // A right click reaches the viewport, the Menu key the list itself.
+        showPageMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    } else if (watched == lv &&
+               (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        fitPageColumn(lv->topLevelItemCount());
     } else if (watched == pdfPreview && event->type() == QEvent::Paint) {
         // A picture covers "PREVIEW" behind the box: fill the background first.
         if (!pdfPreview->pixmap().isNull()) {
@@ -377,6 +420,30 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmStep1::keyPressEvent(QKeyEvent* event) {
+    // Escape reaches the window from whichever control has the focus.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_running) {
+        if (!event->isAutoRepeat())
+            askStopRun();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QWidget* frmStep1::focusBeforeProcess() const {
+    QWidget* now = focusWidget();
+    if (now == CmdProcess && m_focusBeforeProcess && m_focusBeforeProcess != CmdProcess)
+        return m_focusBeforeProcess;
+    return now;
+}
+
+void frmStep1::restoreFocus(QWidget* widget) {
+    if (!m_closing && widget && isAncestorOf(widget) && widget->isVisibleTo(this) &&
+        widget->isEnabled())
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmStep1::ensureEngine(QString* error) {

@@ -8,18 +8,23 @@
 // yield to the event loop; the window stays usable while they run.
 
 #include "PdfEngine.h"
+#include "PrivateTempFolder.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -66,6 +71,9 @@ public:
     QPushButton* CmdHelp = nullptr;
     QPushButton* cmdEnd = nullptr;
 
+    // The page list's context menu (right click, or the Menu key).
+    QMenu* lvMenu = nullptr;
+
     // True when sTestFile names a file whose length can be read.
     bool FileExist(const QString& sTestFile) const;
 
@@ -82,6 +90,11 @@ public:
     // the first row, lColor2 for the second (colours as 0xBBGGRR).
     void BandListRows(QTreeWidget* objList, quint32 lColor1, quint32 lColor2);
 
+    // The window's own folder inside the temporary folder, where previews and
+    // rewritten copies go; empty until one of them needs it. It goes, with all
+    // it holds, when the window closes or is destroyed.
+    QString tempFolderPath() const { return m_tempFolder.current(); }
+
     // Test seam: called at every yield, before pending events are processed.
     std::function<void()> onYield;
 
@@ -94,19 +107,28 @@ public slots:
     void CmdHelp_Click();
     void cmdEnd_Click();
 
+    // The page list's context menu.
+    void tickAllPages();
+    void untickAllPages();
+    void invertTicks();
+    void tickSelectedRows(); // ticks the selected rows, leaving the others
+    void tickPages();        // asks for a page-range text and ticks those pages
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Lets the window handle pending events. False once the window is
     // closing: the caller then returns at once, as a closed program would.
     bool Yield();
 
-    // Sets the enabled state of cmdAdd and CmdProcess from the window's state.
+    // Sets the enabled state of cmdAdd, CmdProcess and the page list's menu
+    // from the window's state.
     void updateActions();
 
     // Makes sure objPdf holds an engine with sPdfFile loaded (a run releases
@@ -117,11 +139,12 @@ private:
     void setupPreviewSignals();
 
     WindowServices& m_services;
-    bool m_closing = false;       // the window is closing: paused handlers do not resume
-    bool m_documentReady = false; // intake listed a document and did not cancel since
-    bool m_filling = false;       // the page list is being filled
-    bool m_running = false;       // an extraction run is under way
-    QElapsedTimer m_yieldClock;   // since events were last processed by Yield()
+    PrivateTempFolder m_tempFolder; // preview images, their .tmp files, rewritten copies
+    bool m_closing = false;         // the window is closing: paused handlers do not resume
+    bool m_documentReady = false;   // intake listed a document and did not cancel since
+    bool m_filling = false;         // the page list is being filled
+    bool m_running = false;         // an extraction run is under way
+    QElapsedTimer m_yieldClock;     // since events were last processed by Yield()
 
     // Gives the labels their colours, kept readable on a dark desktop palette.
     void applyColours();
@@ -134,6 +157,9 @@ private:
 
     // Leaves the window without a document: empty list, no engine.
     void forgetDocument();
+    // Clears what was shown of the previous document beside its rows: the
+    // preview and its status, the progress of its last run, the page count.
+    void clearDocumentViews();
 
     int m_intakeGeneration = 0; // bumped by every intake; an older intake stops
 
@@ -142,19 +168,66 @@ private:
     // it. Throws when the document cannot be opened.
     PdfEngine& runEngine();
     // Writes a repaired copy of sPdfFile into a new folder of its own inside
-    // the temporary folder, under the document's file name, and points
-    // sPdfFile at it.
+    // the window's temporary folder, under the document's file name, and
+    // points sPdfFile at it.
     void rewriteToTempCopy();
+    // How writing a page (or the combined file) ended.
+    enum class PageStep {
+        Written,
+        Kept,    // its file exists and the user chose to keep it
+        Stopped, // the user stopped the run before it was written
+        Closed,  // the window closed at a yield
+    };
     // Writes page into its own file in the document folder under destFolder.
-    // False when the window closed at one of its yields.
-    bool extractPage(const QString& destFolder, int page, int pageCount);
+    PageStep extractPage(const QString& destFolder, int page, int pageCount);
     // Writes pages (ascending) into one file "<base name>_selected.pdf" in the
-    // document folder, then moves the caption through them. False when the
-    // window closed at one of its yields.
-    bool extractCombined(const QString& destFolder, const QList<int>& pages, int pageCount);
+    // document folder, then moves the caption through them.
+    PageStep extractCombined(const QString& destFolder, const QList<int>& pages, int pageCount);
+    // The files the run will write as the rows are ticked now.
+    QStringList plannedFiles(const QString& documentFolder, const QString& fileName,
+                             bool selectedPages, bool allInOne, int pageCount) const;
+    // Before the first page: when any of files exists, one question names how
+    // many and the folder; false when the user keeps them (No, the default).
+    bool mayReplaceExisting(const QStringList& files, const QString& documentFolder);
+    // Before writing file: true when it does not exist or the user agreed to
+    // replace it, asking for a file the first question did not cover.
+    bool mayReplace(const QString& file);
+    // Escape during a run: asks whether to stop after the page in hand.
+    void askStopRun();
     // Creates the document folder of destFolder for the document's file
     // name, keeps it in sOutFolder and returns it. Throws when it cannot be made.
     QString makeDocumentFolder(const QString& destFolder, const QString& fileName);
+
+    QSet<QString> m_replaceAgreed; // existing files this run may replace
+    bool m_stopRequested = false;  // the run ends after the page in hand
+    bool m_askingStop = false;     // the stop question is open
+
+    // --- page list (frmStep1_pagelist.cpp) ---
+    // Column widths and the context menu.
+    void setupPageList();
+    // Makes the page column as wide as a page number of as many digits as
+    // largestPage has needs in the list's font (up to 7 digits); the name
+    // column takes the rest.
+    void fitPageColumn(int largestPage);
+    // Space: the selected rows (or the current one) all ticked when any of
+    // them is unticked, else all unticked.
+    void spaceOnList();
+    void showPageMenu(const QPoint& globalPos);
+
+    QAction* actTickAll = nullptr;
+    QAction* actUntickAll = nullptr;
+    QAction* actInvertTicks = nullptr;
+    QAction* actTickSelected = nullptr;
+    QAction* actTickPages = nullptr;
+    QString m_lastPageRanges; // the last text given to "Tick Pages..."
+
+    // --- focus (frmStep1.cpp) ---
+    // The widget that had the focus before CmdProcess was pressed: the run
+    // gives it back at its end (disabling CmdProcess moved it on).
+    QWidget* focusBeforeProcess() const;
+    void restoreFocus(QWidget* widget);
+    QPointer<QWidget> m_lastFocus;          // the last of the window's widgets to take the focus
+    QPointer<QWidget> m_focusBeforeProcess; // where the focus was before CmdProcess took it
 
     // --- preview (frmStep1_preview.cpp) ---
     bool m_currentPreviewQueued = false; // a preview of a new current row waits to run

@@ -7,6 +7,7 @@
 
 #include "frmStep1.h"
 
+#include "ExtractionPlan.h"
 #include "WindowServices.h"
 #include "registry.h"
 
@@ -32,13 +33,13 @@ bool wantsPassword(const PdfError& error) {
 } // namespace
 
 void frmStep1::cmdAdd_Click() {
-    state.sPdfPassword.clear();
+    // The password goes only with its document (openDocument clears it): the
+    // document that stays open on Cancel still needs it.
     const QString path = m_services.openFileName(this, tr("Adobe PDF Files (*.pdf)"));
     if (path.isEmpty()) {
-        // A cancelled dialog leaves the list and the document as they were,
-        // but a run has to wait for the next confirmed choice.
-        m_documentReady = false;
-        updateActions();
+        // A cancelled dialog leaves the window as it was: the document, its
+        // rows and their ticks, and CmdProcess as ready as before (a window
+        // that lists a document it cannot extract helps nobody).
         BandListRows(lv, 0xFFFFFF, 0xC0FFFF);
         return;
     }
@@ -69,6 +70,7 @@ void frmStep1::openDocument(const QString& path) {
     if (!Yield() || superseded())
         return;
     lv->clear();
+    clearDocumentViews();
     state.sPdfFile = path;
     LblPDF->setText(QDir::toNativeSeparators(path));
     LblPDF->setToolTip(LblPDF->text()); // a long path does not fit the line
@@ -102,6 +104,8 @@ void frmStep1::openDocument(const QString& path) {
         return;
     }
 
+    // Wide enough for the last page's number before the first row shows.
+    fitPageColumn(pageCount);
     const QString fileName = registry::FileNameFromPath(path);
     const QIcon rowIcon(QStringLiteral(":/icons/pagelift.svg"));
     const QString key = QStringLiteral("|");
@@ -166,14 +170,23 @@ bool frmStep1::openWithPassword(PdfEngine& engine, const QString& path, int gene
     }
 }
 
+void frmStep1::clearDocumentViews() {
+    pdfPreview->clear();
+    LblPreviewStatus->clear();
+    LblPreviewStatus->setToolTip(QString());
+    LblExtractProgress->setText(plan::ProgressCaption(0, 0));
+    lblCount->setText(tr("0 files"));
+}
+
 void frmStep1::forgetDocument() {
     lv->clear();
+    clearDocumentViews();
+    fitPageColumn(0);
     state.objPdf.reset();
     state.sPdfFile.clear();
     state.sPdfPassword.clear();
     LblPDF->clear();
     LblPDF->setToolTip(QString());
-    lblCount->setText(tr("0 files"));
     m_filling = false;
     m_documentReady = false;
     updateActions();

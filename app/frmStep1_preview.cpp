@@ -162,7 +162,8 @@ void frmStep1::lv_ItemClick() {
             return;
         }
         state.objPdf->GoToPage(page);
-        const QString tempFile = registry::NewTempFileName(QStringLiteral("cDg"));
+        const QString tempFile =
+            registry::NewTempFileNameIn(m_tempFolder.path(), QStringLiteral("cDg"));
         if (tempFile.isEmpty()) {
             showFailure(LblPreviewStatus, tr("The temporary folder is not usable"), QString());
             return;
@@ -184,7 +185,11 @@ void frmStep1::lv_ItemClick() {
             return;
         }
         state.objPdf->RenderPage(72, shownPage, 1, imagePath);
+        const int generation = m_intakeGeneration;
         if (!Yield())
+            return;
+        // Another document opened meanwhile: this picture is not of it.
+        if (generation != m_intakeGeneration)
             return;
 
         if (!showPicture(pdfPreview, imagePath)) {

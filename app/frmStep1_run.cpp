@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,6 +44,13 @@ QString pageListText(const QList<int>& pages) {
     return parts.join(QLatin1Char(','));
 }
 
+// A file is there when anything stands at its name, a dangling link included:
+// writing the file would replace it.
+bool isTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 } // namespace
 
 PdfEngine& frmStep1::runEngine() {
@@ -68,10 +76,11 @@ void frmStep1::rewriteToTempCopy() {
     // A folder of its own keeps the copy's name equal to the document's (the
     // output names come from it) without ever replacing an existing file,
     // the document itself included when it lies in the temporary folder.
-    const QString tempFolder = registry::GetTempFolder();
+    const QString tempFolder = m_tempFolder.path();
     if (tempFolder.isEmpty())
-        fail(tr("The temporary folder is not available."));
-    QTemporaryDir copyFolder(tempFolder + QStringLiteral("pagelift-XXXXXX"));
+        fail(tr("No folder of its own can be made in the temporary folder %1.")
+                 .arg(QDir::toNativeSeparators(QDir::tempPath())));
+    QTemporaryDir copyFolder(tempFolder + QStringLiteral("copy-XXXXXX"));
     if (!copyFolder.isValid())
         fail(tr("No folder can be created in the temporary folder %1: %2")
                  .arg(QDir::toNativeSeparators(tempFolder), copyFolder.errorString()));
@@ -82,41 +91,117 @@ void frmStep1::rewriteToTempCopy() {
     state.sPdfFile = copyPath;
 }
 
-bool frmStep1::extractPage(const QString& destFolder, int page, int pageCount) {
-    if (!Yield())
+QStringList frmStep1::plannedFiles(const QString& documentFolder, const QString& fileName,
+                                   bool selectedPages, bool allInOne, int pageCount) const {
+    QStringList files;
+    if (allInOne) {
+        files << documentFolder + plan::DocumentBaseName(fileName) +
+                     QStringLiteral("_selected.pdf");
+    } else if (selectedPages) {
+        for (int i = 1; i <= lv->topLevelItemCount(); ++i)
+            if (lv->topLevelItem(i - 1)->checkState(0) == Qt::Checked)
+                files << documentFolder + plan::PageFileName(fileName, i);
+    } else {
+        for (int page = 1; page <= pageCount; ++page)
+            files << documentFolder + plan::PageFileName(fileName, page);
+    }
+    return files;
+}
+
+bool frmStep1::mayReplaceExisting(const QStringList& files, const QString& documentFolder) {
+    QStringList taken;
+    for (const QString& file : files)
+        if (isTaken(file))
+            taken << file;
+    if (taken.isEmpty())
+        return true;
+    const QString folder = QDir::toNativeSeparators(documentFolder);
+    const QString question =
+        taken.size() == 1
+            ? tr("1 file in %1 will be replaced. Replace it?").arg(folder)
+            : tr("%1 files in %2 will be replaced. Replace them?").arg(taken.size()).arg(folder);
+    if (m_services.message(this, QMessageBox::Question, question,
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return false;
+    m_replaceAgreed = QSet<QString>(taken.cbegin(), taken.cend());
+    return true;
+}
+
+bool frmStep1::mayReplace(const QString& file) {
+    if (m_replaceAgreed.contains(file) || !isTaken(file))
+        return true;
+    // A box ticked during the run, or a file put there since the question:
+    // not the user's answer yet.
+    const QString question =
+        tr("%1 in %2 will be replaced. Replace it?")
+            .arg(registry::FileNameFromPath(file),
+                 QDir::toNativeSeparators(file.left(file.lastIndexOf(u'/') + 1)));
+    if (m_services.message(this, QMessageBox::Question, question,
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    m_replaceAgreed.insert(file);
+    return true;
+}
+
+void frmStep1::askStopRun() {
+    if (m_askingStop || m_stopRequested)
+        return;
+    m_askingStop = true;
+    const auto answer = m_services.message(
+        this, QMessageBox::Question, tr("Stop the extraction? The pages already written stay."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    m_askingStop = false;
+    if (answer == QMessageBox::Yes && m_running)
+        m_stopRequested = true;
+}
+
+frmStep1::PageStep frmStep1::extractPage(const QString& destFolder, int page, int pageCount) {
+    if (!Yield())
+        return PageStep::Closed;
+    if (m_stopRequested)
+        return PageStep::Stopped;
     try {
         // Read afresh: a handler that ran during the yield may have changed them.
+        const QString fileName = registry::FileNameFromPath(state.sPdfFile);
+        const QString target =
+            destFolder + plan::DocumentFolderPart(fileName) + plan::PageFileName(fileName, page);
+        if (!mayReplace(target))
+            return m_closing ? PageStep::Closed : PageStep::Kept;
+        if (m_closing)
+            return PageStep::Closed;
         PdfEngine& engine = runEngine();
         engine.OpenDocument(state.sPdfFile, state.sPdfPassword);
         engine.GoToPage(page);
-        const QString fileName = registry::FileNameFromPath(state.sPdfFile);
-        const QString folder = makeDocumentFolder(destFolder, fileName);
-        engine.CopyPagesToFile(state.sPdfFile, state.sPdfPassword,
-                               folder + plan::PageFileName(fileName, page),
+        makeDocumentFolder(destFolder, fileName);
+        engine.CopyPagesToFile(state.sPdfFile, state.sPdfPassword, target,
                                plan::PageListText(page));
     } catch (const std::exception& e) {
         throw RunError(tr("Page %1 could not be extracted.\n%2").arg(page).arg(reasonOf(e)));
     }
     if (!Yield())
-        return false;
+        return PageStep::Closed;
     LblExtractProgress->setText(plan::ProgressCaption(page, pageCount));
-    return true;
+    return PageStep::Written;
 }
 
-bool frmStep1::extractCombined(const QString& destFolder, const QList<int>& pages, int pageCount) {
+frmStep1::PageStep frmStep1::extractCombined(const QString& destFolder, const QList<int>& pages,
+                                             int pageCount) {
     if (!Yield())
-        return false;
-    QString fileName;
+        return PageStep::Closed;
+    if (m_stopRequested)
+        return PageStep::Stopped;
     try {
+        const QString fileName = registry::FileNameFromPath(state.sPdfFile);
+        const QString target = destFolder + plan::DocumentFolderPart(fileName) +
+                               plan::DocumentBaseName(fileName) + QStringLiteral("_selected.pdf");
+        if (!mayReplace(target))
+            return m_closing ? PageStep::Closed : PageStep::Kept;
+        if (m_closing)
+            return PageStep::Closed;
         PdfEngine& engine = runEngine();
         engine.OpenDocument(state.sPdfFile, state.sPdfPassword);
-        fileName = registry::FileNameFromPath(state.sPdfFile);
-        const QString folder = makeDocumentFolder(destFolder, fileName);
-        engine.CopyPagesToFile(state.sPdfFile, state.sPdfPassword,
-                               folder + plan::DocumentBaseName(fileName) +
-                                   QStringLiteral("_selected.pdf"),
-                               pageListText(pages));
+        makeDocumentFolder(destFolder, fileName);
+        engine.CopyPagesToFile(state.sPdfFile, state.sPdfPassword, target, pageListText(pages));
     } catch (const std::exception& e) {
         throw RunError(tr("Pages %1 could not be extracted into one file.\n%2")
                            .arg(pageListText(pages), reasonOf(e)));
@@ -124,15 +209,17 @@ bool frmStep1::extractCombined(const QString& destFolder, const QList<int>& page
     // The pages count as extracted only once the file holding them is written.
     for (int page : pages) {
         if (!Yield())
-            return false;
+            return PageStep::Closed;
         LblExtractProgress->setText(plan::ProgressCaption(page, pageCount));
     }
-    return true;
+    return PageStep::Written;
 }
 
 void frmStep1::CmdProcess_Click() {
     if (m_running)
         return;
+    // Disabling CmdProcess moves the focus on; the run gives it back at its end.
+    const QPointer<QWidget> focusBefore = focusBeforeProcess();
 
     // The choice is taken when the button is pressed; switching the option
     // during the run must not start the other loop as well.
@@ -161,21 +248,66 @@ void frmStep1::CmdProcess_Click() {
     // Disabled before the first yield, so that no second run or intake can
     // start in it.
     m_running = true;
+    m_stopRequested = false;
+    m_replaceAgreed.clear();
     updateActions();
 
-    // Shows how the run ended and makes the window ready for the next one.
-    const auto endRun = [this](QMessageBox::Icon icon, const QString& text) {
-        m_services.message(this, icon, text, QMessageBox::Ok);
+    // Makes the window ready for the next run, the focus where it was.
+    const auto finish = [this, focusBefore] {
         m_running = false;
+        m_stopRequested = false;
+        m_replaceAgreed.clear();
         updateActions();
+        restoreFocus(focusBefore);
+    };
+    // Shows how the run ended, then finishes it.
+    const auto endRun = [this, &finish](QMessageBox::Icon icon, const QString& text) {
+        m_services.message(this, icon, text, QMessageBox::Ok);
+        finish();
     };
 
     int pagesWritten = 0;
+    int pagesKept = 0;
+    bool stopped = false;
+    // False when the run goes no further (the window closed or the user stopped it).
+    const auto counted = [&](PageStep step) {
+        switch (step) {
+        case PageStep::Written:
+            ++pagesWritten;
+            return true;
+        case PageStep::Kept:
+            ++pagesKept;
+            return true;
+        case PageStep::Stopped:
+            stopped = true;
+            return false;
+        case PageStep::Closed:
+            return false;
+        }
+        return false;
+    };
     try {
         if (!Yield())
             return;
 
         const int pageCount = runEngine().CountPages();
+        // This run's own count from here on, not the last run's.
+        LblExtractProgress->setText(plan::ProgressCaption(0, pageCount));
+
+        // Asked before anything is written, the rewrite included; the names
+        // are the same for the rewritten copy.
+        const QString fileName = registry::FileNameFromPath(state.sPdfFile);
+        const QString documentFolder = destFolder + plan::DocumentFolderPart(fileName);
+        if (!mayReplaceExisting(
+                plannedFiles(documentFolder, fileName, selectedPages, allInOne, pageCount),
+                documentFolder)) {
+            if (!m_closing)
+                finish();
+            return;
+        }
+        if (m_closing)
+            return;
+
         if (runEngine().QueryDocumentInfo(2) == 3) {
             if (!Yield())
                 return;
@@ -188,29 +320,30 @@ void frmStep1::CmdProcess_Click() {
             for (int i = 1; i <= rows; ++i) {
                 if (!Yield())
                     return;
+                if (m_stopRequested) {
+                    stopped = true;
+                    break;
+                }
                 // Looked up afresh: a box ticked during the run on a row ahead counts.
                 const QTreeWidgetItem* row = lv->topLevelItem(i - 1);
                 if (!row || row->checkState(0) != Qt::Checked)
                     continue;
-                if (allInOne) {
+                if (allInOne)
                     collected << i;
-                } else {
-                    if (!extractPage(destFolder, i, pageCount))
-                        return;
-                    ++pagesWritten;
-                }
+                else if (!counted(extractPage(destFolder, i, pageCount)))
+                    break;
             }
-            if (allInOne && !collected.isEmpty()) {
-                if (!extractCombined(destFolder, collected, pageCount))
-                    return;
-                pagesWritten = int(collected.size());
+            if (allInOne && !collected.isEmpty() && !stopped && !m_closing) {
+                const PageStep step = extractCombined(destFolder, collected, pageCount);
+                if (step == PageStep::Written)
+                    pagesWritten = int(collected.size());
+                else
+                    counted(step);
             }
         } else {
-            for (int page = 1; page <= pageCount; ++page) {
-                if (!extractPage(destFolder, page, pageCount))
-                    return;
-                ++pagesWritten;
-            }
+            for (int page = 1; page <= pageCount; ++page)
+                if (!counted(extractPage(destFolder, page, pageCount)))
+                    break;
         }
     } catch (const std::exception& e) {
         // A RunError names the page already; anything else came before the first page.
@@ -220,12 +353,19 @@ void frmStep1::CmdProcess_Click() {
                    : tr("The pages could not be extracted.\n%1").arg(reasonOf(e)));
         return;
     }
+    if (m_closing)
+        return;
 
+    if (stopped) {
+        // The caption shows how far the run got; the pages written stay.
+        finish();
+        return;
+    }
     if (pagesWritten == 0) {
-        // Every box was unticked while the run went through the rows.
         endRun(QMessageBox::Information,
-               selectedPages ? tr("No page was extracted: no page was left ticked.")
-                             : tr("No page was extracted: the document has no pages."));
+               pagesKept > 0   ? tr("No page was extracted: the files already there were kept.")
+               : selectedPages ? tr("No page was extracted: no page was left ticked.")
+                               : tr("No page was extracted: the document has no pages."));
         return;
     }
 

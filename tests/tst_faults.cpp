@@ -552,11 +552,13 @@ void tst_faults::linkAtPageFileName() {
     const QString planted = m_out + QStringLiteral("/Report/Report2.pdf");
     QVERIFY(QFile::link(m_victim, planted));
     QVERIFY(openWindow(m_document));
+    m_services.messageAnswers << QMessageBox::Yes; // replace what stands at Report2.pdf
 
     runAll(m_out);
 
-    QCOMPARE(m_services.messages.size(), 1);
-    QCOMPARE(m_services.messages.first().icon, QMessageBox::Information);
+    QCOMPARE(m_services.messages.size(), 2);
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Question);
+    QCOMPARE(m_services.messages.last().icon, QMessageBox::Information);
     QCOMPARE(readAll(m_victim), kVictim);
     QVERIFY2(!QFileInfo(planted).isSymLink(), "the link was followed, not replaced");
     const QString outputs = checkOutputFolder(m_out + QStringLiteral("/Report"));
@@ -670,10 +672,12 @@ void tst_faults::linkAtPreviewImageName() {
     QString planted;
     m_window->onYield = [&] {
         // Once the empty temporary file exists, its image's name is known.
-        const QStringList temps = QDir(m_temp).entryList({QStringLiteral("cDg*.tmp")});
+        const QString folder = m_window->tempFolderPath();
+        const QStringList temps =
+            folder.isEmpty() ? QStringList() : QDir(folder).entryList({QStringLiteral("cDg*.tmp")});
         if (!planted.isEmpty() || temps.isEmpty())
             return;
-        planted = m_temp + u'/' + temps.first().chopped(4) + QStringLiteral(".jpg");
+        planted = folder + temps.first().chopped(4) + QStringLiteral(".jpg");
         QVERIFY(QFile::link(m_victim, planted));
     };
     m_window->lv->setCurrentItem(m_window->lv->topLevelItem(0));

@@ -1,4 +1,5 @@
 #include "ExtractionPlan.h"
+#include "PageRanges.h"
 
 #include <QTest>
 
@@ -16,6 +17,8 @@ private slots:
     void pagesToExtract();
     void progressCaption_data();
     void progressCaption();
+    void pageRanges_data();
+    void pageRanges();
 };
 
 // One row per document name: the folder and file a page of it goes to, with
@@ -192,6 +195,65 @@ void TestPlan::progressCaption() {
     QFETCH(int, pageCount);
     QFETCH(QString, caption);
     QCOMPARE(plan::ProgressCaption(page, pageCount), caption);
+}
+
+// Range texts in a document of pageCount pages: the pages they tick, or the
+// part named as bad (and then no pages at all).
+void TestPlan::pageRanges_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<QString>("badPart");
+
+    QTest::newRow("pages, ranges, open end")
+        << "1-5, 8, 10-" << 12 << QList<int>{1, 2, 3, 4, 5, 8, 10, 11, 12} << "";
+    QTest::newRow("blanks everywhere")
+        << " 2 - 3 ,7 ,  9- " << 10 << QList<int>{2, 3, 7, 9, 10} << "";
+    QTest::newRow("overlapping and unordered, each page once")
+        << "6-8, 1, 7-9, 1" << 9 << QList<int>{1, 6, 7, 8, 9} << "";
+    QTest::newRow("one-page range") << "4-4" << 4 << QList<int>{4} << "";
+    QTest::newRow("open end on the last page") << "5-" << 5 << QList<int>{5} << "";
+    QTest::newRow("leading zeros") << "007" << 9 << QList<int>{7} << "";
+    QTest::newRow("empty parts skipped") << "1,,3," << 3 << QList<int>{1, 3} << "";
+    QTest::newRow("page 150 of 150") << "150" << 150 << QList<int>{150} << "";
+
+    QTest::newRow("backwards range") << "1-5, 5-2" << 9 << QList<int>{} << "5-2";
+    QTest::newRow("page 0") << "0" << 9 << QList<int>{} << "0";
+    QTest::newRow("range from 0") << "3, 0-4" << 9 << QList<int>{} << "0-4";
+    QTest::newRow("range to 0") << "3-0" << 9 << QList<int>{} << "3-0";
+    QTest::newRow("beyond the document") << "2, 11" << 10 << QList<int>{} << "11";
+    QTest::newRow("range past the end") << "8-12" << 10 << QList<int>{} << "8-12";
+    QTest::newRow("open end beyond the document") << "11-" << 10 << QList<int>{} << "11-";
+    QTest::newRow("too long for a number") << "99999999999" << 10 << QList<int>{} << "99999999999";
+    QTest::newRow("letters") << "1, two, 3" << 10 << QList<int>{} << "two";
+    QTest::newRow("letters after a dash") << "1-x" << 10 << QList<int>{} << "1-x";
+    QTest::newRow("missing start") << "-4" << 10 << QList<int>{} << "-4";
+    QTest::newRow("two dashes") << "1-2-3" << 10 << QList<int>{} << "1-2-3";
+    QTest::newRow("sign") << "+3" << 10 << QList<int>{} << "+3";
+    QTest::newRow("blank inside a number") << "1 0" << 10 << QList<int>{} << "1 0";
+    QTest::newRow("digits of another script")
+        << QStringLiteral("\u0663") << 10 << QList<int>{} << QStringLiteral("\u0663");
+    QTest::newRow("first bad part named") << "x, 0, 99" << 10 << QList<int>{} << "x";
+    QTest::newRow("nothing given") << " , " << 10 << QList<int>{} << "";
+    QTest::newRow("any page of a document without pages") << "1" << 0 << QList<int>{} << "1";
+}
+
+void TestPlan::pageRanges() {
+    QFETCH(QString, text);
+    QFETCH(int, pageCount);
+    QFETCH(QList<int>, pages);
+    QFETCH(QString, badPart);
+
+    const plan::PageRanges ranges = plan::ParsePageRanges(text, pageCount);
+    QCOMPARE(ranges.pages, pages);
+    QCOMPARE(ranges.badPart, badPart);
+    QCOMPARE(ranges.ok(), pages.size() > 0);
+    if (!ranges.ok()) {
+        QVERIFY(ranges.error.endsWith(QLatin1Char('.')));
+        if (!badPart.isEmpty())
+            QVERIFY2(ranges.error.contains(QLatin1Char('"') + badPart + QLatin1Char('"')),
+                     qPrintable(ranges.error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlan)

@@ -90,6 +90,8 @@ private:
     // Waits until jpgs images are in the temporary folder (each preview writes one).
     bool waitForImages(int jpgs);
     QStringList images() const;
+    // The window's own temporary folder, where the previews go (ends with "/").
+    QString previews() const;
     // Checks that the picture shown is page as Poppler draws it, fitted to the box, and
     // clearly not another of the pages 1 to 3.
     void checkShows(int page);
@@ -137,8 +139,13 @@ void TestPreview::clickRow(int row) {
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
 }
 
+QString TestPreview::previews() const {
+    const QString folder = m_window->tempFolderPath();
+    return folder.isEmpty() ? m_temp + QStringLiteral("/none yet/") : folder;
+}
+
 QStringList TestPreview::images() const {
-    return QDir(m_temp).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    return QDir(previews()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
 }
 
 bool TestPreview::waitForImages(int jpgs) {
@@ -229,14 +236,14 @@ void TestPreview::everyClickLeavesItsTwoFiles() {
     // The same row again: rendered anew, into new files.
     clickRow(1);
     QVERIFY(waitForImages(2));
-    const QStringList files = filesIn(m_temp);
+    const QStringList files = filesIn(previews());
     QCOMPARE(files.size(), 4);
     for (const QString& jpg : images()) {
         QVERIFY(jpg.startsWith(QLatin1String("cDg")));
         const QString tmp = jpg.chopped(4) + QLatin1String(".tmp");
         QVERIFY2(files.contains(tmp), qPrintable(tmp));
-        QCOMPARE(QFileInfo(m_temp + QLatin1Char('/') + tmp).size(), 0);
-        QVERIFY(QFileInfo(m_temp + QLatin1Char('/') + jpg).size() > 0);
+        QCOMPARE(QFileInfo(previews() + tmp).size(), 0);
+        QVERIFY(QFileInfo(previews() + jpg).size() > 0);
     }
     checkShows(2);
 }
@@ -257,7 +264,7 @@ void TestPreview::checkBoxClickIsNoPreview() {
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, box);
     QCOMPARE(item->checkState(0), Qt::Unchecked);
     QTest::qWait(50);
-    QCOMPARE(filesIn(m_temp).size(), 2);
+    QCOMPARE(filesIn(previews()).size(), 2);
     checkShows(3);
 }
 
@@ -269,7 +276,7 @@ void TestPreview::dotTmpInFolderName() {
     clickRow(2);
     QVERIFY(waitForImages(1));
     checkShows(3);
-    QCOMPARE(filesIn(m_temp).size(), 2);
+    QCOMPARE(filesIn(previews()).size(), 2);
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("x.jpg"))));
     QCOMPARE(m_window->LblPreviewStatus->text(), QString());
 }
@@ -290,7 +297,7 @@ void TestPreview::selectionChangedDuringSecondYield() {
     m_window->onYield = nullptr;
     QCOMPARE(yields, 3);
     checkShows(3);
-    QCOMPARE(filesIn(m_temp).size(), 2);
+    QCOMPARE(filesIn(previews()).size(), 2);
 }
 
 void TestPreview::linkAtImageNameIsReplaced() {
@@ -307,10 +314,11 @@ void TestPreview::linkAtImageNameIsReplaced() {
         if (++yields != 2)
             return;
         // The empty file exists now: plant a link where its image will go.
-        const QStringList tmps = QDir(m_temp).entryList({QStringLiteral("cDg*.tmp")}, QDir::Files);
+        const QStringList tmps =
+            QDir(previews()).entryList({QStringLiteral("cDg*.tmp")}, QDir::Files);
         if (tmps.size() != 1)
             return;
-        planted = m_temp + QLatin1Char('/') + tmps.first().chopped(4) + QLatin1String(".jpg");
+        planted = previews() + tmps.first().chopped(4) + QLatin1String(".jpg");
         QFile::link(victim, planted);
     };
     clickRow(0);
@@ -388,7 +396,7 @@ void TestPreview::nothingWithoutSelectedRow() {
     }
     m_window->lv_ItemClick();
     QTest::qWait(20);
-    QCOMPARE(filesIn(m_temp), QStringList());
+    QCOMPARE(filesIn(previews()), QStringList());
     QVERIFY(m_window->pdfPreview->pixmap().isNull());
     QCOMPARE(m_window->LblPreviewStatus->text(), QString());
     QVERIFY(m_services->messages.isEmpty());

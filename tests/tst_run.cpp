@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -290,7 +291,8 @@ private slots:
                 out + QStringLiteral("/Report/Report%1.pdf").arg(page), document, {page});
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
-        QCOMPARE(s->captions, QStringList({caption(1, 3), caption(2, 3), caption(3, 3)}));
+        QCOMPARE(s->captions,
+                 QStringList({caption(0, 3), caption(1, 3), caption(2, 3), caption(3, 3)}));
         QCOMPARE(s->window.LblExtractProgress->text(), caption(3, 3));
 
         QCOMPARE(s->services.messages.size(), 1);
@@ -325,7 +327,7 @@ private slots:
                 out + QStringLiteral("/Report/Report%1.pdf").arg(page), document, {page});
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
-        QCOMPARE(s->captions, QStringList({caption(2, 12), caption(5, 12)}));
+        QCOMPARE(s->captions, QStringList({caption(0, 12), caption(2, 12), caption(5, 12)}));
         QCOMPARE(s->services.messages.size(), 1);
         QCOMPARE(s->services.messages.first().text, QString::fromLatin1(plan::CompletionMessage));
         QCOMPARE(s->services.shellOpened, QStringList{out + QStringLiteral("/Report/")});
@@ -405,7 +407,7 @@ private slots:
         const QString error =
             checkPagesLike(out + QStringLiteral("/Report/Report4.pdf"), document, {4});
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(s->captions, QStringList({caption(1, 5), caption(4, 5)}));
+        QCOMPARE(s->captions, QStringList({caption(0, 5), caption(1, 5), caption(4, 5)}));
     }
 
     // A damaged document is copied, repaired, into a folder of its own in the
@@ -419,8 +421,10 @@ private slots:
         const QByteArray sourceHash = fileHash(document);
 
         QStringList copies;
+        std::vector<std::unique_ptr<Session>> sessions; // each keeps its copy while it lives
         for (const QString& outName : {QStringLiteral("out"), QStringLiteral("out2")}) {
-            auto s = open(document, 3);
+            sessions.push_back(open(document, 3));
+            Session* s = sessions.back().get();
             QVERIFY(s);
             QCOMPARE(s->window.state.objPdf->QueryDocumentInfo(2), 3);
             s->window.OptExtractAll->click();
@@ -435,7 +439,10 @@ private slots:
             const QFileInfo copyInfo(copy);
             QCOMPARE(copyInfo.fileName(), QStringLiteral("Broken.pdf"));
             QVERIFY(copyInfo.isFile());
-            QCOMPARE(QFileInfo(copyInfo.absolutePath()).absolutePath(),
+            // temp/<the window's own folder>/<the copy's folder>/Broken.pdf
+            QCOMPARE(QFileInfo(copyInfo.absolutePath()).absolutePath() + QLatin1Char('/'),
+                     s->window.tempFolderPath());
+            QCOMPARE(QFileInfo(s->window.tempFolderPath().chopped(1)).absolutePath(),
                      QFileInfo(temp).absoluteFilePath());
             QCOMPARE(fileHash(document), sourceHash);
             for (const QString& earlier : copies) {
@@ -561,7 +568,8 @@ private slots:
         const QString error = checkPagesLike(out + QStringLiteral("/Report/Report_selected.pdf"),
                                              document, {2, 5, 9});
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(s->captions, QStringList({caption(2, 9), caption(5, 9), caption(9, 9)}));
+        QCOMPARE(s->captions,
+                 QStringList({caption(0, 9), caption(2, 9), caption(5, 9), caption(9, 9)}));
         QCOMPARE(s->services.messages.size(), 1);
         QCOMPARE(s->services.messages.first().icon, QMessageBox::Information);
         QCOMPARE(s->services.messages.first().text, QString::fromLatin1(plan::CompletionMessage));
@@ -581,6 +589,7 @@ private slots:
         QVERIFY(QDir().mkpath(out + QStringLiteral("/Report")));
         QVERIFY(writeText(out + QStringLiteral("/Report/keep.txt"), "keep me"));
         fixtures::writeNumberedPages(out + QStringLiteral("/Report/Report2.pdf"), 5);
+        s->services.messageAnswers << QMessageBox::Yes; // replace it
 
         s->run(out);
 
@@ -596,7 +605,7 @@ private slots:
                 out + QStringLiteral("/Report/Report%1.pdf").arg(page), document, {page});
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
-        QCOMPARE(s->services.messages.size(), 1);
+        QCOMPARE(s->services.messages.size(), 2); // the replace question, then done
     }
 
     // A failure ends the run with one warning naming the page; the pages
@@ -650,7 +659,8 @@ private slots:
                 checkPagesLike(out + QStringLiteral("/Report/Report1.pdf"), reference, {1});
             QVERIFY2(error.isEmpty(), qPrintable(error));
         } else {
-            QCOMPARE(s->window.LblExtractProgress->text(), caption(0, 0));
+            // This run's own count, though no page was written.
+            QCOMPARE(s->window.LblExtractProgress->text(), caption(0, 3));
             QCOMPARE(filesUnder(out), QStringList{QStringLiteral("Report")});
             // Once the way is clear, the same window runs again.
             QVERIFY(QFile::remove(blocker));

@@ -410,7 +410,7 @@ void tst_window::cancel() {
 
     w.cmdAdd->click(); // no answer scripted: the dialog is cancelled
 
-    QVERIFY(!w.CmdProcess->isEnabled());
+    QCOMPARE(w.CmdProcess->isEnabled(), withDocument);
     QCOMPARE(w.state.objPdf.get(), engine);
     QCOMPARE(w.state.sPdfFile, file);
     QCOMPARE(w.LblPDF->text(), pathCaption);
@@ -673,8 +673,10 @@ void tst_window::spaceToggles_data() {
     QTest::newRow("current row again") << QList<int>{1} << QList<int>{1} << QList<int>{};
     QTest::newRow("every selected row")
         << QList<int>{0, 1, 2} << QList<int>{} << QList<int>{0, 1, 2};
-    QTest::newRow("each selected row flips")
-        << QList<int>{0, 2} << QList<int>{0, 1} << QList<int>{1, 2};
+    QTest::newRow("a selected row unticked: all ticked")
+        << QList<int>{0, 2} << QList<int>{0, 1} << QList<int>{0, 1, 2};
+    QTest::newRow("every selected row ticked: all unticked")
+        << QList<int>{0, 2} << QList<int>{0, 1, 2} << QList<int>{1};
 }
 
 void tst_window::spaceToggles() {

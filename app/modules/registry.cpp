@@ -33,22 +33,9 @@ bool IsWebAddress(const QString& target) {
            target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-} // namespace
-
-QString GetTempFolder() {
-    // QDir::tempPath() resolves the folder and is empty when it does not exist.
-    QString folder = QDir::tempPath();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return {};
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
-namespace detail {
-
-QString NewTempFileNameFrom(const QString& prefix, int firstNumber) {
-    const QString folder = GetTempFolder();
+// A new empty file in folder: the first three characters of prefix, hexadecimal
+// digits from firstNumber on, ".tmp".
+QString NewTempFileNameInFrom(const QString& folder, const QString& prefix, int firstNumber) {
     const QString lead = LeadingCharacters(prefix, 3);
     // A separator in the prefix would put the file outside the folder.
     if (folder.isEmpty() || lead.contains(QLatin1Char('/')) || lead.contains(QChar::Null))
@@ -73,11 +60,36 @@ QString NewTempFileNameFrom(const QString& prefix, int firstNumber) {
     return {};
 }
 
+int RandomTempNumber() {
+    return int(QRandomGenerator::global()->bounded(1, MaxTempNumber + 1));
+}
+
+} // namespace
+
+QString GetTempFolder() {
+    // QDir::tempPath() resolves the folder and is empty when it does not exist.
+    QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+namespace detail {
+
+QString NewTempFileNameFrom(const QString& prefix, int firstNumber) {
+    return NewTempFileNameInFrom(GetTempFolder(), prefix, firstNumber);
+}
+
 } // namespace detail
 
 QString NewTempFileName(const QString& prefix) {
-    return detail::NewTempFileNameFrom(
-        prefix, int(QRandomGenerator::global()->bounded(1, MaxTempNumber + 1)));
+    return detail::NewTempFileNameFrom(prefix, RandomTempNumber());
+}
+
+QString NewTempFileNameIn(const QString& folder, const QString& prefix) {
+    return NewTempFileNameInFrom(folder, prefix, RandomTempNumber());
 }
 
 QString FileNameFromPath(const QString& path) {

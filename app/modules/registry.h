@@ -16,6 +16,9 @@ QString GetTempFolder();
 // Empty when no file could be made.
 QString NewTempFileName(const QString& prefix);
 
+// NewTempFileName in folder (ending with "/") instead of the temporary folder.
+QString NewTempFileNameIn(const QString& folder, const QString& prefix);
+
 namespace detail {
 // NewTempFileName trying the numbers from firstNumber on (wrapping within
 // 1..FFFF); lets a test make the collisions happen.

@@ -23,11 +23,14 @@ public:
     QStringList folderAnswers;
     QList<QMessageBox::StandardButton> messageAnswers;
     QStringList passwordAnswers;
+    QStringList textAnswers;
 
     QStringList openFilters;
     QStringList folderTitles;
     QList<Message> messages;
     QStringList passwordPrompts;
+    QStringList textPrompts;
+    QStringList textOffered; // the text each entry started with
     QStringList shellOpened;
 
     // Called while a message box would be open (before it answers).
@@ -59,6 +62,15 @@ public:
         if (passwordAnswers.isEmpty())
             return false;
         password = passwordAnswers.takeFirst();
+        return true;
+    }
+
+    bool askText(QWidget*, const QString& prompt, QString& text) override {
+        textPrompts << prompt;
+        textOffered << text;
+        if (textAnswers.isEmpty())
+            return false;
+        text = textAnswers.takeFirst();
         return true;
     }
 

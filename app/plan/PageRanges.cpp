@@ -1,0 +1,82 @@
+#include "PageRanges.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace plan {
+
+namespace {
+
+// A page number in plain ASCII digits (leading zeros allowed); none for any
+// other text. Numbers too long for an int come back as INT_MAX: beyond any
+// document, which is what the user is told.
+std::optional<int> PageNumber(QStringView text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = std::min<qint64>(value * 10 + (c.unicode() - '0'), INT_MAX);
+    }
+    return int(value);
+}
+
+PageRanges Bad(const QString& part, const QString& error) {
+    PageRanges result;
+    result.badPart = part;
+    result.error = error;
+    return result;
+}
+
+QString PagesText(int count) {
+    return count == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(count);
+}
+
+} // namespace
+
+PageRanges ParsePageRanges(const QString& text, int pageCount) {
+    QList<bool> ticked(qMax(pageCount, 0), false);
+    bool anyPart = false;
+    for (const QString& rawPart : text.split(QLatin1Char(','))) {
+        const QString part = rawPart.trimmed();
+        if (part.isEmpty())
+            continue;
+        anyPart = true;
+        const qsizetype dash = part.indexOf(QLatin1Char('-'));
+        const QStringView startText =
+            QStringView(part).left(dash < 0 ? part.size() : dash).trimmed();
+        const QStringView endText =
+            dash < 0 ? startText : QStringView(part).mid(dash + 1).trimmed();
+        const bool openEnd = dash >= 0 && endText.isEmpty();
+        const std::optional<int> start = PageNumber(startText);
+        const std::optional<int> end =
+            openEnd ? std::optional<int>(pageCount) : PageNumber(endText);
+        if (!start || !end)
+            return Bad(part, QStringLiteral("\"%1\" is not a page number or a range of pages "
+                                            "such as 4-7.")
+                                 .arg(part));
+        if (*start == 0 || (!openEnd && *end == 0))
+            return Bad(part, QStringLiteral("\"%1\": pages are numbered from 1.").arg(part));
+        if (*start > pageCount || *end > pageCount)
+            return Bad(part, QStringLiteral("\"%1\": the document has only %2.")
+                                 .arg(part, PagesText(pageCount)));
+        if (*end < *start)
+            return Bad(part, QStringLiteral("\"%1\": the range ends before it starts.").arg(part));
+        for (int page = *start; page <= *end; ++page)
+            ticked[page - 1] = true;
+    }
+    if (!anyPart)
+        return Bad(QString(), QStringLiteral("No pages are given: type pages and ranges such as "
+                                             "1-5, 8, 10-."));
+    PageRanges result;
+    for (int page = 1; page <= pageCount; ++page)
+        if (ticked.at(page - 1))
+            result.pages << page;
+    return result;
+}
+
+} // namespace plan

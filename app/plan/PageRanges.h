@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The page-range text of "Tick Pages...": pages and ranges separated by
+// commas, such as "1-5, 8, 10-". A range "a-b" holds a to b; "a-" runs to
+// the last page. Blanks around numbers, dashes and commas are allowed, and an
+// empty part (two commas in a row, a comma at the end) is skipped.
+namespace plan {
+
+struct PageRanges {
+    QList<int> pages; // ascending, each page once; empty when the text is bad
+    QString badPart;  // the part of the text that is wrong, trimmed; empty when none is
+    QString error;    // one sentence for the user naming badPart; empty when the text is good
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The pages that text names in a document of pageCount pages. A part that is
+// not a page or a range, page 0, a range that runs backwards or a page beyond
+// pageCount makes the whole text bad: no pages, and the first bad part named.
+PageRanges ParsePageRanges(const QString& text, int pageCount);
+
+} // namespace plan
