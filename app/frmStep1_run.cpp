@@ -250,6 +250,10 @@ void frmStep1::CmdProcess_Click() {
     m_running = true;
     m_stopRequested = false;
     m_replaceAgreed.clear();
+    // Disabled, the button would pass its focus on to Exit, where an Enter
+    // meant for the run would ask to quit: the list takes it instead.
+    if (focusWidget() == CmdProcess)
+        lv->setFocus(Qt::OtherFocusReason);
     updateActions();
 
     // Makes the window ready for the next run, the focus where it was.

@@ -302,7 +302,9 @@ void tst_windowstate::focusComesBackAfterRun() {
     w.onYield = nullptr;
 
     QCOMPARE(m_services->folderTitles.size(), 1);
-    QVERIFY(focusDuringRun && focusDuringRun != w.CmdProcess); // it moved on while disabled
+    // It moved on while the button was disabled, but not to Exit, where an
+    // Enter meant for the run would ask to quit.
+    QVERIFY(focusDuringRun && focusDuringRun != w.CmdProcess && focusDuringRun != w.cmdEnd);
     QTRY_COMPARE(QApplication::focusWidget(), expected);
 }
 
