@@ -1,4 +1,5 @@
 #include "AppInfo.h"
+#include "PdfEngine.h"
 #include "QtWindowServices.h"
 #include "frmStep1.h"
 
@@ -6,6 +7,7 @@
 #include <QScreen>
 
 int main(int argc, char* argv[]) {
+    PdfEngine::tuneProcessHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(AppInfo::Title));
     QApplication::setApplicationVersion(QString::fromUtf8(AppInfo::Version));
