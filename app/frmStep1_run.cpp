@@ -46,13 +46,7 @@ QString pageListText(const QList<int>& pages) {
 } // namespace
 
 PdfEngine& frmStep1::runEngine() {
-    if (!state.objPdf) {
-        QString error;
-        if (!ensureEngine(&error) || !state.objPdf)
-            fail(error.isEmpty()
-                     ? tr("%1 cannot be opened.").arg(QDir::toNativeSeparators(state.sPdfFile))
-                     : error);
-    }
+    ensureEngine();
     return *state.objPdf;
 }
 
