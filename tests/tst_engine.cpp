@@ -1,12 +1,12 @@
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
+#include "PeerTools.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,51 +42,6 @@ QString contentOf(QPDFObjectHandle page) {
 // Every number a page shows is in its content stream as "(n) Tj".
 bool showsNumber(QPDFObjectHandle page, int n) {
     return contentOf(page).contains(QStringLiteral("(%1) Tj").arg(n));
-}
-
-QString tool(const char* name) {
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
-
-// The image pdftoppm makes of one page, as PPM bytes.
-QByteArray renderWithPdftoppm(const QString& pdf, int page, const QString& workDir,
-                              const QString& password = QString()) {
-    const QString prefix = workDir + QStringLiteral("/render");
-    QStringList args{QStringLiteral("-r"),         QStringLiteral("30"), QStringLiteral("-f"),
-                     QString::number(page),        QStringLiteral("-l"), QString::number(page),
-                     QStringLiteral("-singlefile")};
-    if (!password.isEmpty())
-        args << QStringLiteral("-upw") << password;
-    args << pdf << prefix;
-    QProcess p;
-    p.start(tool("pdftoppm"), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QByteArray();
-    QFile f(prefix + QStringLiteral(".ppm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray bytes = f.readAll();
-    f.remove();
-    return bytes;
-}
-
-int qpdfCheck(const QString& pdf) {
-    QProcess p;
-    p.start(tool("qpdf"), {QStringLiteral("--check"), pdf});
-    if (!p.waitForFinished(60000))
-        return -1;
-    return p.exitCode();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A page whose drawing takes a long time: many thousands of small fills.
@@ -293,9 +248,9 @@ void tst_engine::everyPageCopiesFaithfully() {
         engine.CopyPagesToFile(source, QString(), copy, QString::number(page));
         QCOMPARE(qpdfCheck(copy), 0);
         QCOMPARE(inspect(copy)->getAllPages().size(), size_t(1));
-        const QByteArray expected = renderWithPdftoppm(source, page, tmp->path());
-        QVERIFY(!expected.isEmpty());
-        QVERIFY2(renderWithPdftoppm(copy, 1, tmp->path()) == expected,
+        const QImage expected = renderWithPdftoppm(source, page, 30);
+        QVERIFY(!expected.isNull());
+        QVERIFY2(renderWithPdftoppm(copy, 1, 30) == expected,
                  qPrintable(QStringLiteral("page %1 renders differently").arg(page)));
     }
     QCOMPARE(engine.parseCount(), 1);
@@ -362,8 +317,9 @@ void tst_engine::sharedResourcesArePruned() {
     // The loaded document's pages still render as before.
     if (!tool("pdftoppm").isEmpty()) {
         const QString copy = out(QStringLiteral("Shared-3.pdf"));
-        QCOMPARE(renderWithPdftoppm(copy, 1, tmp->path()),
-                 renderWithPdftoppm(source, 3, tmp->path()));
+        const QImage expected = renderWithPdftoppm(source, 3, 30);
+        QVERIFY(!expected.isNull());
+        QCOMPARE(renderWithPdftoppm(copy, 1, 30), expected);
     }
 }
 
