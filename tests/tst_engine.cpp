@@ -1,3 +1,4 @@
+#include "HandWrittenPdf.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "PeerTools.h"
@@ -44,6 +45,72 @@ bool showsNumber(QPDFObjectHandle page, int n) {
     return contentOf(page).contains(QStringLiteral("(%1) Tj").arg(n));
 }
 
+const QByteArray kHelvetica =
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+
+// Bytes that do not compress, so that an image is as large as it says.
+QByteArray noise(int size, unsigned seed) {
+    QByteArray bytes(size, 0);
+    for (char& c : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    return bytes;
+}
+
+// pages pages that all inherit one /Resources from the page tree: a font and
+// one image per page (Im1 ... ImN, 3 kB each); page n draws image n.
+QByteArray inheritedResources(int pages) {
+    QList<QByteArray> b;
+    QByteArray kids, images;
+    const int firstPage = 4, firstContent = firstPage + pages, firstImage = firstContent + pages;
+    for (int n = 1; n <= pages; ++n) {
+        kids += QByteArray::number(firstPage + n - 1) + " 0 R ";
+        images +=
+            "/Im" + QByteArray::number(n) + ' ' + QByteArray::number(firstImage + n - 1) + " 0 R ";
+    }
+    b << "<< /Type /Catalog /Pages 2 0 R >>"
+      << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) +
+             " /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> /XObject << " + images +
+             ">> >> >>"
+      << kHelvetica;
+    for (int n = 1; n <= pages; ++n)
+        b << "<< /Type /Page /Parent 2 0 R /Contents " + QByteArray::number(firstContent + n - 1) +
+                 " 0 R >>";
+    for (int n = 1; n <= pages; ++n)
+        b << pdfStream("q 300 0 0 300 150 250 cm /Im" + QByteArray::number(n) +
+                       " Do Q BT /F1 36 Tf 72 700 Td (Page " + QByteArray::number(n) + ") Tj ET");
+    for (int n = 1; n <= pages; ++n)
+        b << pdfStream(noise(32 * 32 * 3, unsigned(n)),
+                       "/Type /XObject /Subtype /Image /Width 32 /Height 32 "
+                       "/ColorSpace /DeviceRGB /BitsPerComponent 8");
+    return buildPdf(b);
+}
+
+// Two pages sharing one resource dictionary. Page 1 shows only the form X,
+// which has resources of its own without a font, yet sets its text in F1: a
+// font that viewers may look for in the page's resources. Page 2 uses F2.
+// The form Y is used by no page.
+QByteArray formLackingAFont() {
+    return buildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 5 0 R "
+         "/Contents 6 0 R >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 5 0 R "
+         "/Contents 7 0 R >>",
+         "<< /Font << /F1 8 0 R /F2 8 0 R >> /XObject << /X 9 0 R /Y 10 0 R >> >>",
+         pdfStream("q /X Do Q"), pdfStream("BT /F2 36 Tf 72 600 Td (Two) Tj ET"), kHelvetica,
+         pdfStream("BT /F1 36 Tf 72 600 Td (From the page) Tj ET",
+                   "/Type /XObject /Subtype /Form /BBox [0 0 612 792] "
+                   "/Resources << /ProcSet [/PDF /Text] >>"),
+         pdfStream("0 0 1 rg 10 10 50 50 re f",
+                   "/Type /XObject /Subtype /Form /BBox [0 0 612 792]")});
+}
+
+std::set<std::string> keysOf(QPDFObjectHandle dict) {
+    return dict.isDictionary() ? dict.getKeys() : std::set<std::string>();
+}
+
 // A page whose drawing takes a long time: many thousands of small fills.
 void writeSlowPage(const QString& path) {
     QPDF pdf;
@@ -73,6 +140,8 @@ private slots:
     void everyPageCopiesFaithfully();
     void reopeningUnchangedFileReusesParse();
     void sharedResourcesArePruned();
+    void prunedToWhatThePageUses_data();
+    void prunedToWhatThePageUses();
     void formLinksLabelsAndInfoSurvive();
     void pageListKeepsItsOrder();
     void encryptionIsKept();
@@ -321,6 +390,59 @@ void tst_engine::sharedResourcesArePruned() {
         QVERIFY(!expected.isNull());
         QCOMPARE(renderWithPdftoppm(copy, 1, 30), expected);
     }
+}
+
+// Resources inherited from the page tree are pruned as shared ones are; a
+// form that lacks a font it uses keeps it in the page's resources (viewers
+// may look for it there), while what nothing uses still goes.
+void tst_engine::prunedToWhatThePageUses_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("fonts");
+    QTest::addColumn<QStringList>("xobjects");
+    QTest::addColumn<bool>("small"); // the copy carries a tenth of the source at most
+
+    const QByteArray inherited = inheritedResources(20);
+    QTest::newRow("inherited, first page")
+        << inherited << 1 << QStringList{"/F1"} << QStringList{"/Im1"} << true;
+    QTest::newRow("inherited, last page")
+        << inherited << 20 << QStringList{"/F1"} << QStringList{"/Im20"} << true;
+    QTest::newRow("form lacking a font")
+        << formLackingAFont() << 1 << QStringList{"/F1"} << QStringList{"/X"} << false;
+    QTest::newRow("the other page")
+        << formLackingAFont() << 2 << QStringList{"/F2"} << QStringList{} << false;
+}
+
+void tst_engine::prunedToWhatThePageUses() {
+    QFETCH(QByteArray, document);
+    QFETCH(int, page);
+    QFETCH(QStringList, fonts);
+    QFETCH(QStringList, xobjects);
+    QFETCH(bool, small);
+    const QString source = in(QStringLiteral("Source.pdf"));
+    writeBytes(source, document);
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    const QString copy = out(QStringLiteral("copy.pdf"));
+    engine.CopyPagesToFile(source, QString(), copy, QString::number(page));
+
+    auto pdf = inspect(copy);
+    QPDFObjectHandle resources = QPDFObjectHandle(pdf->getAllPages().at(0)).getKey("/Resources");
+    const auto names = [](const std::set<std::string>& keys) {
+        QStringList list;
+        for (const auto& key : keys)
+            list << QString::fromStdString(key);
+        return list;
+    };
+    QCOMPARE(names(keysOf(resources.getKey("/Font"))), fonts);
+    QCOMPARE(names(keysOf(resources.getKey("/XObject"))), xobjects);
+    if (small)
+        QVERIFY2(QFileInfo(copy).size() * 10 < QFileInfo(source).size(),
+                 qPrintable(QStringLiteral("%1 bytes of %2")
+                                .arg(QFileInfo(copy).size())
+                                .arg(QFileInfo(source).size())));
+    if (!tool("pdftoppm").isEmpty())
+        QVERIFY(looksAlike(renderWithPdftoppm(copy, 1, 30), renderWithPdftoppm(source, page, 30)));
 }
 
 void tst_engine::formLinksLabelsAndInfoSurvive() {

@@ -146,6 +146,10 @@ PageCopier::~PageCopier() = default;
 
 void PageCopier::copy(const std::vector<int>& pages, const Destination& destination) {
     QPDF& in = m_source.pdf();
+    // Copying a page pushes the attributes it inherits onto every page of
+    // the source anyway; done first, resources inherited from the page tree
+    // count as the shared ones they are.
+    in.pushInheritedAttributesToPage();
     if (m_sharesResources < 0)
         m_sharesResources = sharesResources(m_source.pages()) ? 1 : 0;
     const bool hasForm = in.getRoot().getKey("/AcroForm").isDictionary();
@@ -161,8 +165,6 @@ void PageCopier::copy(const std::vector<int>& pages, const Destination& destinat
     std::unique_ptr<QPDFAcroFormDocumentHelper> outForm;
     if (hasForm)
         outForm = std::make_unique<QPDFAcroFormDocumentHelper>(out);
-    if (m_sharesResources)
-        in.pushInheritedAttributesToPage();
 
     std::vector<CopiedPage> copied;
     for (const int number : pages) {

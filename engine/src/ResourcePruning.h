@@ -3,6 +3,7 @@
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,13 +28,18 @@ public:
     // Removes the fonts and XObjects that page's contents, and the forms it
     // shows, do not name. The page gets dictionaries of its own (shared ones
     // are copied, not changed); putting its old /Resources back afterwards is
-    // the caller's choice.
+    // the caller's choice. A form with resources of its own that names a
+    // font or XObject it does not define may get it from whatever shows it
+    // (viewers differ): such a form is left whole, and every name it lacks is
+    // kept by the forms and the page around it.
     void prune(QPDFObjectHandle page);
 
 private:
-    void pruneScope(QPDFObjectHandle object, int depth);
+    // Prunes a page or form; answers the names that forms it shows use
+    // without defining them.
+    std::set<std::string> pruneScope(QPDFObjectHandle object, bool isPage, int depth);
 
-    std::set<QPDFObjGen> m_prunedForms;
+    std::map<QPDFObjGen, std::set<std::string>> m_forms; // pruned, with what they lack
 };
 
 } // namespace engine
