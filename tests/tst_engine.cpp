@@ -107,6 +107,35 @@ QByteArray formLackingAFont() {
                    "/Type /XObject /Subtype /Form /BBox [0 0 612 792]")});
 }
 
+// Two pages; page 1's /Annots is annots (objects 7 on as extra), and names a
+// text note (object 5) and, with a form, the text field of object 6. Object
+// 4 is page 2.
+QByteArray withAnnotations(const QByteArray& annots, bool form,
+                           const QList<QByteArray>& extra = {}) {
+    QList<QByteArray> b{
+        form ? "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R] >> >>"
+             : "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 612 792] >>",
+        "<< /Type /Page /Parent 2 0 R /Annots " + annots + " >>",
+        "<< /Type /Page /Parent 2 0 R >>",
+        "<< /Type /Annot /Subtype /Text /Rect [100 100 120 120] /Contents (A note) >>",
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Pagelift) "
+        "/Rect [100 500 300 520] /P 3 0 R >>"};
+    return buildPdf(b + extra);
+}
+
+QStringList annotationSubtypes(QPDFObjectHandle page) {
+    QStringList subtypes;
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    for (int i = 0; annots.isArray() && i < annots.getArrayNItems(); ++i) {
+        QPDFObjectHandle annotation = annots.getArrayItem(i);
+        subtypes << (annotation.isDictionary()
+                         ? QString::fromStdString(annotation.getKey("/Subtype").getName())
+                         : QStringLiteral("(not a dictionary)"));
+    }
+    return subtypes;
+}
+
 std::set<std::string> keysOf(QPDFObjectHandle dict) {
     return dict.isDictionary() ? dict.getKeys() : std::set<std::string>();
 }
@@ -142,6 +171,8 @@ private slots:
     void sharedResourcesArePruned();
     void prunedToWhatThePageUses_data();
     void prunedToWhatThePageUses();
+    void brokenAnnotationsAreLeftOut_data();
+    void brokenAnnotationsAreLeftOut();
     void formLinksLabelsAndInfoSurvive();
     void pageListKeepsItsOrder();
     void encryptionIsKept();
@@ -443,6 +474,46 @@ void tst_engine::prunedToWhatThePageUses() {
                                 .arg(QFileInfo(source).size())));
     if (!tool("pdftoppm").isEmpty())
         QVERIFY(looksAlike(renderWithPdftoppm(copy, 1, 30), renderWithPdftoppm(source, page, 30)));
+}
+
+// Real files have /Annots entries that are no annotation at all: the page
+// copies, with its good annotations, without the broken entries.
+void tst_engine::brokenAnnotationsAreLeftOut_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("kept");
+    const QStringList note{"/Text"};
+    const QStringList noteAndField{"/Text", "/Widget"};
+    QTest::newRow("null") << withAnnotations("[null 5 0 R]", false) << note;
+    QTest::newRow("missing object") << withAnnotations("[5 0 R 99 0 R]", false) << note;
+    QTest::newRow("a number") << withAnnotations("[42 5 0 R]", false) << note;
+    QTest::newRow("a stream") << withAnnotations("[7 0 R 5 0 R]", false, {pdfStream("x")}) << note;
+    QTest::newRow("all of them, with a form field")
+        << withAnnotations("[null 5 0 R 99 0 R 42 6 0 R 7 0 R]", true, {pdfStream("x")})
+        << noteAndField;
+}
+
+void tst_engine::brokenAnnotationsAreLeftOut() {
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, kept);
+    const QString source = in(QStringLiteral("Annotated.pdf"));
+    writeBytes(source, document);
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    // Twice: the loaded page is as it was after the first copy.
+    for (const QString& name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}) {
+        const QString copy = out(name);
+        try {
+            engine.CopyPagesToFile(source, QString(), copy, QStringLiteral("1,2"));
+        } catch (const PdfError& e) {
+            QFAIL(e.what());
+        }
+        auto pdf = inspect(copy);
+        QCOMPARE(annotationSubtypes(pdf->getAllPages().at(0)), kept);
+        QCOMPARE(QPDFAcroFormDocumentHelper(*pdf).getFormFields().size(),
+                 size_t(kept.contains(QStringLiteral("/Widget")) ? 1 : 0));
+        if (!tool("qpdf").isEmpty())
+            QCOMPARE(qpdfCheck(copy), 0);
+    }
 }
 
 void tst_engine::formLinksLabelsAndInfoSurvive() {

@@ -10,6 +10,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <map>
+#include <optional>
 
 namespace engine {
 
@@ -39,6 +40,24 @@ private:
     bool m_had;
     Handle m_value;
 };
+
+// The annotations of page that are dictionaries; broken is set when its
+// /Annots holds anything else (null, a missing object, a number, a stream),
+// which the copy cannot take.
+std::vector<Handle> annotationsOf(Handle page, bool& broken) {
+    std::vector<Handle> good;
+    broken = false;
+    Handle annots = page.getKey("/Annots");
+    if (!annots.isArray())
+        return good;
+    for (Handle annotation : annots.aitems()) {
+        if (annotation.isDictionary())
+            good.push_back(annotation);
+        else
+            broken = true;
+    }
+    return good;
+}
 
 // The first element of a link's explicit destination, or null.
 Handle destinationArray(Handle annotation) {
@@ -136,6 +155,7 @@ void applyCopyPreset(QPDFWriter& w, QPDF& in) {
 
 struct PageCopier::CopiedPage {
     Handle from;
+    std::vector<Handle> annotations; // those of from that were copied, in order
     Handle to;
 };
 
@@ -170,18 +190,25 @@ void PageCopier::copy(const std::vector<int>& pages, const Destination& destinat
     for (const int number : pages) {
         CopiedPage page;
         page.from = m_source.pages()[size_t(number - 1)];
+        bool broken = false;
+        page.annotations = annotationsOf(page.from, broken);
         {
-            // Pruned for the copy only: the source page gets its own
-            // resources back, so that the pruned copies of shared
-            // dictionaries do not pile up on the pages of a long run.
+            // Pruned for the copy only, and without its broken annotations:
+            // the source page gets its own back, so that the pruned copies of
+            // shared dictionaries do not pile up on the pages of a long run.
             AttributeRestorer resources(page.from, "/Resources");
+            std::optional<AttributeRestorer> annotations;
+            if (broken) {
+                annotations.emplace(page.from, "/Annots");
+                page.from.replaceKey("/Annots", Handle::newArray(page.annotations));
+            }
             if (m_sharesResources)
                 m_pruner->prune(page.from);
             out.addPage(page.from, false);
+            page.to = out.getAllPages().back();
+            if (outForm)
+                outForm->fixCopiedAnnotations(page.to, page.from, *m_acroForm);
         }
-        page.to = out.getAllPages().back();
-        if (outForm)
-            outForm->fixCopiedAnnotations(page.to, page.from, *m_acroForm);
         copied.push_back(page);
     }
     relink(copied);
@@ -234,14 +261,12 @@ void PageCopier::relink(std::vector<CopiedPage>& copied) {
     for (const CopiedPage& page : copied)
         newPageOf[page.from.getObjGen()] = page.to;
     for (CopiedPage& page : copied) {
-        Handle fromAnnots = page.from.getKey("/Annots");
         Handle toAnnots = page.to.getKey("/Annots");
-        if (!fromAnnots.isArray() || !toAnnots.isArray() ||
-            fromAnnots.getArrayNItems() != toAnnots.getArrayNItems())
+        if (!toAnnots.isArray() || toAnnots.getArrayNItems() != int(page.annotations.size()))
             continue;
-        for (int i = 0; i < fromAnnots.getArrayNItems(); ++i) {
-            Handle fromDest = destinationArray(fromAnnots.getArrayItem(i));
-            Handle toDest = destinationArray(toAnnots.getArrayItem(i));
+        for (size_t i = 0; i < page.annotations.size(); ++i) {
+            Handle fromDest = destinationArray(page.annotations[i]);
+            Handle toDest = destinationArray(toAnnots.getArrayItem(int(i)));
             if (fromDest.isNull() || toDest.isNull())
                 continue;
             const auto target = newPageOf.find(fromDest.getArrayItem(0).getObjGen());

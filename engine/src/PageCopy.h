@@ -16,9 +16,10 @@ struct Destination;
 // the new file keeps it: its annotations, links and form fields, its page
 // label (renumbered for the new file), the document information, metadata,
 // language and the source's encryption. Resources shared with other pages
-// are pruned to what the copied pages use. Links between pages that are both
-// in the new file lead to their new pages. The source's pages are as before
-// afterwards.
+// are pruned to what the copied pages use. Annotations that are no
+// dictionary (null, a missing object, anything else) are left out. Links
+// between pages that are both in the new file lead to their new pages. The
+// source's pages are as before afterwards.
 //
 // A copier keeps what it has worked out about its document from copy to
 // copy. It needs no PdfEngine: one copier over one LoadedDocument per
