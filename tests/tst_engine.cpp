@@ -136,6 +136,57 @@ QStringList annotationSubtypes(QPDFObjectHandle page) {
     return subtypes;
 }
 
+// Three pages (objects 3, 4, 5); page 1 holds links named by /NM: to page 2
+// and page 3 by explicit destinations (L2 by /Dest, L3 by a GoTo action), by
+// named destinations (N2 through the catalog's /Dests, N3 through the name
+// tree), to itself (Self), to a web address (U), to a name nobody defines
+// (Nowhere) and one already dead in the source (Dead).
+QByteArray linkedPages() {
+    const auto link = [](const char* name, const QByteArray& target) {
+        return "<< /Type /Annot /Subtype /Link /NM (" + QByteArray(name) +
+               ") /Rect [72 72 144 96] " + target + " >>";
+    };
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] ";
+    return buildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R /Dests << /two [4 0 R /Fit] >> "
+         "/Names << /Dests << /Names [(three) [5 0 R /Fit]] >> >> >>",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+         page + "/Annots [" + link("L2", "/Dest [4 0 R /XYZ 0 792 0]") +
+             link("L3", "/A << /S /GoTo /D [5 0 R /Fit] >>") + link("N2", "/Dest /two") +
+             link("N3", "/A << /S /GoTo /D (three) >>") + link("Self", "/Dest [3 0 R /Fit]") +
+             link("U", "/A << /S /URI /URI (https://example.org/) >>") +
+             link("Nowhere", "/Dest /nowhere") + link("Dead", "/Dest [null /Fit]") + "] >>",
+         page + ">>", page + ">>"});
+}
+
+// The links of page as "name>n" (n: the page of the file they lead to, ?
+// for none) or "name" for a link that leads out of the document.
+QStringList linksOf(QPDF& pdf, QPDFObjectHandle page) {
+    std::map<QPDFObjGen, int> pageNumber;
+    int n = 0;
+    for (const QPDFObjectHandle& p : pdf.getAllPages())
+        pageNumber[p.getObjGen()] = ++n;
+    QStringList links;
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    for (int i = 0; annots.isArray() && i < annots.getArrayNItems(); ++i) {
+        QPDFObjectHandle link = annots.getArrayItem(i);
+        QString text = QString::fromStdString(link.getKey("/NM").getUTF8Value());
+        QPDFObjectHandle dest = link.getKey("/Dest");
+        QPDFObjectHandle action = link.getKey("/A");
+        if (dest.isNull() && action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
+            dest = action.getKey("/D");
+        if (!dest.isNull()) {
+            const auto target = dest.isArray() && dest.getArrayNItems() > 0
+                                    ? pageNumber.find(dest.getArrayItem(0).getObjGen())
+                                    : pageNumber.end();
+            text += target == pageNumber.end() ? QStringLiteral(">?")
+                                               : QStringLiteral(">%1").arg(target->second);
+        }
+        links << text;
+    }
+    return links;
+}
+
 std::set<std::string> keysOf(QPDFObjectHandle dict) {
     return dict.isDictionary() ? dict.getKeys() : std::set<std::string>();
 }
@@ -173,6 +224,8 @@ private slots:
     void prunedToWhatThePageUses();
     void brokenAnnotationsAreLeftOut_data();
     void brokenAnnotationsAreLeftOut();
+    void linksLeadToPagesOfTheNewFile_data();
+    void linksLeadToPagesOfTheNewFile();
     void formLinksLabelsAndInfoSurvive();
     void pageListKeepsItsOrder();
     void encryptionIsKept();
@@ -516,6 +569,38 @@ void tst_engine::brokenAnnotationsAreLeftOut() {
     }
 }
 
+// A link to a page the new file does not hold is dropped (a null
+// destination is a dead link viewers complain about), also through a named
+// destination, which the new file cannot resolve; links between pages of one
+// combined file lead to their new pages, named ones by their page.
+void tst_engine::linksLeadToPagesOfTheNewFile_data() {
+    QTest::addColumn<QString>("pages");
+    QTest::addColumn<int>("pageOne"); // where page 1 is in the new file
+    QTest::addColumn<QStringList>("links");
+    QTest::newRow("page 1 alone") << "1" << 1 << QStringList{"Self>1", "U"};
+    QTest::newRow("with page 2") << "1,2" << 1 << QStringList{"L2>2", "N2>2", "Self>1", "U"};
+    QTest::newRow("with page 3") << "1,3" << 1 << QStringList{"L3>2", "N3>2", "Self>1", "U"};
+    QTest::newRow("all three") << "1,2,3" << 1
+                               << QStringList{"L2>2", "L3>3", "N2>2", "N3>3", "Self>1", "U"};
+    QTest::newRow("page 3 first") << "3,1" << 2 << QStringList{"L3>1", "N3>1", "Self>2", "U"};
+}
+
+void tst_engine::linksLeadToPagesOfTheNewFile() {
+    QFETCH(QString, pages);
+    QFETCH(int, pageOne);
+    QFETCH(QStringList, links);
+    const QString source = in(QStringLiteral("Linked.pdf"));
+    writeBytes(source, linkedPages());
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    const QString copy = out(QStringLiteral("copy.pdf"));
+    engine.CopyPagesToFile(source, QString(), copy, pages);
+    auto pdf = inspect(copy);
+    QCOMPARE(linksOf(*pdf, pdf->getAllPages().at(size_t(pageOne - 1))), links);
+    if (!tool("qpdf").isEmpty())
+        QCOMPARE(qpdfCheck(copy), 0);
+}
+
 void tst_engine::formLinksLabelsAndInfoSurvive() {
     const QString source = in(QStringLiteral("Form.pdf"));
     fixtures::writeFormAndLinks(source);
@@ -531,9 +616,11 @@ void tst_engine::formLinksLabelsAndInfoSurvive() {
         QCOMPARE(fields.size(), size_t(1));
         QCOMPARE(fields.at(0).getFullyQualifiedName(), std::string("name"));
         QCOMPARE(fields.at(0).getValueAsString(), std::string("Pagelift"));
+        // The field's widget; the link to page 2, which this file does not
+        // hold, is left out.
         auto annots = QPDFObjectHandle(pdf->getAllPages().at(0)).getKey("/Annots");
-        QCOMPARE(annots.getArrayNItems(), 2);
-        QVERIFY(annots.getArrayItem(1).getKey("/Subtype").isNameAndEquals("/Link"));
+        QCOMPARE(annots.getArrayNItems(), 1);
+        QVERIFY(annots.getArrayItem(0).getKey("/Subtype").isNameAndEquals("/Widget"));
         auto info = pdf->getTrailer().getKey("/Info");
         QCOMPARE(info.getKey("/Title").getUTF8Value(), std::string("Fixture Title"));
         QCOMPARE(info.getKey("/Author").getUTF8Value(), std::string("Fixture Author"));

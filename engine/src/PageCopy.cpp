@@ -6,6 +6,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -59,15 +60,28 @@ std::vector<Handle> annotationsOf(Handle page, bool& broken) {
     return good;
 }
 
-// The first element of a link's explicit destination, or null.
-Handle destinationArray(Handle annotation) {
+// Where a link leads, as its file gives it: its /Dest, or the /D of its
+// GoTo action (an array, or the name of a named destination); null for a
+// link that goes nowhere in the document (a web address, another file).
+Handle destinationOf(Handle annotation) {
     Handle dest = annotation.getKey("/Dest");
-    if (!dest.isArray()) {
+    if (dest.isNull()) {
         Handle action = annotation.getKey("/A");
         if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
             dest = action.getKey("/D");
     }
-    return dest.isArray() && dest.getArrayNItems() > 0 ? dest : Handle::newNull();
+    return dest;
+}
+
+// Gives annotation the destination dest where it had its own.
+void setDestination(Handle annotation, Handle dest) {
+    if (annotation.hasKey("/Dest")) {
+        annotation.replaceKey("/Dest", dest);
+        return;
+    }
+    Handle action = annotation.getKey("/A");
+    if (action.isDictionary())
+        action.replaceKey("/D", dest);
 }
 
 // qpdf 11.3 can leave an uninitialised handle inside the new document when
@@ -211,7 +225,7 @@ void PageCopier::copy(const std::vector<int>& pages, const Destination& destinat
         }
         copied.push_back(page);
     }
-    relink(copied);
+    relink(copied, out);
     if (hasForm)
         dropUninitialised(out);
 
@@ -254,25 +268,100 @@ void PageCopier::copy(const std::vector<int>& pages, const Destination& destinat
     });
 }
 
+Handle PageCopier::namedDestination(Handle name) {
+    QPDF& in = m_source.pdf();
+    Handle root = in.getRoot();
+    Handle found;
+    try {
+        if (name.isName()) {
+            Handle dests = root.getKey("/Dests");
+            if (dests.isDictionary())
+                found = dests.getKey(name.getName());
+        } else if (name.isString()) {
+            if (!m_namesLookedUp) {
+                m_namesLookedUp = true;
+                Handle names = root.getKey("/Names");
+                Handle tree = names.isDictionary() ? names.getKey("/Dests") : Handle::newNull();
+                if (tree.isDictionary())
+                    m_namedDestinations =
+                        std::make_unique<QPDFNameTreeObjectHelper>(tree, in, false);
+            }
+            if (m_namedDestinations)
+                m_namedDestinations->findObject(name.getUTF8Value(), found);
+        }
+    } catch (const std::exception&) {
+        // A broken name tree resolves nothing.
+        return Handle::newNull();
+    }
+    if (found.isDictionary())
+        found = found.getKey("/D");
+    return found.isArray() ? found : Handle::newNull();
+}
+
 // Copying one page at a time cuts links to the other copied pages (qpdf does
-// not follow references into other pages); point them at the new pages.
-void PageCopier::relink(std::vector<CopiedPage>& copied) {
+// not follow references into other pages, it leaves null in their place):
+// links to a page the new file holds are pointed at its new page, links to
+// any other are dropped (a null destination is a dead link viewers complain
+// about). Named destinations are resolved in the source, as the new file
+// keeps none.
+void PageCopier::relink(std::vector<CopiedPage>& copied, QPDF& out) {
     std::map<QPDFObjGen, Handle> newPageOf;
     for (const CopiedPage& page : copied)
         newPageOf[page.from.getObjGen()] = page.to;
     for (CopiedPage& page : copied) {
-        Handle toAnnots = page.to.getKey("/Annots");
-        if (!toAnnots.isArray() || toAnnots.getArrayNItems() != int(page.annotations.size()))
+        Handle annots = page.to.getKey("/Annots");
+        if (!annots.isArray() || annots.getArrayNItems() != int(page.annotations.size()))
             continue;
+        std::vector<Handle> kept;
+        bool dropped = false;
         for (size_t i = 0; i < page.annotations.size(); ++i) {
-            Handle fromDest = destinationArray(page.annotations[i]);
-            Handle toDest = destinationArray(toAnnots.getArrayItem(int(i)));
-            if (fromDest.isNull() || toDest.isNull())
+            Handle from = page.annotations[i];
+            Handle to = annots.getArrayItem(int(i));
+            Handle dest = from.getKey("/Subtype").isNameAndEquals("/Link") ? destinationOf(from)
+                                                                           : Handle::newNull();
+            if (dest.isNull()) {
+                kept.push_back(to);
                 continue;
-            const auto target = newPageOf.find(fromDest.getArrayItem(0).getObjGen());
-            if (target != newPageOf.end())
-                toDest.setArrayItem(0, target->second);
+            }
+            // An explicit destination is an array; a dictionary holds one
+            // as /D; a name or a string names one.
+            const bool explicitArray = dest.isArray();
+            if (dest.isDictionary())
+                dest = dest.getKey("/D");
+            if (dest.isName() || dest.isString())
+                dest = namedDestination(dest);
+            if (dest.isArray() && dest.getArrayNItems() > 0 && dest.getArrayItem(0).isInteger()) {
+                kept.push_back(to); // a page number: for the viewer to read
+                continue;
+            }
+            const Handle target =
+                dest.isArray() && dest.getArrayNItems() > 0 ? dest.getArrayItem(0) : Handle();
+            const auto newPage = target.isInitialized() && target.isIndirect()
+                                     ? newPageOf.find(target.getObjGen())
+                                     : newPageOf.end();
+            if (newPage == newPageOf.end()) {
+                dropped = true;
+                continue;
+            }
+            if (!explicitArray) {
+                // The new file resolves no names: it gets the array itself.
+                std::vector<Handle> items{newPage->second};
+                for (int k = 1; k < dest.getArrayNItems(); ++k)
+                    items.push_back(copyForeign(out, dest.getArrayItem(k)));
+                setDestination(to, Handle::newArray(items));
+            } else {
+                Handle copiedDest = destinationOf(to);
+                if (copiedDest.isArray() && copiedDest.getArrayNItems() > 0)
+                    copiedDest.setArrayItem(0, newPage->second);
+            }
+            kept.push_back(to);
         }
+        if (!dropped)
+            continue;
+        if (kept.empty())
+            page.to.removeKey("/Annots");
+        else
+            page.to.replaceKey("/Annots", Handle::newArray(kept));
     }
 }
 
