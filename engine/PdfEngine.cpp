@@ -61,13 +61,6 @@ struct PdfEngine::Impl {
     int currentPage = 0;
     int renderTimeout = 5000;
     int parses = 0;
-    // A run opens the document before each page it copies: the copy right
-    // after that check on disk takes it as its own, once.
-    static constexpr std::chrono::milliseconds kCheckHolds{250};
-    bool justChecked = false;
-    QString checkedPath;
-    QString checkedPassword;
-    std::chrono::steady_clock::time_point checkedAt;
 
     LoadedDocument& requireDoc() const {
         if (!doc)
@@ -105,11 +98,7 @@ struct PdfEngine::Impl {
     // the whole run); otherwise a parse of its own, held in scratch.
     LoadedDocument& source(const QString& path, const QString& password,
                            std::unique_ptr<LoadedDocument>& scratch) {
-        const bool vouched = doc && justChecked && path == checkedPath &&
-                             password == checkedPassword &&
-                             std::chrono::steady_clock::now() - checkedAt < kCheckHolds;
-        justChecked = false;
-        if (vouched || (doc && doc->isStill(path, password)))
+        if (doc && doc->isStill(path, password))
             return *doc;
         scratch = parse(path, password);
         return *scratch;
@@ -125,14 +114,9 @@ void PdfEngine::tuneProcessHeap() {
 
 void PdfEngine::OpenDocument(const QString& path, const QString& password) {
     guarded(path, [&] {
-        d->justChecked = false;
         if (!(d->doc && d->doc->isStill(path, password)))
             d->load(path, password);
         d->currentPage = 1;
-        d->justChecked = true;
-        d->checkedPath = path;
-        d->checkedPassword = password;
-        d->checkedAt = std::chrono::steady_clock::now();
     });
 }
 

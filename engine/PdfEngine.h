@@ -65,8 +65,10 @@ public:
     PdfEngine& operator=(const PdfEngine&) = delete;
 
     // Loads the document at path (password may be empty). Opening the document
-    // that is already loaded, unchanged on disk (same size and modification
-    // time), reuses the parsed document. The current page becomes 1.
+    // that is already loaded reuses the parsed document while the file is the
+    // one parsed (the same file, size and modification time to the
+    // nanosecond); so do CopyPagesToFile and RewriteFile of that path, each
+    // checking the file anew. The current page becomes 1.
     void OpenDocument(const QString& path, const QString& password);
 
     // Page count of the loaded document.

@@ -21,6 +21,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 namespace {
 
 // Opens a PDF with qpdf itself, to look at what the engine wrote.
@@ -219,6 +221,7 @@ private slots:
     void failures();
     void everyPageCopiesFaithfully();
     void reopeningUnchangedFileReusesParse();
+    void fileReplacedAfterOpenIsParsedAgain();
     void sharedResourcesArePruned();
     void prunedToWhatThePageUses_data();
     void prunedToWhatThePageUses();
@@ -442,6 +445,36 @@ void tst_engine::reopeningUnchangedFileReusesParse() {
     engine.CopyPagesToFile(other, QString(), out(QStringLiteral("c.pdf")), QStringLiteral("2"));
     QCOMPARE(engine.parseCount(), 4);
     QCOMPARE(engine.CountPages(), 6);
+}
+
+// A parse stands for its file only while the file is the one parsed: a
+// document renamed over it right after OpenDocument is what the copy reads.
+void tst_engine::fileReplacedAfterOpenIsParsedAgain() {
+    const QString source = in(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 3);
+    QList<QByteArray> bodies{"<< /Type /Catalog /Pages 2 0 R >>",
+                             "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 "
+                             "/MediaBox [0 0 612 792] /Resources << /Font << /F1 11 0 R >> >> >>"};
+    for (int n = 1; n <= 4; ++n)
+        bodies << "<< /Type /Page /Parent 2 0 R /Contents " + QByteArray::number(6 + n) + " 0 R >>";
+    for (int n = 1; n <= 4; ++n)
+        bodies << pdfStream("BT /F1 48 Tf 72 600 Td (Other " + QByteArray::number(n) + ") Tj ET");
+    bodies << kHelvetica;
+    const QString other = in(QStringLiteral("Other.pdf"));
+    writeBytes(other, buildPdf(bodies));
+
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(source).constData()),
+             0);
+    const QString copy = out(QStringLiteral("copy.pdf"));
+    try {
+        engine.CopyPagesToFile(source, QString(), copy, QStringLiteral("4"));
+    } catch (const PdfError& e) {
+        QFAIL(e.what()); // the parse of the file that was there before
+    }
+    QVERIFY(contentOf(inspect(copy)->getAllPages().at(0)).contains(QStringLiteral("(Other 4)")));
+    QCOMPARE(engine.parseCount(), 2);
 }
 
 void tst_engine::sharedResourcesArePruned() {
