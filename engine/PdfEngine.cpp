@@ -146,7 +146,8 @@ void PdfEngine::RenderPage(int dpi, int page, int format, const QString& path) {
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, "JPEG", 90))
             throw errors::jpegFailed(path);
-        writeAtomically(dest, FileAccess::Shared,
+        // It shows a page of a document that may be protected.
+        writeAtomically(dest, FileAccess::OwnerOnly,
                         [&](AtomicFile& out) { out.write(jpeg.constData(), size_t(jpeg.size())); });
     });
 }

@@ -79,14 +79,17 @@ public:
 
     // Writes page of the loaded document as a JPEG image at path, at dpi dots
     // per inch. format must be 1 (JPEG). A render that runs longer than the
-    // render timeout is abandoned with a PdfError.
+    // render timeout is abandoned with a PdfError. The image is readable by
+    // its owner only: it shows a page of a document that may be protected.
     void RenderPage(int dpi, int page, int format, const QString& path);
 
     // Writes a new PDF at destination holding the pages that the page-list
     // text names ("7", or "2,5,9" in that order) of the source file, with
     // their annotations, links and form fields, page labels renumbered, the
     // document information and the source's encryption. Resources are pruned
-    // to what the copied pages use.
+    // to what the copied pages use; broken annotations, and links to pages
+    // the new file does not hold, are left out. The file gets the permissions
+    // of any new file of the user's (0666 less the umask).
     void CopyPagesToFile(const QString& source, const QString& password, const QString& destination,
                          const QString& pages);
 
@@ -94,7 +97,9 @@ public:
     // reconstructed. Other kinds answer 0.
     int QueryDocumentInfo(int kind) const;
 
-    // Writes a clean, repaired copy of source with the same pages at destination.
+    // Writes a clean, repaired copy of source with the same pages at
+    // destination, readable by its owner only (it holds every page of a
+    // document that may be protected).
     void RewriteFile(const QString& source, const QString& destination, const QString& password);
 
     // How long one RenderPage may take before it is abandoned (milliseconds).

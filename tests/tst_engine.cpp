@@ -234,6 +234,8 @@ private slots:
     void encryptionIsKept();
     void damagedFileIsReportedAndRewritten();
     void writesReplaceWhatIsAtTheDestination();
+    void writtenFilesGetTheirPermissions_data();
+    void writtenFilesGetTheirPermissions();
     void rendersPagesAsJpeg_data();
     void rendersPagesAsJpeg();
     void slowRenderIsAbandoned();
@@ -802,6 +804,48 @@ void tst_engine::writesReplaceWhatIsAtTheDestination() {
     const QString plain = out(QStringLiteral("plain"));
     writeBytes(plain, "x");
     QCOMPARE(QFileInfo(existing).permissions(), QFileInfo(plain).permissions());
+}
+
+// Page copies are the user's files: the permissions of any new file (0666
+// less the umask). The preview image and the repaired copy go to the
+// temporary folder and show pages of documents that may be protected: the
+// owner's alone, also where they replace a file that others could read.
+void tst_engine::writtenFilesGetTheirPermissions_data() {
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("copyMode");
+    QTest::newRow("umask 022") << 022 << 0644;
+    QTest::newRow("umask 002") << 002 << 0664;
+    QTest::newRow("umask 077") << 077 << 0600;
+}
+
+void tst_engine::writtenFilesGetTheirPermissions() {
+    QFETCH(int, umask);
+    QFETCH(int, copyMode);
+    const QString source = in(QStringLiteral("Damaged.pdf"));
+    fixtures::writeDamaged(source, 2);
+    struct UmaskFor {
+        mode_t before;
+        ~UmaskFor() { ::umask(before); }
+    } restore{::umask(mode_t(umask))};
+    const auto modeOf = [](const QString& path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    const QString copy = out(QStringLiteral("copy.pdf"));
+    const QString image = out(QStringLiteral("page.jpg"));
+    const QString repaired = out(QStringLiteral("repaired.pdf"));
+    for (const QString& existing : {image, repaired}) {
+        writeBytes(existing, "readable by all");
+        QVERIFY(::chmod(QFile::encodeName(existing).constData(), 0644) == 0);
+    }
+    engine.CopyPagesToFile(source, QString(), copy, QStringLiteral("1"));
+    engine.RenderPage(36, 1, 1, image);
+    engine.RewriteFile(source, repaired, QString());
+    QCOMPARE(modeOf(copy), copyMode);
+    QCOMPARE(modeOf(image), 0600);
+    QCOMPARE(modeOf(repaired), 0600);
 }
 
 void tst_engine::rendersPagesAsJpeg_data() {

@@ -156,7 +156,7 @@ void LoadedDocument::writeRepairedCopy(const Destination& destination, const QSt
     // qpdf found the pages of a reconstructed file where its page tree may
     // not say: the copy gets a flat page tree of exactly those pages.
     flattenPageTree(*m_pdf, m_pages);
-    writeAtomically(destination, FileAccess::Shared, [&](AtomicFile& out) {
+    writeAtomically(destination, FileAccess::OwnerOnly, [&](AtomicFile& out) {
         AtomicFilePipeline pipe(out);
         QPDFWriter w(*m_pdf);
         w.setOutputPipeline(&pipe);

@@ -49,7 +49,7 @@ public:
     const QString& password() const { return m_password; }
     const FileStamp& stamp() const { return m_stamp; }
 
-    // Writes a clean copy to destination: every page qpdf found,
+    // Writes a clean copy to destination (owner-only): every page qpdf found,
     // in one flat page tree, which must open again with as many pages, or
     // the copy is removed and the repair fails (Damaged, naming file).
     void writeRepairedCopy(const Destination& destination, const QString& file);
