@@ -211,6 +211,8 @@ void writeSlowPage(const QString& path) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(PdfError::Kind)
+
 class tst_engine : public QObject {
     Q_OBJECT
 
@@ -272,15 +274,18 @@ void tst_engine::opensCountsAndGoesToPages() {
     QCOMPARE(QPDFObjectHandle(pdf->getAllPages().at(0)).getKey("/Rotate").getIntValueAsInt(), 90);
 }
 
-// Each failure comes out as one PdfError whose message names the file and
-// the reason, and leaves nothing in the output folder.
+// Each failure comes out as one PdfError of its kind, about the file given
+// (the document, or the destination of a write), whose message names that
+// file and the reason; it leaves nothing in the output folder.
 void tst_engine::failures_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("argument");
+    QTest::addColumn<PdfError::Kind>("kind");
     QTest::addColumn<QString>("message");
 
+    using Kind = PdfError::Kind;
     const QString open = QStringLiteral("open");
     const QString goTo = QStringLiteral("goto");
     const QString render = QStringLiteral("render");
@@ -288,61 +293,64 @@ void tst_engine::failures_data() {
     const QString copyTo = QStringLiteral("copyto");
 
     QTest::newRow("missing file") << "Missing.pdf"
-                                  << "" << open << ""
+                                  << "" << open << "" << Kind::NoSuchFile
                                   << "Missing.pdf: no such file";
     QTest::newRow("text file") << "Notes.pdf"
-                               << "" << open << ""
-                               << "Notes.pdf: not a PDF file";
+                               << "" << open << "" << Kind::NotPdf << "Notes.pdf: not a PDF file";
     QTest::newRow("zero bytes") << "Empty.pdf"
-                                << "" << open << ""
-                                << "Empty.pdf: not a PDF file";
+                                << "" << open << "" << Kind::NotPdf << "Empty.pdf: not a PDF file";
     QTest::newRow("PNG renamed") << "Picture.pdf"
-                                 << "" << open << ""
+                                 << "" << open << "" << Kind::NotPdf
                                  << "Picture.pdf: not a PDF file";
     QTest::newRow("folder") << "Folder.pdf"
-                            << "" << open << ""
-                            << "Folder.pdf: is a folder";
+                            << "" << open << "" << Kind::NotPdf << "Folder.pdf: is a folder";
     QTest::newRow("named pipe") << "Pipe.pdf"
-                                << "" << open << ""
-                                << "Pipe.pdf: not a PDF file";
-    QTest::newRow("truncated beyond repair") << "Truncated.pdf"
-                                             << "" << open << ""
-                                             << "Truncated.pdf: the file is damaged beyond repair";
+                                << "" << open << "" << Kind::NotPdf << "Pipe.pdf: not a PDF file";
+    QTest::newRow("unreadable") << "Unreadable.pdf"
+                                << "" << open << "" << Kind::ReadFailed
+                                << "Unreadable.pdf: cannot be read";
+    QTest::newRow("truncated beyond repair")
+        << "Truncated.pdf"
+        << "" << open << "" << Kind::Damaged << "Truncated.pdf: the file is damaged beyond repair";
     QTest::newRow("password needed") << "Locked.pdf"
-                                     << "" << open << ""
+                                     << "" << open << "" << Kind::NeedsPassword
                                      << "Locked.pdf: a password is required to open this document";
-    QTest::newRow("wrong password") << "Locked.pdf"
-                                    << "guess" << open << ""
-                                    << "Locked.pdf: the password is wrong";
+    QTest::newRow("wrong password")
+        << "Locked.pdf"
+        << "guess" << open << "" << Kind::WrongPassword << "Locked.pdf: the password is wrong";
+    QTest::newRow("no document") << ""
+                                 << "" << QStringLiteral("count") << "" << Kind::NoDocument
+                                 << "no document is loaded";
     for (const char* page : {"0", "-1", "4"}) {
         const QString expected = QStringLiteral("Report.pdf: page %1 is out of range (1 to 3)")
                                      .arg(QString::fromLatin1(page));
         QTest::addRow("go to page %s", page) << "Report.pdf"
-                                             << "" << goTo << page << expected;
-        QTest::addRow("render page %s", page) << "Report.pdf"
-                                              << "" << render << page << expected;
+                                             << "" << goTo << page << Kind::OutOfRange << expected;
+        QTest::addRow("render page %s", page)
+            << "Report.pdf"
+            << "" << render << page << Kind::OutOfRange << expected;
         QTest::addRow("copy page %s", page) << "Report.pdf"
-                                            << "" << copy << page << expected;
+                                            << "" << copy << page << Kind::OutOfRange << expected;
     }
-    QTest::newRow("copy pages 2,4") << "Report.pdf"
-                                    << "" << copy << "2,4"
-                                    << "Report.pdf: page 4 is out of range (1 to 3)";
+    QTest::newRow("copy pages 2,4")
+        << "Report.pdf"
+        << "" << copy << "2,4" << Kind::OutOfRange << "Report.pdf: page 4 is out of range (1 to 3)";
     for (const char* list : {"", "x", "2-3", "1,,2", "1;2", "+1", "1.0"})
         QTest::addRow("page list \"%s\"", list)
             << "Report.pdf"
-            << "" << copy << list << "is not a list of page numbers";
-    QTest::newRow("destination folder missing") << "Report.pdf"
-                                                << "" << copyTo << "missing/p1.pdf"
-                                                << "does not exist";
-    QTest::newRow("destination folder is a file") << "Report.pdf"
-                                                  << "" << copyTo << "file.txt/p1.pdf"
-                                                  << "is not a folder";
-    QTest::newRow("destination is a folder") << "Report.pdf"
-                                             << "" << copyTo << "sub"
-                                             << "sub: a folder of that name is in the way";
+            << "" << copy << list << Kind::InvalidArgument << "is not a list of page numbers";
+    QTest::newRow("destination folder missing")
+        << "Report.pdf"
+        << "" << copyTo << "missing/p1.pdf" << Kind::WriteFailed << "p1.pdf: the folder";
+    QTest::newRow("destination folder is a file")
+        << "Report.pdf"
+        << "" << copyTo << "file.txt/p1.pdf" << Kind::WriteFailed << "is not a folder";
+    QTest::newRow("destination is a folder")
+        << "Report.pdf"
+        << "" << copyTo << "sub" << Kind::WriteFailed << "sub: a folder of that name is in the way";
     QTest::newRow("render format 2") << "Report.pdf"
                                      << "" << QStringLiteral("format") << "2"
-                                     << "image format 2 is not supported";
+                                     << Kind::InvalidArgument << "image format 2 is not supported";
 }
 
 void tst_engine::failures() {
@@ -350,6 +358,7 @@ void tst_engine::failures() {
     QFETCH(QString, password);
     QFETCH(QString, operation);
     QFETCH(QString, argument);
+    QFETCH(PdfError::Kind, kind);
     QFETCH(QString, message);
 
     fixtures::writeNumberedPages(in(QStringLiteral("Report.pdf")), 3);
@@ -362,6 +371,11 @@ void tst_engine::failures() {
     QVERIFY(png.save(in(QStringLiteral("Picture.pdf")), "PNG"));
     QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("Folder.pdf")));
     QCOMPARE(::mkfifo(QFile::encodeName(in(QStringLiteral("Pipe.pdf"))).constData(), 0600), 0);
+    QFile::copy(in(QStringLiteral("Report.pdf")), in(QStringLiteral("Unreadable.pdf")));
+    QVERIFY(QFile::setPermissions(in(QStringLiteral("Unreadable.pdf")), QFileDevice::WriteOwner));
+    if (kind == PdfError::Kind::ReadFailed &&
+        QFile(in(QStringLiteral("Unreadable.pdf"))).open(QIODevice::ReadOnly))
+        QSKIP("permissions do not bind this process (root)");
     writeBytes(in(QStringLiteral("Truncated.pdf")),
                readBytes(in(QStringLiteral("Report.pdf"))).left(40));
     writeBytes(out(QStringLiteral("file.txt")), "in the way");
@@ -370,23 +384,38 @@ void tst_engine::failures() {
         QDir(outDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     PdfEngine engine;
-    const QString path = in(file);
+    const QString path = file.isEmpty() ? QString() : in(file);
+    QString about = path; // the file the error is about
     try {
+        if (operation == QLatin1String("count")) {
+            engine.CountPages();
+            QFAIL("no PdfError was thrown");
+        }
         engine.OpenDocument(path, password);
-        if (operation == QLatin1String("goto"))
+        if (operation == QLatin1String("goto")) {
             engine.GoToPage(argument.toInt());
-        else if (operation == QLatin1String("render"))
+        } else if (operation == QLatin1String("render")) {
             engine.RenderPage(72, argument.toInt(), 1, out(QStringLiteral("preview.jpg")));
-        else if (operation == QLatin1String("format"))
-            engine.RenderPage(72, 1, argument.toInt(), out(QStringLiteral("preview.jpg")));
-        else if (operation == QLatin1String("copy"))
+        } else if (operation == QLatin1String("format")) {
+            about = out(QStringLiteral("preview.jpg"));
+            engine.RenderPage(72, 1, argument.toInt(), about);
+        } else if (operation == QLatin1String("copy")) {
             engine.CopyPagesToFile(path, password, out(QStringLiteral("p.pdf")), argument);
-        else if (operation == QLatin1String("copyto"))
-            engine.CopyPagesToFile(path, password, out(argument), QStringLiteral("1"));
+        } else if (operation == QLatin1String("copyto")) {
+            about = out(argument);
+            engine.CopyPagesToFile(path, password, about, QStringLiteral("1"));
+        }
         QFAIL("no PdfError was thrown");
     } catch (const PdfError& e) {
         const QString what = QString::fromUtf8(e.what());
         QVERIFY2(what.contains(message), qPrintable(what));
+        QCOMPARE(e.kind(), kind);
+        QCOMPARE(e.file(), about);
+        // The message is the file's name and the reason, the reason alone
+        // without a file.
+        QCOMPARE(what, about.isEmpty()
+                           ? e.reason()
+                           : QFileInfo(about).fileName() + QStringLiteral(": ") + e.reason());
     }
     QCOMPARE(QDir(outDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              before);
