@@ -826,9 +826,20 @@ void tst_engine::writesReplaceWhatIsAtTheDestination() {
     QCOMPARE(readBytes(target), QByteArray("keep me"));
     QVERIFY(!QImage(linked, "JPEG").isNull());
 
+    // The repaired copy as well.
+    const QString repaired = out(QStringLiteral("repaired.pdf"));
+    QVERIFY(QFile::link(target, repaired));
+    engine.RewriteFile(source, repaired, QString());
+    QCOMPARE(readBytes(target), QByteArray("keep me"));
+    QVERIFY(!QFileInfo(repaired).isSymLink());
+    PdfEngine reader;
+    reader.OpenDocument(repaired, QString());
+    QCOMPARE(reader.CountPages(), 3);
+
     // Nothing but the finished files is left behind.
     QCOMPARE(QDir(outDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList({QStringLiteral("existing.pdf"), QStringLiteral("linked.pdf")}));
+             QStringList({QStringLiteral("existing.pdf"), QStringLiteral("linked.pdf"),
+                          QStringLiteral("repaired.pdf")}));
     // with the permissions of any newly created file, not a temporary file's
     const QString plain = out(QStringLiteral("plain"));
     writeBytes(plain, "x");
@@ -916,6 +927,9 @@ void tst_engine::rendersPagesAsJpeg() {
     QCOMPARE(QImage(jpeg, "JPEG").size(), (QSize(792, 612) * dpi) / 72);
 }
 
+// Poppler cannot be stopped everywhere: a render that takes longer than the
+// timeout is abandoned with an error, leaves no file, and the engine renders
+// the page once it is given the time.
 void tst_engine::slowRenderIsAbandoned() {
     const QString source = in(QStringLiteral("Slow.pdf"));
     writeSlowPage(source);
@@ -927,13 +941,15 @@ void tst_engine::slowRenderIsAbandoned() {
         engine.RenderPage(72, 1, 1, jpeg);
         QFAIL("the render was not abandoned");
     } catch (const PdfError& e) {
+        QCOMPARE(e.kind(), PdfError::Kind::RenderTimeout);
         QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("took too long to render")),
                  e.what());
     }
-    QVERIFY(!QFile::exists(jpeg));
+    QCOMPARE(filesIn(outDir()), QStringList());
     engine.setRenderTimeout(60000);
     engine.RenderPage(72, 1, 1, jpeg);
-    QVERIFY(QFile::exists(jpeg));
+    QVERIFY(!QImage(jpeg, "JPEG").isNull());
+    QCOMPARE(filesIn(outDir()), QStringList{QStringLiteral("slow.jpg")});
 }
 
 // The renderer's document is loaded ahead on a thread of its own: an engine

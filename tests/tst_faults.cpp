@@ -1,7 +1,7 @@
 // Faults of the world around a run or a preview: a destination that is a file,
 // folders and the source removed or replaced while pages are written, a full
 // disk, the window closed mid-run, an unusable temporary folder, and links
-// planted where the program writes. After each: at most one clear message, the
+// planted where a run writes. After each: at most one clear message, the
 // window usable, every written PDF whole, no temporary file left, and nothing
 // outside the run's own files changed.
 
@@ -55,21 +55,6 @@ QByteArray smallBigSmall() {
                      pdfStream(noise.left(320 * 320 * 3),
                                "/Type /XObject /Subtype /Image /Width 320 /Height 320 "
                                "/ColorSpace /DeviceRGB /BitsPerComponent 8")});
-}
-
-// One page whose content stream draws a million small rectangles: slow to
-// render, quick to load.
-QByteArray slowPage() {
-    QByteArray ops;
-    ops.reserve(20 * 1000000);
-    for (int i = 0; i < 1000000; ++i)
-        ops +=
-            QByteArray::number(i % 600) + ' ' + QByteArray::number((i / 600) % 780) + " 3 3 re f\n";
-    const QByteArray packed = qCompress(ops, 9).mid(4); // zlib data without Qt's length prefix
-    return buildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
-                     pdfStream(packed, "/Filter /FlateDecode")});
 }
 
 // Every entry under root: content hash for files, target for links.
@@ -193,8 +178,6 @@ private slots:
     void linkAtRewrittenCopyName();
     void tempFolderUnusableForPreview_data();
     void tempFolderUnusableForPreview();
-    void linkAtPreviewImageName();
-    void slowRenderIsAbandoned();
 
 private:
     // Opens the document in a new window; false when it did not open.
@@ -569,16 +552,6 @@ void tst_faults::linkAtRewrittenCopyName() {
     for (const QString& path : changed)
         QVERIFY2(path.startsWith(QLatin1String("tmp/")) && path.endsWith(QLatin1String("(new)")),
                  qPrintable(path));
-
-    // The engine's own rule: a link at the name it writes is replaced.
-    PdfEngine engine;
-    const QString target = m_out + QStringLiteral("/copy.pdf");
-    QVERIFY(QFile::link(m_victim, target));
-    engine.RewriteFile(damaged, target, QString());
-    QCOMPARE(readBytes(m_victim), kVictim);
-    QVERIFY(!QFileInfo(target).isSymLink());
-    engine.OpenDocument(target, QString());
-    QCOMPARE(engine.CountPages(), 3);
 }
 
 void tst_faults::tempFolderUnusableForPreview_data() {
@@ -645,49 +618,6 @@ void tst_faults::tempFolderUnusableForPreview() {
     m_window->lv_ItemClick();
     QCOMPARE(m_window->LblPreviewStatus->text(), QString());
     QVERIFY(!m_window->pdfPreview->pixmap().isNull());
-}
-
-void tst_faults::linkAtPreviewImageName() {
-    QVERIFY(openWindow(m_document));
-    QString planted;
-    m_window->onYield = [&] {
-        // Once the empty temporary file exists, its image's name is known.
-        const QStringList temps = QDir(m_temp).entryList({QStringLiteral("cDg*.tmp")});
-        if (!planted.isEmpty() || temps.isEmpty())
-            return;
-        planted = m_temp + u'/' + temps.first().chopped(4) + QStringLiteral(".jpg");
-        QVERIFY(QFile::link(m_victim, planted));
-    };
-    m_window->lv->setCurrentItem(m_window->lv->topLevelItem(0));
-    m_window->lv_ItemClick();
-    m_window->onYield = nullptr;
-
-    QVERIFY(!planted.isEmpty());
-    QCOMPARE(readBytes(m_victim), kVictim);
-    QVERIFY2(!QFileInfo(planted).isSymLink(), "the link was followed, not replaced");
-    QVERIFY(!QImage(planted).isNull());
-    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
-    QVERIFY(m_services.messages.isEmpty());
-}
-
-void tst_faults::slowRenderIsAbandoned() {
-    const QString document = m_root + QStringLiteral("/docs/Slow.pdf");
-    writeBytes(document, slowPage());
-    const QString image = m_temp + QStringLiteral("/slow.jpg");
-    PdfEngine engine;
-    engine.OpenDocument(document, QString());
-    QCOMPARE(engine.CountPages(), 1);
-    engine.setRenderTimeout(100);
-    QVERIFY_THROWS_EXCEPTION(PdfError, engine.RenderPage(72, 1, 1, image));
-    QVERIFY(!QFileInfo::exists(image));
-    QVERIFY(QDir(m_temp).isEmpty());
-
-    // The engine stays usable: a page that renders in time still renders.
-    PdfEngine other;
-    other.OpenDocument(m_document, QString());
-    other.setRenderTimeout(100000);
-    other.RenderPage(36, 1, 1, image);
-    QVERIFY(!QImage(image).isNull());
 }
 
 int main(int argc, char** argv) {

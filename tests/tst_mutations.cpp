@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <future>
 #include <random>
-#include <sys/stat.h>
 #include <thread>
 
 #ifndef PAGELIFT_CORPUS_DIR
@@ -36,7 +35,7 @@ constexpr int kDeadlineSeconds = 20;
 
 // Valid: a well-formed file with an unusual but allowed structure, whose first
 // page must copy.
-enum class Kind { File, Valid, Directory, Fifo };
+enum class Kind { File, Valid };
 
 const QByteArray kFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
@@ -253,18 +252,15 @@ void tst_mutations::hostileInput_data() {
           buildPdf({"<< /Type /Catalog /Pages 2 0 R /Metadata 6 0 R >>", tree, page,
                     pdfStream(pageContent(1)), kFont, "<< /Type /Metadata >>"}));
 
-    // Not PDF files at all.
-    file(QStringLiteral("zero-byte file"), QByteArray());
+    // Not PDF files at all (an empty file, text, a folder and a named pipe
+    // are among the failures of tst_engine).
     file(QStringLiteral("header only"), "%PDF-1.7\n");
-    file(QStringLiteral("plain text"), "Dear reader,\nthis is not a PDF file.\n");
     file(QStringLiteral("random bytes"), [&] {
         QByteArray bytes(4096, 0);
         for (char& c : bytes)
             c = char(random());
         return bytes;
     }());
-    QTest::newRow("directory named x.pdf") << QByteArray() << int(Kind::Directory);
-    QTest::newRow("named pipe x.pdf") << QByteArray() << int(Kind::Fifo);
 }
 
 void tst_mutations::hostileInput() {
@@ -276,19 +272,7 @@ void tst_mutations::hostileInput() {
     const QString path = dir.filePath(QStringLiteral("x.pdf"));
     const QString outDir = dir.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(outDir));
-    switch (Kind(kind)) {
-    case Kind::File:
-    case Kind::Valid:
-        writeBytes(path, content);
-        break;
-    case Kind::Directory:
-        QVERIFY(QDir().mkdir(path));
-        break;
-    case Kind::Fifo:
-        // A reader blocks on open until a writer comes: the engine must not wait for one.
-        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-        break;
-    }
+    writeBytes(path, content);
 
     std::packaged_task<ProbeOutcome()> task([path, outDir] {
         ProbeOptions options;
@@ -311,8 +295,7 @@ void tst_mutations::hostileInput() {
     QVERIFY2(out.faults.isEmpty(), qPrintable(out.faults.join(QStringLiteral("; "))));
     if (Kind(kind) == Kind::Valid)
         QVERIFY2(!out.outputs.isEmpty(), qPrintable(out.note));
-    if (Kind(kind) == Kind::File || Kind(kind) == Kind::Valid)
-        QVERIFY2(readBytes(path) == content, "the source file was changed");
+    QVERIFY2(readBytes(path) == content, "the source file was changed");
 }
 
 void tst_mutations::cleanupTestCase() {

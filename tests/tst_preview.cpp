@@ -285,11 +285,7 @@ void TestPreview::selectionChangedDuringSecondYield() {
 void TestPreview::linkAtImageNameIsReplaced() {
     QVERIFY(openFixture());
     const QString victim = m_dir->filePath(QStringLiteral("victim.txt"));
-    {
-        QFile file(victim);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("keep");
-    }
+    writeBytes(victim, "keep");
     int yields = 0;
     QString planted;
     m_window->onYield = [&] {
@@ -300,17 +296,18 @@ void TestPreview::linkAtImageNameIsReplaced() {
         if (tmps.size() != 1)
             return;
         planted = m_temp + QLatin1Char('/') + tmps.first().chopped(4) + QLatin1String(".jpg");
-        QFile::link(victim, planted);
+        QVERIFY(QFile::link(victim, planted));
     };
     clickRow(0);
     QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }));
     m_window->onYield = nullptr;
     QVERIFY(!planted.isEmpty());
-    QVERIFY(!QFileInfo(planted).isSymLink());
-    QFile file(victim);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("keep"));
+    QVERIFY2(!QFileInfo(planted).isSymLink(), "the link was followed, not replaced");
+    QCOMPARE(readBytes(victim), QByteArray("keep"));
+    QVERIFY(!QImage(planted).isNull());
     checkShows(1);
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
+    QVERIFY(m_services->messages.isEmpty());
 }
 
 void TestPreview::previewAfterEngineReleased() {
