@@ -36,13 +36,6 @@ QString reasonOf(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-QString pageListText(const QList<int>& pages) {
-    QStringList parts;
-    for (int page : pages)
-        parts << plan::PageListText(page);
-    return parts.join(QLatin1Char(','));
-}
-
 } // namespace
 
 PdfEngine& frmStep1::runEngine() {
@@ -108,12 +101,11 @@ bool frmStep1::extractCombined(const QString& destFolder, const QList<int>& page
         fileName = registry::FileNameFromPath(state.sPdfFile);
         const QString folder = makeDocumentFolder(destFolder, fileName);
         engine.CopyPagesToFile(state.sPdfFile, state.sPdfPassword,
-                               folder + plan::DocumentBaseName(fileName) +
-                                   QStringLiteral("_selected.pdf"),
-                               pageListText(pages));
+                               folder + plan::CombinedFileName(fileName),
+                               plan::PageListText(pages));
     } catch (const std::exception& e) {
         throw RunError(tr("Pages %1 could not be extracted into one file.\n%2")
-                           .arg(pageListText(pages), reasonOf(e)));
+                           .arg(plan::PageListText(pages), reasonOf(e)));
     }
     // The pages count as extracted only once the file holding them is written.
     for (int page : pages) {
@@ -200,7 +192,7 @@ void frmStep1::CmdProcess_Click() {
                 pagesWritten = int(collected.size());
             }
         } else {
-            for (int page = 1; page <= pageCount; ++page) {
+            for (int page : plan::PagesToExtract(plan::ExtractMode::AllPages, pageCount, {})) {
                 if (!extractPage(destFolder, page, pageCount))
                     return;
                 ++pagesWritten;
