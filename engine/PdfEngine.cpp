@@ -1,6 +1,7 @@
 // The public operations, and which parse of a document serves each call. The
 // work is done by the units in src/ (see each one's header):
-//   LoadedDocument  a parse by qpdf, its file's stamp, the repaired copy
+//   LoadedDocument  a parse by qpdf, the stamp of its file, the repaired copy
+//   FileStamp       what tells one version of a file from another
 //   PageList        the page-list text and page ranges
 //   PageCopier      pages into a new file (with ResourcePruner)
 //   AtomicFile      every file written
