@@ -95,7 +95,8 @@ struct PopplerPreload {
         int walked = 0;
         for (int next = kStep; walked < count && !stop; next += kStep) {
             walked = std::min(next, count);
-            std::unique_ptr<Poppler::Page>(loaded->page(walked - 1));
+            // Finding the page is the walk; the page itself is let go.
+            const std::unique_ptr<Poppler::Page> found(loaded->page(walked - 1));
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
