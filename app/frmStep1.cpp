@@ -446,22 +446,12 @@ void frmStep1::restoreFocus(QWidget* widget) {
         widget->setFocus(Qt::OtherFocusReason);
 }
 
-bool frmStep1::ensureEngine(QString* error) {
+void frmStep1::ensureEngine() {
     if (state.objPdf)
-        return true;
-    if (state.sPdfFile.isEmpty()) {
-        if (error)
-            *error = tr("No document is open.");
-        return false;
-    }
+        return;
+    if (state.sPdfFile.isEmpty())
+        throw PdfError(PdfError::Kind::NoDocument, QString(), tr("No document is open."));
     auto engine = std::make_unique<PdfEngine>();
-    try {
-        engine->OpenDocument(state.sPdfFile, state.sPdfPassword);
-    } catch (const PdfError& e) {
-        if (error)
-            *error = QString::fromUtf8(e.what());
-        return false;
-    }
+    engine->OpenDocument(state.sPdfFile, state.sPdfPassword);
     state.objPdf = std::move(engine);
-    return true;
 }

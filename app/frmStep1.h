@@ -132,8 +132,9 @@ private:
     void updateActions();
 
     // Makes sure objPdf holds an engine with sPdfFile loaded (a run releases
-    // it); false, with nothing loaded, when the document cannot be opened.
-    bool ensureEngine(QString* error);
+    // it); throws PdfError, with nothing loaded, when the document cannot be
+    // opened.
+    void ensureEngine();
 
     // Connects the list's click and current-row signals to the preview.
     void setupPreviewSignals();

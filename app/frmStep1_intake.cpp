@@ -21,13 +21,9 @@
 
 namespace {
 
-// The engine reports a missing or wrong password in its reason, the text
-// after the document's name ("Report.pdf: the password is wrong").
 bool wantsPassword(const PdfError& error) {
-    const QString message = QString::fromUtf8(error.what());
-    const int nameEnd = message.lastIndexOf(QLatin1String(": "));
-    const QString reason = nameEnd < 0 ? message : message.mid(nameEnd + 2);
-    return reason.contains(QLatin1String("password"), Qt::CaseInsensitive);
+    return error.kind() == PdfError::Kind::NeedsPassword ||
+           error.kind() == PdfError::Kind::WrongPassword;
 }
 
 } // namespace

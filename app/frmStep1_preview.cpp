@@ -83,24 +83,16 @@ bool showPicture(QLabel* box, const QString& imagePath) {
     return true;
 }
 
-// Puts a failure's reason in the status line, which is one short line: the
-// engine's message without the document's name in front (the window shows
-// that already), shortened to fit, and whole in the tooltip.
-void showFailure(QLabel* status, const QString& reason, const QString& documentPath) {
+// Puts a failure's reason in the status line, which is one short line (the
+// window names the document already), shortened to fit; the whole message
+// goes in the tooltip.
+void showFailure(QLabel* status, const QString& reason, const QString& message) {
     QString text = reason.trimmed();
-    const QString fileName = documentPath.mid(documentPath.lastIndexOf(QLatin1Char('/')) + 1);
-    for (const QString& name : {documentPath, fileName}) {
-        const QString prefix = name + QLatin1String(": ");
-        if (!name.isEmpty() && text.startsWith(prefix)) {
-            text = text.mid(prefix.size());
-            break;
-        }
-    }
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
     status->setText(
         status->fontMetrics().elidedText(text, Qt::ElideRight, status->contentsRect().width()));
-    status->setToolTip(reason);
+    status->setToolTip(message);
 }
 
 } // namespace
@@ -153,19 +145,16 @@ void frmStep1::lv_ItemClick() {
     // Drawn now: a yield may let no paint through, and a slow page holds the
     // event loop while it renders.
     LblPreviewStatus->repaint();
-    QString error;
     try {
         // A run releases the engine when it ends; the preview then loads the
         // document into a new one.
-        if (!ensureEngine(&error)) {
-            showFailure(LblPreviewStatus, error, state.sPdfFile);
-            return;
-        }
+        ensureEngine();
         state.objPdf->GoToPage(page);
         const QString tempFile =
             registry::NewTempFileNameIn(m_tempFolder.path(), QStringLiteral("cDg"));
         if (tempFile.isEmpty()) {
-            showFailure(LblPreviewStatus, tr("The temporary folder is not usable"), QString());
+            const QString reason = tr("The temporary folder is not usable");
+            showFailure(LblPreviewStatus, reason, reason);
             return;
         }
         const QString imagePath = imagePathFor(tempFile);
@@ -180,10 +169,7 @@ void frmStep1::lv_ItemClick() {
             LblPreviewStatus->clear();
             return;
         }
-        if (!ensureEngine(&error)) {
-            showFailure(LblPreviewStatus, error, state.sPdfFile);
-            return;
-        }
+        ensureEngine();
         state.objPdf->RenderPage(72, shownPage, 1, imagePath);
         const int generation = m_intakeGeneration;
         if (!Yield())
@@ -193,12 +179,16 @@ void frmStep1::lv_ItemClick() {
             return;
 
         if (!showPicture(pdfPreview, imagePath)) {
-            showFailure(LblPreviewStatus, tr("Cannot read the page image"), QString());
+            const QString reason = tr("Cannot read the page image");
+            showFailure(LblPreviewStatus, reason, reason);
             return;
         }
         LblPreviewStatus->clear();
-    } catch (const std::exception& e) {
+    } catch (const PdfError& e) {
         // The previous picture stays; the reason replaces the working status.
-        showFailure(LblPreviewStatus, QString::fromUtf8(e.what()), state.sPdfFile);
+        showFailure(LblPreviewStatus, e.reason(), QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        const QString message = QString::fromUtf8(e.what());
+        showFailure(LblPreviewStatus, message, message);
     }
 }

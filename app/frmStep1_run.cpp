@@ -37,13 +37,6 @@ QString reasonOf(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-QString pageListText(const QList<int>& pages) {
-    QStringList parts;
-    for (int page : pages)
-        parts << plan::PageListText(page);
-    return parts.join(QLatin1Char(','));
-}
-
 // A file is there when anything stands at its name, a dangling link included:
 // writing the file would replace it.
 bool isTaken(const QString& path) {
@@ -54,13 +47,7 @@ bool isTaken(const QString& path) {
 } // namespace
 
 PdfEngine& frmStep1::runEngine() {
-    if (!state.objPdf) {
-        QString error;
-        if (!ensureEngine(&error) || !state.objPdf)
-            fail(error.isEmpty()
-                     ? tr("%1 cannot be opened.").arg(QDir::toNativeSeparators(state.sPdfFile))
-                     : error);
-    }
+    ensureEngine();
     return *state.objPdf;
 }
 
@@ -93,18 +80,16 @@ void frmStep1::rewriteToTempCopy() {
 
 QStringList frmStep1::plannedFiles(const QString& documentFolder, const QString& fileName,
                                    bool selectedPages, bool allInOne, int pageCount) const {
+    if (allInOne)
+        return {documentFolder + plan::CombinedFileName(fileName)};
+    QList<bool> rowChecked;
+    for (int i = 0; selectedPages && i < lv->topLevelItemCount(); ++i)
+        rowChecked << (lv->topLevelItem(i)->checkState(0) == Qt::Checked);
     QStringList files;
-    if (allInOne) {
-        files << documentFolder + plan::DocumentBaseName(fileName) +
-                     QStringLiteral("_selected.pdf");
-    } else if (selectedPages) {
-        for (int i = 1; i <= lv->topLevelItemCount(); ++i)
-            if (lv->topLevelItem(i - 1)->checkState(0) == Qt::Checked)
-                files << documentFolder + plan::PageFileName(fileName, i);
-    } else {
-        for (int page = 1; page <= pageCount; ++page)
-            files << documentFolder + plan::PageFileName(fileName, page);
-    }
+    const auto mode =
+        selectedPages ? plan::ExtractMode::SelectedPages : plan::ExtractMode::AllPages;
+    for (int page : plan::PagesToExtract(mode, pageCount, rowChecked))
+        files << documentFolder + plan::PageFileName(fileName, page);
     return files;
 }
 
@@ -192,8 +177,8 @@ frmStep1::PageStep frmStep1::extractCombined(const QString& destFolder, const QL
         return PageStep::Stopped;
     try {
         const QString fileName = registry::FileNameFromPath(state.sPdfFile);
-        const QString target = destFolder + plan::DocumentFolderPart(fileName) +
-                               plan::DocumentBaseName(fileName) + QStringLiteral("_selected.pdf");
+        const QString target =
+            destFolder + plan::DocumentFolderPart(fileName) + plan::CombinedFileName(fileName);
         if (!mayReplace(target))
             return m_closing ? PageStep::Closed : PageStep::Kept;
         if (m_closing)
@@ -201,10 +186,11 @@ frmStep1::PageStep frmStep1::extractCombined(const QString& destFolder, const QL
         PdfEngine& engine = runEngine();
         engine.OpenDocument(state.sPdfFile, state.sPdfPassword);
         makeDocumentFolder(destFolder, fileName);
-        engine.CopyPagesToFile(state.sPdfFile, state.sPdfPassword, target, pageListText(pages));
+        engine.CopyPagesToFile(state.sPdfFile, state.sPdfPassword, target,
+                               plan::PageListText(pages));
     } catch (const std::exception& e) {
         throw RunError(tr("Pages %1 could not be extracted into one file.\n%2")
-                           .arg(pageListText(pages), reasonOf(e)));
+                           .arg(plan::PageListText(pages), reasonOf(e)));
     }
     // The pages count as extracted only once the file holding them is written.
     for (int page : pages) {
@@ -345,7 +331,7 @@ void frmStep1::CmdProcess_Click() {
                     counted(step);
             }
         } else {
-            for (int page = 1; page <= pageCount; ++page)
+            for (int page : plan::PagesToExtract(plan::ExtractMode::AllPages, pageCount, {}))
                 if (!counted(extractPage(destFolder, page, pageCount)))
                     break;
         }

@@ -1,5 +1,6 @@
 #include "AppInfo.h"
 #include "CommandLine.h"
+#include "PdfEngine.h"
 #include "QtWindowServices.h"
 #include "frmStep1.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char* argv[]) {
     case commandline::Action::OpenWindow:
         break;
     }
+
+    PdfEngine::tuneProcessHeap();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(AppInfo::Title));

@@ -14,6 +14,7 @@
 // process's peak resident memory; bytes= and files= what the run wrote;
 // pause_ms= the longest the window went without handling its events.
 
+#include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
 #include "frmStep1.h"
@@ -338,6 +339,8 @@ int usage() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // As the program's main() does.
+    PdfEngine::tuneProcessHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,11 +5,43 @@
 #include <memory>
 #include <stdexcept>
 
-// Every failure of the engine: its what() is a sentence a user can read, naming
-// the file and the reason ("Report.pdf: not a PDF file").
+// Every failure of the engine. what() is a sentence a user can read, naming
+// the file and the reason ("Report.pdf: not a PDF file"); callers decide by
+// kind(), never by the text, and show reason() where the file is named
+// already.
 class PdfError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind {
+        NeedsPassword,   // protected, and opened without a password
+        WrongPassword,   // protected, and the password given does not open it
+        NotPdf,          // not a PDF file (also a folder, a named pipe, ...)
+        NoSuchFile,      // nothing of that name
+        ReadFailed,      // the system refused to read it
+        Damaged,         // damaged beyond repair (or a repair that does not hold)
+        Unsupported,     // uses a feature the engine does not support
+        OutOfRange,      // a page the document does not have
+        InvalidArgument, // a page list, image format, resolution or name that is not one
+        RenderTimeout,   // a page took longer to render than the render timeout
+        RenderFailed,    // a page that cannot be drawn
+        WriteFailed,     // the destination cannot be written
+        NoDocument,      // no document is loaded
+        Other,           // anything else a library reported (its own text)
+    };
+
+    // file is the document (or destination) the error is about, as the
+    // caller gave it; what() names its file name, or is the reason alone
+    // when file is empty.
+    PdfError(Kind kind, const QString& file, const QString& reason);
+
+    Kind kind() const { return m_kind; }
+    QString file() const { return m_file; }
+    // The sentence without the file name ("not a PDF file").
+    QString reason() const { return m_reason; }
+
+private:
+    Kind m_kind;
+    QString m_file;
+    QString m_reason;
 };
 
 // One loaded PDF document with a current page. Structure work (load, count,
@@ -18,6 +50,13 @@ public:
 // temporary file in the destination's folder and renamed into place, so a
 // failure never leaves a half-written file and a link planted at the
 // destination's name is replaced, not followed.
+//
+// Effects on the whole process: the first render or preload silences
+// Poppler's messages for good (Poppler has one message handler per process);
+// a render abandoned at its timeout, and a preload still opening a document
+// when its engine goes, run on to their end on threads of their own, holding
+// only their own Poppler document. Heap tuning is the program's choice:
+// main() calls tuneProcessHeap().
 class PdfEngine {
 public:
     PdfEngine();
@@ -26,8 +65,10 @@ public:
     PdfEngine& operator=(const PdfEngine&) = delete;
 
     // Loads the document at path (password may be empty). Opening the document
-    // that is already loaded, unchanged on disk (same size and modification
-    // time), reuses the parsed document. The current page becomes 1.
+    // that is already loaded reuses the parsed document while the file is the
+    // one parsed (the same file, size and modification time to the
+    // nanosecond); so do CopyPagesToFile and RewriteFile of that path, each
+    // checking the file anew. The current page becomes 1.
     void OpenDocument(const QString& path, const QString& password);
 
     // Page count of the loaded document.
@@ -38,22 +79,27 @@ public:
 
     // Writes page of the loaded document as a JPEG image at path, at dpi dots
     // per inch. format must be 1 (JPEG). A render that runs longer than the
-    // render timeout is abandoned with a PdfError.
+    // render timeout is abandoned with a PdfError. The image is readable by
+    // its owner only: it shows a page of a document that may be protected.
     void RenderPage(int dpi, int page, int format, const QString& path);
 
     // Writes a new PDF at destination holding the pages that the page-list
     // text names ("7", or "2,5,9" in that order) of the source file, with
     // their annotations, links and form fields, page labels renumbered, the
     // document information and the source's encryption. Resources are pruned
-    // to what the copied pages use.
-    void CopyPagesToFile(const QString& source, const QString& password,
-                         const QString& destination, const QString& pages);
+    // to what the copied pages use; broken annotations, and links to pages
+    // the new file does not hold, are left out. The file gets the permissions
+    // of any new file of the user's (0666 less the umask).
+    void CopyPagesToFile(const QString& source, const QString& password, const QString& destination,
+                         const QString& pages);
 
     // Kind 2: how the loaded document was read: 1 cleanly, 3 damaged and
     // reconstructed. Other kinds answer 0.
     int QueryDocumentInfo(int kind) const;
 
-    // Writes a clean, repaired copy of source with the same pages at destination.
+    // Writes a clean, repaired copy of source with the same pages at
+    // destination, readable by its owner only (it holds every page of a
+    // document that may be protected).
     void RewriteFile(const QString& source, const QString& destination, const QString& password);
 
     // How long one RenderPage may take before it is abandoned (milliseconds).
@@ -62,6 +108,12 @@ public:
     // How many times a document has been parsed by this object (for tests of
     // the reuse of a loaded document).
     int parseCount() const;
+
+    // Keeps the large buffers that writing a copy gathers streams in inside
+    // the heap, instead of a fresh mapping for each (a third of the time of
+    // copying pages with large images). Changes the allocator of the whole
+    // process, once; the program's main() calls it before any engine is made.
+    static void tuneProcessHeap();
 
 private:
     struct Impl;

@@ -8,7 +8,7 @@
 // environment variable of that name). PAGELIFT_CORPUS_SHARD="k/n" takes every
 // n-th file starting at the k-th, so that CTest can run parts in parallel.
 
-#include "PdfEngine.h"
+#include "EngineProbe.h"
 #include "ScriptedServices.h"
 #include "frmStep1.h"
 
@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -102,135 +101,16 @@ QList<ManifestRow> readManifest(const QString& dir) {
     return rows;
 }
 
-// Mean absolute difference of two renders in grey levels, after scaling the
-// second to the first's size; -1 when their shapes differ by more than a pixel
-// of rounding.
-double renderDifference(const QImage& a, const QImage& b) {
-    if (a.isNull() || b.isNull())
-        return -1;
-    if (qAbs(a.width() - b.width()) > 1 || qAbs(a.height() - b.height()) > 1)
-        return -1;
-    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
-    const QImage gb = b.scaled(a.size()).convertToFormat(QImage::Format_Grayscale8);
-    qint64 sum = 0;
-    for (int y = 0; y < ga.height(); ++y) {
-        const uchar* pa = ga.constScanLine(y);
-        const uchar* pb = gb.constScanLine(y);
-        for (int x = 0; x < ga.width(); ++x)
-            sum += qAbs(int(pa[x]) - int(pb[x]));
-    }
-    return double(sum) / (qint64(ga.width()) * ga.height());
-}
-
-// What one file did in the engine. Faults fail the file; the rest is counted.
-struct FileOutcome {
-    bool opened = false;
-    int pages = -1;
-    QString error;                // the PdfError of a file that did not open
-    QStringList faults;           // broken promises
-    QStringList outputs;          // one-page copies written
-    int copyErrors = 0;           // clear errors while copying a page of a file that opened
-    QString copyErrorText;        // the last of them
-    int renderSkipped = 0;        // the source page itself does not render
-    QStringList mismatches;       // copies that do not render like their source page
-    double largestDifference = 0; // of the renders that matched
-};
-
-bool namesFile(const QString& message, const QString& path) {
-    return !message.trimmed().isEmpty() && message.contains(QFileInfo(path).fileName());
-}
-
-// Runs in a worker thread, so that the caller can give up on a file that hangs.
-FileOutcome exerciseFile(const QString& path, const QString& workDir) {
-    FileOutcome out;
-    PdfEngine engine;
-    try {
-        engine.OpenDocument(path, QString());
-        out.pages = engine.CountPages();
-        out.opened = true;
-    } catch (const PdfError& e) {
-        out.error = QString::fromUtf8(e.what());
-        if (!namesFile(out.error, path))
-            out.faults << QStringLiteral("unclear error: \"%1\"").arg(out.error);
-        return out;
-    } catch (const std::exception& e) {
-        out.faults << QStringLiteral("not a PdfError: %1").arg(QString::fromUtf8(e.what()));
-        return out;
-    }
-    if (out.pages < 0)
-        out.faults << QStringLiteral("negative page count %1").arg(out.pages);
-
-    QList<int> pages;
-    if (out.pages >= 1)
-        pages << 1;
-    if (out.pages > 1)
-        pages << out.pages;
-    for (int page : pages) {
-        const QString copy = workDir + QStringLiteral("/page%1.pdf").arg(page);
-        try {
-            engine.CopyPagesToFile(path, QString(), copy, QString::number(page));
-        } catch (const PdfError& e) {
-            ++out.copyErrors;
-            out.copyErrorText = QString::fromUtf8(e.what());
-            if (!namesFile(QString::fromUtf8(e.what()), path))
-                out.faults << QStringLiteral("unclear copy error: \"%1\"").arg(e.what());
-            if (QFileInfo::exists(copy))
-                out.faults << QStringLiteral("page %1: failed copy left a file").arg(page);
-            continue;
-        } catch (const std::exception& e) {
-            out.faults << QStringLiteral("copy: not a PdfError: %1").arg(e.what());
-            continue;
-        }
-        out.outputs << copy;
-        PdfEngine reread;
-        try {
-            reread.OpenDocument(copy, QString());
-            if (reread.CountPages() != 1)
-                out.faults << QStringLiteral("copy of page %1 has %2 pages")
-                                  .arg(page)
-                                  .arg(reread.CountPages());
-        } catch (const std::exception& e) {
-            out.faults
-                << QStringLiteral("copy of page %1 does not open: %2").arg(page).arg(e.what());
-            continue;
-        }
-
-        const QString sourceImage = workDir + QStringLiteral("/source%1.jpg").arg(page);
-        const QString copyImage = workDir + QStringLiteral("/copy%1.jpg").arg(page);
-        try {
-            engine.RenderPage(kCompareDpi, page, 1, sourceImage);
-        } catch (const PdfError&) {
-            ++out.renderSkipped; // Poppler cannot draw the source: nothing to compare with
-            continue;
-        } catch (const std::exception& e) {
-            out.faults << QStringLiteral("render: not a PdfError: %1").arg(e.what());
-            continue;
-        }
-        try {
-            reread.RenderPage(kCompareDpi, 1, 1, copyImage);
-        } catch (const std::exception& e) {
-            out.mismatches << QStringLiteral("page %1: source renders, copy does not (%2)")
-                                  .arg(page)
-                                  .arg(e.what());
-            continue;
-        }
-        const double diff = renderDifference(QImage(sourceImage), QImage(copyImage));
-        if (diff >= 0 && diff <= kRenderTolerance)
-            out.largestDifference = qMax(out.largestDifference, diff);
-        if (diff < 0 || diff > kRenderTolerance)
-            out.mismatches << QStringLiteral("page %1: render difference %2")
-                                  .arg(page)
-                                  .arg(diff < 0 ? QStringLiteral("(size)")
-                                                : QString::number(diff, 'f', 1));
-    }
-
-    // Nothing but the copies and the renders may be left in the folder.
-    const QStringList left = QDir(workDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : left) {
-        if (!name.endsWith(QLatin1String(".jpg")) && !out.outputs.contains(workDir + u'/' + name))
-            out.faults << QStringLiteral("stray file %1").arg(name);
-    }
-    return out;
+// Runs in a worker thread, so that the caller can give up on a file that
+// hangs: the first and the last page copied, each copy checked and rendered
+// against its source page.
+ProbeOutcome exerciseFile(const QString& path, const QString& workDir) {
+    ProbeOptions options;
+    options.copyLastPage = true;
+    options.compareRenders = true;
+    options.renderDpi = kCompareDpi;
+    options.renderTolerance = kRenderTolerance;
+    return probeEngine(path, workDir, options);
 }
 
 } // namespace
@@ -317,9 +197,9 @@ void tst_corpus::corpusFile() {
 
     // The work runs in its own thread so that a file that hangs the engine is
     // reported by name instead of stopping the whole test.
-    std::packaged_task<FileOutcome()> task(
+    std::packaged_task<ProbeOutcome()> task(
         [row, path, workDir] { return exerciseFile(path, workDir); });
-    std::future<FileOutcome> result = task.get_future();
+    std::future<ProbeOutcome> result = task.get_future();
     std::thread worker(std::move(task));
     if (result.wait_for(std::chrono::seconds(kDeadlineSeconds)) != std::future_status::ready) {
         // The stuck thread cannot be stopped: it is left to spin, the other
@@ -333,7 +213,7 @@ void tst_corpus::corpusFile() {
             qPrintable(QStringLiteral("HANG: more than %1 s in the engine").arg(kDeadlineSeconds)));
     }
     worker.join();
-    FileOutcome out = result.get();
+    ProbeOutcome out = result.get();
 
     if (out.opened) {
         ++m_opened;
@@ -362,16 +242,16 @@ void tst_corpus::corpusFile() {
     } else if (out.faults.isEmpty()) {
         ++m_clearErrors;
         // The reason without the file name, to group the errors.
-        QString kind = out.error;
+        QString kind = out.openError;
         kind.remove(QFileInfo(path).fileName())
             .remove(QRegularExpression(QStringLiteral("^[:\\s]+")));
         ++m_errorKinds[kind.left(80)];
         if (row.pdfinfoOk)
-            m_popplerOnly << QStringLiteral("%1: %2").arg(row.path, out.error);
+            m_popplerOnly << QStringLiteral("%1: %2").arg(row.path, out.openError);
         // Files that qpdf accepts must open; a password-protected file needs its password.
         if (row.classOk)
-            out.faults
-                << QStringLiteral("qpdf accepts this file, the engine says \"%1\"").arg(out.error);
+            out.faults << QStringLiteral("qpdf accepts this file, the engine says \"%1\"")
+                              .arg(out.openError);
     }
     m_copies += out.outputs.size();
     m_copyErrors += out.copyErrors;

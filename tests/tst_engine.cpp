@@ -1,12 +1,13 @@
+#include "HandWrittenPdf.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
+#include "PeerTools.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,8 @@
 #include <memory>
 
 #include <sys/stat.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -44,49 +47,150 @@ bool showsNumber(QPDFObjectHandle page, int n) {
     return contentOf(page).contains(QStringLiteral("(%1) Tj").arg(n));
 }
 
-QString tool(const char* name) {
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
+const QByteArray kHelvetica =
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
 
-// The image pdftoppm makes of one page, as PPM bytes.
-QByteArray renderWithPdftoppm(const QString& pdf, int page, const QString& workDir,
-                              const QString& password = QString()) {
-    const QString prefix = workDir + QStringLiteral("/render");
-    QStringList args{QStringLiteral("-r"),         QStringLiteral("30"), QStringLiteral("-f"),
-                     QString::number(page),        QStringLiteral("-l"), QString::number(page),
-                     QStringLiteral("-singlefile")};
-    if (!password.isEmpty())
-        args << QStringLiteral("-upw") << password;
-    args << pdf << prefix;
-    QProcess p;
-    p.start(tool("pdftoppm"), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QByteArray();
-    QFile f(prefix + QStringLiteral(".ppm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray bytes = f.readAll();
-    f.remove();
+// Bytes that do not compress, so that an image is as large as it says.
+QByteArray noise(int size, unsigned seed) {
+    QByteArray bytes(size, 0);
+    for (char& c : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
     return bytes;
 }
 
-int qpdfCheck(const QString& pdf) {
-    QProcess p;
-    p.start(tool("qpdf"), {QStringLiteral("--check"), pdf});
-    if (!p.waitForFinished(60000))
-        return -1;
-    return p.exitCode();
+// pages pages that all inherit one /Resources from the page tree: a font and
+// one image per page (Im1 ... ImN, 3 kB each); page n draws image n.
+QByteArray inheritedResources(int pages) {
+    QList<QByteArray> b;
+    QByteArray kids, images;
+    const int firstPage = 4, firstContent = firstPage + pages, firstImage = firstContent + pages;
+    for (int n = 1; n <= pages; ++n) {
+        kids += QByteArray::number(firstPage + n - 1) + " 0 R ";
+        images +=
+            "/Im" + QByteArray::number(n) + ' ' + QByteArray::number(firstImage + n - 1) + " 0 R ";
+    }
+    b << "<< /Type /Catalog /Pages 2 0 R >>"
+      << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) +
+             " /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> /XObject << " + images +
+             ">> >> >>"
+      << kHelvetica;
+    for (int n = 1; n <= pages; ++n)
+        b << "<< /Type /Page /Parent 2 0 R /Contents " + QByteArray::number(firstContent + n - 1) +
+                 " 0 R >>";
+    for (int n = 1; n <= pages; ++n)
+        b << pdfStream("q 300 0 0 300 150 250 cm /Im" + QByteArray::number(n) +
+                       " Do Q BT /F1 36 Tf 72 700 Td (Page " + QByteArray::number(n) + ") Tj ET");
+    for (int n = 1; n <= pages; ++n)
+        b << pdfStream(noise(32 * 32 * 3, unsigned(n)),
+                       "/Type /XObject /Subtype /Image /Width 32 /Height 32 "
+                       "/ColorSpace /DeviceRGB /BitsPerComponent 8");
+    return buildPdf(b);
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+// Two pages sharing one resource dictionary. Page 1 shows only the form X,
+// which has resources of its own without a font, yet sets its text in F1: a
+// font that viewers may look for in the page's resources. Page 2 uses F2.
+// The form Y is used by no page.
+QByteArray formLackingAFont() {
+    return buildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 5 0 R "
+         "/Contents 6 0 R >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 5 0 R "
+         "/Contents 7 0 R >>",
+         "<< /Font << /F1 8 0 R /F2 8 0 R >> /XObject << /X 9 0 R /Y 10 0 R >> >>",
+         pdfStream("q /X Do Q"), pdfStream("BT /F2 36 Tf 72 600 Td (Two) Tj ET"), kHelvetica,
+         pdfStream("BT /F1 36 Tf 72 600 Td (From the page) Tj ET",
+                   "/Type /XObject /Subtype /Form /BBox [0 0 612 792] "
+                   "/Resources << /ProcSet [/PDF /Text] >>"),
+         pdfStream("0 0 1 rg 10 10 50 50 re f",
+                   "/Type /XObject /Subtype /Form /BBox [0 0 612 792]")});
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// Two pages; page 1's /Annots is annots (objects 7 on as extra), and names a
+// text note (object 5) and, with a form, the text field of object 6. Object
+// 4 is page 2.
+QByteArray withAnnotations(const QByteArray& annots, bool form,
+                           const QList<QByteArray>& extra = {}) {
+    QList<QByteArray> b{
+        form ? "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R] >> >>"
+             : "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 612 792] >>",
+        "<< /Type /Page /Parent 2 0 R /Annots " + annots + " >>",
+        "<< /Type /Page /Parent 2 0 R >>",
+        "<< /Type /Annot /Subtype /Text /Rect [100 100 120 120] /Contents (A note) >>",
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Pagelift) "
+        "/Rect [100 500 300 520] /P 3 0 R >>"};
+    return buildPdf(b + extra);
+}
+
+QStringList annotationSubtypes(QPDFObjectHandle page) {
+    QStringList subtypes;
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    for (int i = 0; annots.isArray() && i < annots.getArrayNItems(); ++i) {
+        QPDFObjectHandle annotation = annots.getArrayItem(i);
+        subtypes << (annotation.isDictionary()
+                         ? QString::fromStdString(annotation.getKey("/Subtype").getName())
+                         : QStringLiteral("(not a dictionary)"));
+    }
+    return subtypes;
+}
+
+// Three pages (objects 3, 4, 5); page 1 holds links named by /NM: to page 2
+// and page 3 by explicit destinations (L2 by /Dest, L3 by a GoTo action), by
+// named destinations (N2 through the catalog's /Dests, N3 through the name
+// tree), to itself (Self), to a web address (U), to a name nobody defines
+// (Nowhere) and one already dead in the source (Dead).
+QByteArray linkedPages() {
+    const auto link = [](const char* name, const QByteArray& target) {
+        return "<< /Type /Annot /Subtype /Link /NM (" + QByteArray(name) +
+               ") /Rect [72 72 144 96] " + target + " >>";
+    };
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] ";
+    return buildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R /Dests << /two [4 0 R /Fit] >> "
+         "/Names << /Dests << /Names [(three) [5 0 R /Fit]] >> >> >>",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+         page + "/Annots [" + link("L2", "/Dest [4 0 R /XYZ 0 792 0]") +
+             link("L3", "/A << /S /GoTo /D [5 0 R /Fit] >>") + link("N2", "/Dest /two") +
+             link("N3", "/A << /S /GoTo /D (three) >>") + link("Self", "/Dest [3 0 R /Fit]") +
+             link("U", "/A << /S /URI /URI (https://example.org/) >>") +
+             link("Nowhere", "/Dest /nowhere") + link("Dead", "/Dest [null /Fit]") + "] >>",
+         page + ">>", page + ">>"});
+}
+
+// The links of page as "name>n" (n: the page of the file they lead to, ?
+// for none) or "name" for a link that leads out of the document.
+QStringList linksOf(QPDF& pdf, QPDFObjectHandle page) {
+    std::map<QPDFObjGen, int> pageNumber;
+    int n = 0;
+    for (const QPDFObjectHandle& p : pdf.getAllPages())
+        pageNumber[p.getObjGen()] = ++n;
+    QStringList links;
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    for (int i = 0; annots.isArray() && i < annots.getArrayNItems(); ++i) {
+        QPDFObjectHandle link = annots.getArrayItem(i);
+        QString text = QString::fromStdString(link.getKey("/NM").getUTF8Value());
+        QPDFObjectHandle dest = link.getKey("/Dest");
+        QPDFObjectHandle action = link.getKey("/A");
+        if (dest.isNull() && action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
+            dest = action.getKey("/D");
+        if (!dest.isNull()) {
+            const auto target = dest.isArray() && dest.getArrayNItems() > 0
+                                    ? pageNumber.find(dest.getArrayItem(0).getObjGen())
+                                    : pageNumber.end();
+            text += target == pageNumber.end() ? QStringLiteral(">?")
+                                               : QStringLiteral(">%1").arg(target->second);
+        }
+        links << text;
+    }
+    return links;
+}
+
+std::set<std::string> keysOf(QPDFObjectHandle dict) {
+    return dict.isDictionary() ? dict.getKeys() : std::set<std::string>();
 }
 
 // A page whose drawing takes a long time: many thousands of small fills.
@@ -107,6 +211,8 @@ void writeSlowPage(const QString& path) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(PdfError::Kind)
+
 class tst_engine : public QObject {
     Q_OBJECT
 
@@ -117,12 +223,21 @@ private slots:
     void failures();
     void everyPageCopiesFaithfully();
     void reopeningUnchangedFileReusesParse();
+    void fileReplacedAfterOpenIsParsedAgain();
     void sharedResourcesArePruned();
+    void prunedToWhatThePageUses_data();
+    void prunedToWhatThePageUses();
+    void brokenAnnotationsAreLeftOut_data();
+    void brokenAnnotationsAreLeftOut();
+    void linksLeadToPagesOfTheNewFile_data();
+    void linksLeadToPagesOfTheNewFile();
     void formLinksLabelsAndInfoSurvive();
     void pageListKeepsItsOrder();
     void encryptionIsKept();
     void damagedFileIsReportedAndRewritten();
     void writesReplaceWhatIsAtTheDestination();
+    void writtenFilesGetTheirPermissions_data();
+    void writtenFilesGetTheirPermissions();
     void rendersPagesAsJpeg_data();
     void rendersPagesAsJpeg();
     void slowRenderIsAbandoned();
@@ -159,15 +274,18 @@ void tst_engine::opensCountsAndGoesToPages() {
     QCOMPARE(QPDFObjectHandle(pdf->getAllPages().at(0)).getKey("/Rotate").getIntValueAsInt(), 90);
 }
 
-// Each failure comes out as one PdfError whose message names the file and
-// the reason, and leaves nothing in the output folder.
+// Each failure comes out as one PdfError of its kind, about the file given
+// (the document, or the destination of a write), whose message names that
+// file and the reason; it leaves nothing in the output folder.
 void tst_engine::failures_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("argument");
+    QTest::addColumn<PdfError::Kind>("kind");
     QTest::addColumn<QString>("message");
 
+    using Kind = PdfError::Kind;
     const QString open = QStringLiteral("open");
     const QString goTo = QStringLiteral("goto");
     const QString render = QStringLiteral("render");
@@ -175,61 +293,64 @@ void tst_engine::failures_data() {
     const QString copyTo = QStringLiteral("copyto");
 
     QTest::newRow("missing file") << "Missing.pdf"
-                                  << "" << open << ""
+                                  << "" << open << "" << Kind::NoSuchFile
                                   << "Missing.pdf: no such file";
     QTest::newRow("text file") << "Notes.pdf"
-                               << "" << open << ""
-                               << "Notes.pdf: not a PDF file";
+                               << "" << open << "" << Kind::NotPdf << "Notes.pdf: not a PDF file";
     QTest::newRow("zero bytes") << "Empty.pdf"
-                                << "" << open << ""
-                                << "Empty.pdf: not a PDF file";
+                                << "" << open << "" << Kind::NotPdf << "Empty.pdf: not a PDF file";
     QTest::newRow("PNG renamed") << "Picture.pdf"
-                                 << "" << open << ""
+                                 << "" << open << "" << Kind::NotPdf
                                  << "Picture.pdf: not a PDF file";
     QTest::newRow("folder") << "Folder.pdf"
-                            << "" << open << ""
-                            << "Folder.pdf: is a folder";
+                            << "" << open << "" << Kind::NotPdf << "Folder.pdf: is a folder";
     QTest::newRow("named pipe") << "Pipe.pdf"
-                                << "" << open << ""
-                                << "Pipe.pdf: not a PDF file";
-    QTest::newRow("truncated beyond repair") << "Truncated.pdf"
-                                             << "" << open << ""
-                                             << "Truncated.pdf: the file is damaged beyond repair";
+                                << "" << open << "" << Kind::NotPdf << "Pipe.pdf: not a PDF file";
+    QTest::newRow("unreadable") << "Unreadable.pdf"
+                                << "" << open << "" << Kind::ReadFailed
+                                << "Unreadable.pdf: cannot be read";
+    QTest::newRow("truncated beyond repair")
+        << "Truncated.pdf"
+        << "" << open << "" << Kind::Damaged << "Truncated.pdf: the file is damaged beyond repair";
     QTest::newRow("password needed") << "Locked.pdf"
-                                     << "" << open << ""
+                                     << "" << open << "" << Kind::NeedsPassword
                                      << "Locked.pdf: a password is required to open this document";
-    QTest::newRow("wrong password") << "Locked.pdf"
-                                    << "guess" << open << ""
-                                    << "Locked.pdf: the password is wrong";
+    QTest::newRow("wrong password")
+        << "Locked.pdf"
+        << "guess" << open << "" << Kind::WrongPassword << "Locked.pdf: the password is wrong";
+    QTest::newRow("no document") << ""
+                                 << "" << QStringLiteral("count") << "" << Kind::NoDocument
+                                 << "no document is loaded";
     for (const char* page : {"0", "-1", "4"}) {
         const QString expected = QStringLiteral("Report.pdf: page %1 is out of range (1 to 3)")
                                      .arg(QString::fromLatin1(page));
         QTest::addRow("go to page %s", page) << "Report.pdf"
-                                             << "" << goTo << page << expected;
-        QTest::addRow("render page %s", page) << "Report.pdf"
-                                              << "" << render << page << expected;
+                                             << "" << goTo << page << Kind::OutOfRange << expected;
+        QTest::addRow("render page %s", page)
+            << "Report.pdf"
+            << "" << render << page << Kind::OutOfRange << expected;
         QTest::addRow("copy page %s", page) << "Report.pdf"
-                                            << "" << copy << page << expected;
+                                            << "" << copy << page << Kind::OutOfRange << expected;
     }
-    QTest::newRow("copy pages 2,4") << "Report.pdf"
-                                    << "" << copy << "2,4"
-                                    << "Report.pdf: page 4 is out of range (1 to 3)";
+    QTest::newRow("copy pages 2,4")
+        << "Report.pdf"
+        << "" << copy << "2,4" << Kind::OutOfRange << "Report.pdf: page 4 is out of range (1 to 3)";
     for (const char* list : {"", "x", "2-3", "1,,2", "1;2", "+1", "1.0"})
         QTest::addRow("page list \"%s\"", list)
             << "Report.pdf"
-            << "" << copy << list << "is not a list of page numbers";
-    QTest::newRow("destination folder missing") << "Report.pdf"
-                                                << "" << copyTo << "missing/p1.pdf"
-                                                << "does not exist";
-    QTest::newRow("destination folder is a file") << "Report.pdf"
-                                                  << "" << copyTo << "file.txt/p1.pdf"
-                                                  << "is not a folder";
-    QTest::newRow("destination is a folder") << "Report.pdf"
-                                             << "" << copyTo << "sub"
-                                             << "sub: a folder of that name is in the way";
+            << "" << copy << list << Kind::InvalidArgument << "is not a list of page numbers";
+    QTest::newRow("destination folder missing")
+        << "Report.pdf"
+        << "" << copyTo << "missing/p1.pdf" << Kind::WriteFailed << "p1.pdf: the folder";
+    QTest::newRow("destination folder is a file")
+        << "Report.pdf"
+        << "" << copyTo << "file.txt/p1.pdf" << Kind::WriteFailed << "is not a folder";
+    QTest::newRow("destination is a folder")
+        << "Report.pdf"
+        << "" << copyTo << "sub" << Kind::WriteFailed << "sub: a folder of that name is in the way";
     QTest::newRow("render format 2") << "Report.pdf"
                                      << "" << QStringLiteral("format") << "2"
-                                     << "image format 2 is not supported";
+                                     << Kind::InvalidArgument << "image format 2 is not supported";
 }
 
 void tst_engine::failures() {
@@ -237,6 +358,7 @@ void tst_engine::failures() {
     QFETCH(QString, password);
     QFETCH(QString, operation);
     QFETCH(QString, argument);
+    QFETCH(PdfError::Kind, kind);
     QFETCH(QString, message);
 
     fixtures::writeNumberedPages(in(QStringLiteral("Report.pdf")), 3);
@@ -249,6 +371,11 @@ void tst_engine::failures() {
     QVERIFY(png.save(in(QStringLiteral("Picture.pdf")), "PNG"));
     QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("Folder.pdf")));
     QCOMPARE(::mkfifo(QFile::encodeName(in(QStringLiteral("Pipe.pdf"))).constData(), 0600), 0);
+    QFile::copy(in(QStringLiteral("Report.pdf")), in(QStringLiteral("Unreadable.pdf")));
+    QVERIFY(QFile::setPermissions(in(QStringLiteral("Unreadable.pdf")), QFileDevice::WriteOwner));
+    if (kind == PdfError::Kind::ReadFailed &&
+        QFile(in(QStringLiteral("Unreadable.pdf"))).open(QIODevice::ReadOnly))
+        QSKIP("permissions do not bind this process (root)");
     writeBytes(in(QStringLiteral("Truncated.pdf")),
                readBytes(in(QStringLiteral("Report.pdf"))).left(40));
     writeBytes(out(QStringLiteral("file.txt")), "in the way");
@@ -257,23 +384,38 @@ void tst_engine::failures() {
         QDir(outDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     PdfEngine engine;
-    const QString path = in(file);
+    const QString path = file.isEmpty() ? QString() : in(file);
+    QString about = path; // the file the error is about
     try {
+        if (operation == QLatin1String("count")) {
+            engine.CountPages();
+            QFAIL("no PdfError was thrown");
+        }
         engine.OpenDocument(path, password);
-        if (operation == QLatin1String("goto"))
+        if (operation == QLatin1String("goto")) {
             engine.GoToPage(argument.toInt());
-        else if (operation == QLatin1String("render"))
+        } else if (operation == QLatin1String("render")) {
             engine.RenderPage(72, argument.toInt(), 1, out(QStringLiteral("preview.jpg")));
-        else if (operation == QLatin1String("format"))
-            engine.RenderPage(72, 1, argument.toInt(), out(QStringLiteral("preview.jpg")));
-        else if (operation == QLatin1String("copy"))
+        } else if (operation == QLatin1String("format")) {
+            about = out(QStringLiteral("preview.jpg"));
+            engine.RenderPage(72, 1, argument.toInt(), about);
+        } else if (operation == QLatin1String("copy")) {
             engine.CopyPagesToFile(path, password, out(QStringLiteral("p.pdf")), argument);
-        else if (operation == QLatin1String("copyto"))
-            engine.CopyPagesToFile(path, password, out(argument), QStringLiteral("1"));
+        } else if (operation == QLatin1String("copyto")) {
+            about = out(argument);
+            engine.CopyPagesToFile(path, password, about, QStringLiteral("1"));
+        }
         QFAIL("no PdfError was thrown");
     } catch (const PdfError& e) {
         const QString what = QString::fromUtf8(e.what());
         QVERIFY2(what.contains(message), qPrintable(what));
+        QCOMPARE(e.kind(), kind);
+        QCOMPARE(e.file(), about);
+        // The message is the file's name and the reason, the reason alone
+        // without a file.
+        QCOMPARE(what, about.isEmpty()
+                           ? e.reason()
+                           : QFileInfo(about).fileName() + QStringLiteral(": ") + e.reason());
     }
     QCOMPARE(QDir(outDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              before);
@@ -293,9 +435,9 @@ void tst_engine::everyPageCopiesFaithfully() {
         engine.CopyPagesToFile(source, QString(), copy, QString::number(page));
         QCOMPARE(qpdfCheck(copy), 0);
         QCOMPARE(inspect(copy)->getAllPages().size(), size_t(1));
-        const QByteArray expected = renderWithPdftoppm(source, page, tmp->path());
-        QVERIFY(!expected.isEmpty());
-        QVERIFY2(renderWithPdftoppm(copy, 1, tmp->path()) == expected,
+        const QImage expected = renderWithPdftoppm(source, page, 30);
+        QVERIFY(!expected.isNull());
+        QVERIFY2(renderWithPdftoppm(copy, 1, 30) == expected,
                  qPrintable(QStringLiteral("page %1 renders differently").arg(page)));
     }
     QCOMPARE(engine.parseCount(), 1);
@@ -336,6 +478,36 @@ void tst_engine::reopeningUnchangedFileReusesParse() {
     QCOMPARE(engine.CountPages(), 6);
 }
 
+// A parse stands for its file only while the file is the one parsed: a
+// document renamed over it right after OpenDocument is what the copy reads.
+void tst_engine::fileReplacedAfterOpenIsParsedAgain() {
+    const QString source = in(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 3);
+    QList<QByteArray> bodies{"<< /Type /Catalog /Pages 2 0 R >>",
+                             "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 "
+                             "/MediaBox [0 0 612 792] /Resources << /Font << /F1 11 0 R >> >> >>"};
+    for (int n = 1; n <= 4; ++n)
+        bodies << "<< /Type /Page /Parent 2 0 R /Contents " + QByteArray::number(6 + n) + " 0 R >>";
+    for (int n = 1; n <= 4; ++n)
+        bodies << pdfStream("BT /F1 48 Tf 72 600 Td (Other " + QByteArray::number(n) + ") Tj ET");
+    bodies << kHelvetica;
+    const QString other = in(QStringLiteral("Other.pdf"));
+    writeBytes(other, buildPdf(bodies));
+
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(source).constData()),
+             0);
+    const QString copy = out(QStringLiteral("copy.pdf"));
+    try {
+        engine.CopyPagesToFile(source, QString(), copy, QStringLiteral("4"));
+    } catch (const PdfError& e) {
+        QFAIL(e.what()); // the parse of the file that was there before
+    }
+    QVERIFY(contentOf(inspect(copy)->getAllPages().at(0)).contains(QStringLiteral("(Other 4)")));
+    QCOMPARE(engine.parseCount(), 2);
+}
+
 void tst_engine::sharedResourcesArePruned() {
     const QString source = in(QStringLiteral("Shared.pdf"));
     const int pages = 8;
@@ -362,9 +534,135 @@ void tst_engine::sharedResourcesArePruned() {
     // The loaded document's pages still render as before.
     if (!tool("pdftoppm").isEmpty()) {
         const QString copy = out(QStringLiteral("Shared-3.pdf"));
-        QCOMPARE(renderWithPdftoppm(copy, 1, tmp->path()),
-                 renderWithPdftoppm(source, 3, tmp->path()));
+        const QImage expected = renderWithPdftoppm(source, 3, 30);
+        QVERIFY(!expected.isNull());
+        QCOMPARE(renderWithPdftoppm(copy, 1, 30), expected);
     }
+}
+
+// Resources inherited from the page tree are pruned as shared ones are; a
+// form that lacks a font it uses keeps it in the page's resources (viewers
+// may look for it there), while what nothing uses still goes.
+void tst_engine::prunedToWhatThePageUses_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("fonts");
+    QTest::addColumn<QStringList>("xobjects");
+    QTest::addColumn<bool>("small"); // the copy carries a tenth of the source at most
+
+    const QByteArray inherited = inheritedResources(20);
+    QTest::newRow("inherited, first page")
+        << inherited << 1 << QStringList{"/F1"} << QStringList{"/Im1"} << true;
+    QTest::newRow("inherited, last page")
+        << inherited << 20 << QStringList{"/F1"} << QStringList{"/Im20"} << true;
+    QTest::newRow("form lacking a font")
+        << formLackingAFont() << 1 << QStringList{"/F1"} << QStringList{"/X"} << false;
+    QTest::newRow("the other page")
+        << formLackingAFont() << 2 << QStringList{"/F2"} << QStringList{} << false;
+}
+
+void tst_engine::prunedToWhatThePageUses() {
+    QFETCH(QByteArray, document);
+    QFETCH(int, page);
+    QFETCH(QStringList, fonts);
+    QFETCH(QStringList, xobjects);
+    QFETCH(bool, small);
+    const QString source = in(QStringLiteral("Source.pdf"));
+    writeBytes(source, document);
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    const QString copy = out(QStringLiteral("copy.pdf"));
+    engine.CopyPagesToFile(source, QString(), copy, QString::number(page));
+
+    auto pdf = inspect(copy);
+    QPDFObjectHandle resources = QPDFObjectHandle(pdf->getAllPages().at(0)).getKey("/Resources");
+    const auto names = [](const std::set<std::string>& keys) {
+        QStringList list;
+        for (const auto& key : keys)
+            list << QString::fromStdString(key);
+        return list;
+    };
+    QCOMPARE(names(keysOf(resources.getKey("/Font"))), fonts);
+    QCOMPARE(names(keysOf(resources.getKey("/XObject"))), xobjects);
+    if (small)
+        QVERIFY2(QFileInfo(copy).size() * 10 < QFileInfo(source).size(),
+                 qPrintable(QStringLiteral("%1 bytes of %2")
+                                .arg(QFileInfo(copy).size())
+                                .arg(QFileInfo(source).size())));
+    if (!tool("pdftoppm").isEmpty())
+        QVERIFY(looksAlike(renderWithPdftoppm(copy, 1, 30), renderWithPdftoppm(source, page, 30)));
+}
+
+// Real files have /Annots entries that are no annotation at all: the page
+// copies, with its good annotations, without the broken entries.
+void tst_engine::brokenAnnotationsAreLeftOut_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("kept");
+    const QStringList note{"/Text"};
+    const QStringList noteAndField{"/Text", "/Widget"};
+    QTest::newRow("null") << withAnnotations("[null 5 0 R]", false) << note;
+    QTest::newRow("missing object") << withAnnotations("[5 0 R 99 0 R]", false) << note;
+    QTest::newRow("a number") << withAnnotations("[42 5 0 R]", false) << note;
+    QTest::newRow("a stream") << withAnnotations("[7 0 R 5 0 R]", false, {pdfStream("x")}) << note;
+    QTest::newRow("all of them, with a form field")
+        << withAnnotations("[null 5 0 R 99 0 R 42 6 0 R 7 0 R]", true, {pdfStream("x")})
+        << noteAndField;
+}
+
+void tst_engine::brokenAnnotationsAreLeftOut() {
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, kept);
+    const QString source = in(QStringLiteral("Annotated.pdf"));
+    writeBytes(source, document);
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    // Twice: the loaded page is as it was after the first copy.
+    for (const QString& name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}) {
+        const QString copy = out(name);
+        try {
+            engine.CopyPagesToFile(source, QString(), copy, QStringLiteral("1,2"));
+        } catch (const PdfError& e) {
+            QFAIL(e.what());
+        }
+        auto pdf = inspect(copy);
+        QCOMPARE(annotationSubtypes(pdf->getAllPages().at(0)), kept);
+        QCOMPARE(QPDFAcroFormDocumentHelper(*pdf).getFormFields().size(),
+                 size_t(kept.contains(QStringLiteral("/Widget")) ? 1 : 0));
+        if (!tool("qpdf").isEmpty())
+            QCOMPARE(qpdfCheck(copy), 0);
+    }
+}
+
+// A link to a page the new file does not hold is dropped (a null
+// destination is a dead link viewers complain about), also through a named
+// destination, which the new file cannot resolve; links between pages of one
+// combined file lead to their new pages, named ones by their page.
+void tst_engine::linksLeadToPagesOfTheNewFile_data() {
+    QTest::addColumn<QString>("pages");
+    QTest::addColumn<int>("pageOne"); // where page 1 is in the new file
+    QTest::addColumn<QStringList>("links");
+    QTest::newRow("page 1 alone") << "1" << 1 << QStringList{"Self>1", "U"};
+    QTest::newRow("with page 2") << "1,2" << 1 << QStringList{"L2>2", "N2>2", "Self>1", "U"};
+    QTest::newRow("with page 3") << "1,3" << 1 << QStringList{"L3>2", "N3>2", "Self>1", "U"};
+    QTest::newRow("all three") << "1,2,3" << 1
+                               << QStringList{"L2>2", "L3>3", "N2>2", "N3>3", "Self>1", "U"};
+    QTest::newRow("page 3 first") << "3,1" << 2 << QStringList{"L3>1", "N3>1", "Self>2", "U"};
+}
+
+void tst_engine::linksLeadToPagesOfTheNewFile() {
+    QFETCH(QString, pages);
+    QFETCH(int, pageOne);
+    QFETCH(QStringList, links);
+    const QString source = in(QStringLiteral("Linked.pdf"));
+    writeBytes(source, linkedPages());
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    const QString copy = out(QStringLiteral("copy.pdf"));
+    engine.CopyPagesToFile(source, QString(), copy, pages);
+    auto pdf = inspect(copy);
+    QCOMPARE(linksOf(*pdf, pdf->getAllPages().at(size_t(pageOne - 1))), links);
+    if (!tool("qpdf").isEmpty())
+        QCOMPARE(qpdfCheck(copy), 0);
 }
 
 void tst_engine::formLinksLabelsAndInfoSurvive() {
@@ -382,9 +680,11 @@ void tst_engine::formLinksLabelsAndInfoSurvive() {
         QCOMPARE(fields.size(), size_t(1));
         QCOMPARE(fields.at(0).getFullyQualifiedName(), std::string("name"));
         QCOMPARE(fields.at(0).getValueAsString(), std::string("Pagelift"));
+        // The field's widget; the link to page 2, which this file does not
+        // hold, is left out.
         auto annots = QPDFObjectHandle(pdf->getAllPages().at(0)).getKey("/Annots");
-        QCOMPARE(annots.getArrayNItems(), 2);
-        QVERIFY(annots.getArrayItem(1).getKey("/Subtype").isNameAndEquals("/Link"));
+        QCOMPARE(annots.getArrayNItems(), 1);
+        QVERIFY(annots.getArrayItem(0).getKey("/Subtype").isNameAndEquals("/Widget"));
         auto info = pdf->getTrailer().getKey("/Info");
         QCOMPARE(info.getKey("/Title").getUTF8Value(), std::string("Fixture Title"));
         QCOMPARE(info.getKey("/Author").getUTF8Value(), std::string("Fixture Author"));
@@ -526,13 +826,66 @@ void tst_engine::writesReplaceWhatIsAtTheDestination() {
     QCOMPARE(readBytes(target), QByteArray("keep me"));
     QVERIFY(!QImage(linked, "JPEG").isNull());
 
+    // The repaired copy as well.
+    const QString repaired = out(QStringLiteral("repaired.pdf"));
+    QVERIFY(QFile::link(target, repaired));
+    engine.RewriteFile(source, repaired, QString());
+    QCOMPARE(readBytes(target), QByteArray("keep me"));
+    QVERIFY(!QFileInfo(repaired).isSymLink());
+    PdfEngine reader;
+    reader.OpenDocument(repaired, QString());
+    QCOMPARE(reader.CountPages(), 3);
+
     // Nothing but the finished files is left behind.
     QCOMPARE(QDir(outDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList({QStringLiteral("existing.pdf"), QStringLiteral("linked.pdf")}));
+             QStringList({QStringLiteral("existing.pdf"), QStringLiteral("linked.pdf"),
+                          QStringLiteral("repaired.pdf")}));
     // with the permissions of any newly created file, not a temporary file's
     const QString plain = out(QStringLiteral("plain"));
     writeBytes(plain, "x");
     QCOMPARE(QFileInfo(existing).permissions(), QFileInfo(plain).permissions());
+}
+
+// Page copies are the user's files: the permissions of any new file (0666
+// less the umask). The preview image and the repaired copy go to the
+// temporary folder and show pages of documents that may be protected: the
+// owner's alone, also where they replace a file that others could read.
+void tst_engine::writtenFilesGetTheirPermissions_data() {
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("copyMode");
+    QTest::newRow("umask 022") << 022 << 0644;
+    QTest::newRow("umask 002") << 002 << 0664;
+    QTest::newRow("umask 077") << 077 << 0600;
+}
+
+void tst_engine::writtenFilesGetTheirPermissions() {
+    QFETCH(int, umask);
+    QFETCH(int, copyMode);
+    const QString source = in(QStringLiteral("Damaged.pdf"));
+    fixtures::writeDamaged(source, 2);
+    struct UmaskFor {
+        mode_t before;
+        ~UmaskFor() { ::umask(before); }
+    } restore{::umask(mode_t(umask))};
+    const auto modeOf = [](const QString& path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    const QString copy = out(QStringLiteral("copy.pdf"));
+    const QString image = out(QStringLiteral("page.jpg"));
+    const QString repaired = out(QStringLiteral("repaired.pdf"));
+    for (const QString& existing : {image, repaired}) {
+        writeBytes(existing, "readable by all");
+        QVERIFY(::chmod(QFile::encodeName(existing).constData(), 0644) == 0);
+    }
+    engine.CopyPagesToFile(source, QString(), copy, QStringLiteral("1"));
+    engine.RenderPage(36, 1, 1, image);
+    engine.RewriteFile(source, repaired, QString());
+    QCOMPARE(modeOf(copy), copyMode);
+    QCOMPARE(modeOf(image), 0600);
+    QCOMPARE(modeOf(repaired), 0600);
 }
 
 void tst_engine::rendersPagesAsJpeg_data() {
@@ -574,6 +927,9 @@ void tst_engine::rendersPagesAsJpeg() {
     QCOMPARE(QImage(jpeg, "JPEG").size(), (QSize(792, 612) * dpi) / 72);
 }
 
+// Poppler cannot be stopped everywhere: a render that takes longer than the
+// timeout is abandoned with an error, leaves no file, and the engine renders
+// the page once it is given the time.
 void tst_engine::slowRenderIsAbandoned() {
     const QString source = in(QStringLiteral("Slow.pdf"));
     writeSlowPage(source);
@@ -585,13 +941,15 @@ void tst_engine::slowRenderIsAbandoned() {
         engine.RenderPage(72, 1, 1, jpeg);
         QFAIL("the render was not abandoned");
     } catch (const PdfError& e) {
+        QCOMPARE(e.kind(), PdfError::Kind::RenderTimeout);
         QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("took too long to render")),
                  e.what());
     }
-    QVERIFY(!QFile::exists(jpeg));
+    QCOMPARE(filesIn(outDir()), QStringList());
     engine.setRenderTimeout(60000);
     engine.RenderPage(72, 1, 1, jpeg);
-    QVERIFY(QFile::exists(jpeg));
+    QVERIFY(!QImage(jpeg, "JPEG").isNull());
+    QCOMPARE(filesIn(outDir()), QStringList{QStringLiteral("slow.jpg")});
 }
 
 // The renderer's document is loaded ahead on a thread of its own: an engine

@@ -1,7 +1,7 @@
 // Faults of the world around a run or a preview: a destination that is a file,
 // folders and the source removed or replaced while pages are written, a full
 // disk, the window closed mid-run, an unusable temporary folder, and links
-// planted where the program writes. After each: at most one clear message, the
+// planted where a run writes. After each: at most one clear message, the
 // window usable, every written PDF whole, no temporary file left, and nothing
 // outside the run's own files changed.
 
@@ -11,6 +11,7 @@
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -28,6 +29,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,22 +38,6 @@ namespace {
 
 const QString kGenerating = QStringLiteral("...Generating Page Preview...");
 const QByteArray kVictim = "a file that no run may change\n";
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray stream(const QByteArray& dict, const QByteArray& data) {
-    return "<< /Length " + QByteArray::number(data.size()) + ' ' + dict + " >>\nstream\n" + data +
-           "\nendstream";
-}
 
 // Three pages; page 2 carries an image of random (incompressible) bytes, so
 // that its one-page copy is far larger than the copies of pages 1 and 3.
@@ -64,26 +50,11 @@ QByteArray smallBigSmall() {
     return buildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
                      "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>", page + "6 0 R >>",
                      page + "7 0 R /Resources << /XObject << /Im 8 0 R >> >> >>", page + "6 0 R >>",
-                     stream("", "0 0 1 rg 100 100 200 200 re f"),
-                     stream("", "q 400 0 0 400 100 100 cm /Im Do Q"),
-                     stream("/Type /XObject /Subtype /Image /Width 320 /Height 320 "
-                            "/ColorSpace /DeviceRGB /BitsPerComponent 8",
-                            noise.left(320 * 320 * 3))});
-}
-
-// One page whose content stream draws a million small rectangles: slow to
-// render, quick to load.
-QByteArray slowPage() {
-    QByteArray ops;
-    ops.reserve(20 * 1000000);
-    for (int i = 0; i < 1000000; ++i)
-        ops +=
-            QByteArray::number(i % 600) + ' ' + QByteArray::number((i / 600) % 780) + " 3 3 re f\n";
-    const QByteArray packed = qCompress(ops, 9).mid(4); // zlib data without Qt's length prefix
-    return buildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
-                     stream("/Filter /FlateDecode", packed)});
+                     pdfStream("0 0 1 rg 100 100 200 200 re f"),
+                     pdfStream("q 400 0 0 400 100 100 cm /Im Do Q"),
+                     pdfStream(noise.left(320 * 320 * 3),
+                               "/Type /XObject /Subtype /Image /Width 320 /Height 320 "
+                               "/ColorSpace /DeviceRGB /BitsPerComponent 8")});
 }
 
 // Every entry under root: content hash for files, target for links.
@@ -102,7 +73,7 @@ QMap<QString, QByteArray> snapshot(const QString& root) {
         else if (!info.isFile())
             value = "special"; // a named pipe: reading it would wait for a writer
         else
-            value = QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha1).toHex();
+            value = QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha1).toHex();
         entries.insert(QDir(root).relativeFilePath(path), value);
     }
     return entries;
@@ -207,8 +178,6 @@ private slots:
     void linkAtRewrittenCopyName();
     void tempFolderUnusableForPreview_data();
     void tempFolderUnusableForPreview();
-    void linkAtPreviewImageName();
-    void slowRenderIsAbandoned();
 
 private:
     // Opens the document in a new window; false when it did not open.
@@ -221,7 +190,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_sandbox;
     QString m_root, m_document, m_out, m_temp, m_victim;
-    QByteArray m_oldTemp;
+    std::optional<TmpDirOverride> m_tmpDir;
     ScriptedServices m_services;
     std::unique_ptr<frmStep1> m_window;
     QString m_mounted; // a small filesystem mounted by the test, unmounted in cleanup
@@ -239,10 +208,9 @@ void tst_faults::init() {
     m_temp = m_root + QStringLiteral("/tmp");
     m_victim = m_root + QStringLiteral("/docs/victim.txt");
     fixtures::writeNumberedPages(m_document, 5);
-    writeFile(m_victim, kVictim);
+    writeBytes(m_victim, kVictim);
     // A temporary folder of the test's own, so that what lands there can be checked.
-    m_oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_temp));
+    m_tmpDir.emplace(m_temp);
     m_services = ScriptedServices();
 }
 
@@ -252,10 +220,7 @@ void tst_faults::cleanup() {
         QProcess::execute(QStringLiteral("umount"), {m_mounted});
         m_mounted.clear();
     }
-    if (m_oldTemp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", m_oldTemp);
+    m_tmpDir.reset();
     // Permissions taken away by a case come back, so that the folder can go.
     QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_sandbox.reset();
@@ -296,7 +261,7 @@ void tst_faults::hostileIntake() {
     QFETCH(QString, kind);
     const QString path = m_root + QStringLiteral("/docs/x.pdf");
     if (kind == QLatin1String("empty"))
-        writeFile(path, QByteArray());
+        writeBytes(path, QByteArray());
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
     else if (kind == QLatin1String("fifo"))
@@ -333,7 +298,7 @@ void tst_faults::destinationIsAFile_data() {
 void tst_faults::destinationIsAFile() {
     QFETCH(QString, file);
     QFETCH(QString, pick);
-    writeFile(m_root + u'/' + file, kVictim);
+    writeBytes(m_root + u'/' + file, kVictim);
     QVERIFY(openWindow(m_document));
     const auto before = snapshot(m_root);
 
@@ -377,7 +342,7 @@ void tst_faults::documentFolderChangedDuringRun() {
         done = true;
         QDir(folder).removeRecursively();
         if (replaceByFile)
-            writeFile(folder, kVictim);
+            writeBytes(folder, kVictim);
     };
     const auto before = snapshot(m_root);
     runAll(m_out);
@@ -387,7 +352,7 @@ void tst_faults::documentFolderChangedDuringRun() {
     QCOMPARE(m_services.messages.size(), 1);
     if (replaceByFile) {
         QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
-        QCOMPARE(readAll(folder), kVictim);
+        QCOMPARE(readBytes(folder), kVictim);
     } else {
         // The folder is made again for the next page: the run completes
         // without the page written before the removal.
@@ -418,14 +383,14 @@ void tst_faults::sourceChangedDuringRun() {
         if (done || !QFileInfo::exists(folder + QStringLiteral("/Report2.pdf")))
             return;
         done = true;
-        const QByteArray original = readAll(m_document);
+        const QByteArray original = readBytes(m_document);
         QVERIFY(QFile::remove(m_document));
         if (change == QLatin1String("shorter"))
             fixtures::writeNumberedPages(m_document, 2);
         else if (change == QLatin1String("text"))
-            writeFile(m_document, "not a PDF any more\n");
+            writeBytes(m_document, "not a PDF any more\n");
         else if (change == QLatin1String("truncated"))
-            writeFile(m_document, original.left(original.size() / 2));
+            writeBytes(m_document, original.left(original.size() / 2));
     };
     const auto before = snapshot(m_root);
     runAll(m_out);
@@ -454,7 +419,7 @@ void tst_faults::sourceChangedDuringRun() {
 
 void tst_faults::diskFillsDuringRun() {
     const QString document = m_root + QStringLiteral("/docs/Scan.pdf");
-    writeFile(document, smallBigSmall());
+    writeBytes(document, smallBigSmall());
     const QString folder = m_out + QStringLiteral("/Scan");
     const auto before = snapshot(m_root);
 
@@ -498,7 +463,7 @@ void tst_faults::smallFilesystemFillsDuringRun() {
               "covers the full disk");
     m_mounted = small;
     const QString document = m_root + QStringLiteral("/docs/Scan.pdf");
-    writeFile(document, smallBigSmall());
+    writeBytes(document, smallBigSmall());
     QVERIFY(openWindow(document));
     const auto before = snapshot(m_root);
 
@@ -559,7 +524,7 @@ void tst_faults::linkAtPageFileName() {
     QCOMPARE(m_services.messages.size(), 2);
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Question);
     QCOMPARE(m_services.messages.last().icon, QMessageBox::Information);
-    QCOMPARE(readAll(m_victim), kVictim);
+    QCOMPARE(readBytes(m_victim), kVictim);
     QVERIFY2(!QFileInfo(planted).isSymLink(), "the link was followed, not replaced");
     const QString outputs = checkOutputFolder(m_out + QStringLiteral("/Report"));
     QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
@@ -580,7 +545,7 @@ void tst_faults::linkAtRewrittenCopyName() {
 
     QCOMPARE(m_services.messages.size(), 1);
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Information);
-    QCOMPARE(readAll(m_victim), kVictim);
+    QCOMPARE(readBytes(m_victim), kVictim);
     QVERIFY(QFileInfo(planted).isSymLink());
     QVERIFY(m_window->state.sPdfFile != planted);
     const QString outputs = checkOutputFolder(m_out + QStringLiteral("/Broken"));
@@ -589,16 +554,6 @@ void tst_faults::linkAtRewrittenCopyName() {
     for (const QString& path : changed)
         QVERIFY2(path.startsWith(QLatin1String("tmp/")) && path.endsWith(QLatin1String("(new)")),
                  qPrintable(path));
-
-    // The engine's own rule: a link at the name it writes is replaced.
-    PdfEngine engine;
-    const QString target = m_out + QStringLiteral("/copy.pdf");
-    QVERIFY(QFile::link(m_victim, target));
-    engine.RewriteFile(damaged, target, QString());
-    QCOMPARE(readAll(m_victim), kVictim);
-    QVERIFY(!QFileInfo(target).isSymLink());
-    engine.OpenDocument(target, QString());
-    QCOMPARE(engine.CountPages(), 3);
 }
 
 void tst_faults::tempFolderUnusableForPreview_data() {
@@ -616,7 +571,7 @@ void tst_faults::tempFolderUnusableForPreview() {
         QVERIFY(QDir(m_temp).removeRecursively());
     } else if (how == QLatin1String("file")) {
         QVERIFY(QDir(m_temp).removeRecursively());
-        writeFile(m_temp, kVictim);
+        writeBytes(m_temp, kVictim);
     } else if (how == QLatin1String("readonly")) {
         if (geteuid() != 0) {
             QVERIFY(QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::ExeOwner));
@@ -628,7 +583,7 @@ void tst_faults::tempFolderUnusableForPreview() {
                 probe.remove();
                 QSKIP("running as root without a folder that refuses new files");
             }
-            qputenv("TMPDIR", "/sys");
+            m_tmpDir->set(QStringLiteral("/sys"));
         }
     }
     bool removed = false;
@@ -655,61 +610,16 @@ void tst_faults::tempFolderUnusableForPreview() {
     const QStringList changed = changes(before, snapshot(m_root), {QStringLiteral("tmp")});
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
     if (how == QLatin1String("file"))
-        QCOMPARE(readAll(m_temp), kVictim);
+        QCOMPARE(readBytes(m_temp), kVictim);
 
     // Once the folder is back, the preview works again.
-    qputenv("TMPDIR", QFile::encodeName(m_temp));
+    m_tmpDir->set(m_temp);
     QFile::remove(m_temp);
     QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(QDir().mkpath(m_temp));
     m_window->lv_ItemClick();
     QCOMPARE(m_window->LblPreviewStatus->text(), QString());
     QVERIFY(!m_window->pdfPreview->pixmap().isNull());
-}
-
-void tst_faults::linkAtPreviewImageName() {
-    QVERIFY(openWindow(m_document));
-    QString planted;
-    m_window->onYield = [&] {
-        // Once the empty temporary file exists, its image's name is known.
-        const QString folder = m_window->tempFolderPath();
-        const QStringList temps =
-            folder.isEmpty() ? QStringList() : QDir(folder).entryList({QStringLiteral("cDg*.tmp")});
-        if (!planted.isEmpty() || temps.isEmpty())
-            return;
-        planted = folder + temps.first().chopped(4) + QStringLiteral(".jpg");
-        QVERIFY(QFile::link(m_victim, planted));
-    };
-    m_window->lv->setCurrentItem(m_window->lv->topLevelItem(0));
-    m_window->lv_ItemClick();
-    m_window->onYield = nullptr;
-
-    QVERIFY(!planted.isEmpty());
-    QCOMPARE(readAll(m_victim), kVictim);
-    QVERIFY2(!QFileInfo(planted).isSymLink(), "the link was followed, not replaced");
-    QVERIFY(!QImage(planted).isNull());
-    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
-    QVERIFY(m_services.messages.isEmpty());
-}
-
-void tst_faults::slowRenderIsAbandoned() {
-    const QString document = m_root + QStringLiteral("/docs/Slow.pdf");
-    writeFile(document, slowPage());
-    const QString image = m_temp + QStringLiteral("/slow.jpg");
-    PdfEngine engine;
-    engine.OpenDocument(document, QString());
-    QCOMPARE(engine.CountPages(), 1);
-    engine.setRenderTimeout(100);
-    QVERIFY_THROWS_EXCEPTION(PdfError, engine.RenderPage(72, 1, 1, image));
-    QVERIFY(!QFileInfo::exists(image));
-    QVERIFY(QDir(m_temp).isEmpty());
-
-    // The engine stays usable: a page that renders in time still renders.
-    PdfEngine other;
-    other.OpenDocument(m_document, QString());
-    other.setRenderTimeout(100000);
-    other.RenderPage(36, 1, 1, image);
-    QVERIFY(!QImage(image).isNull());
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,8 @@
 #include "modMain.h"
 #include "registry.h"
 
+#include "TestFiles.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -14,20 +16,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(data);
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // True when the permission bits bind this process (they do not for root).
 bool PermissionsApply(const QString& folder) {
@@ -82,23 +74,18 @@ private:
     void setTempDir(const QString& folder);
 
     std::unique_ptr<QTemporaryDir> root;
-    QByteArray savedTmpDir;
-    bool hadTmpDir = false;
+    std::optional<TmpDirOverride> tmpDirOverride;
     QList<QUrl> openedUrls;
 };
 
 void TestModules::init() {
     root = std::make_unique<QTemporaryDir>();
     QVERIFY(root->isValid());
-    hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
-    savedTmpDir = qgetenv("TMPDIR");
+    tmpDirOverride.emplace();
 }
 
 void TestModules::cleanup() {
-    if (hadTmpDir)
-        qputenv("TMPDIR", savedTmpDir);
-    else
-        qunsetenv("TMPDIR");
+    tmpDirOverride.reset();
     // Give back any permission a test took away, so the folder can go.
     QFile::setPermissions(root->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     for (const QString& name : QDir(root->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -109,9 +96,9 @@ void TestModules::cleanup() {
 
 void TestModules::setTempDir(const QString& folder) {
     if (folder.isNull())
-        qunsetenv("TMPDIR");
+        tmpDirOverride->unset();
     else
-        qputenv("TMPDIR", folder.toLocal8Bit());
+        tmpDirOverride->set(folder);
 }
 
 // Paths are relative to a fresh temporary folder; "file" is made first as a
@@ -155,10 +142,10 @@ void TestModules::makeFolderPath() {
     QFETCH(QStringList, foldersAfter);
 
     if (!file.isEmpty())
-        WriteFile(root->filePath(file), "keep");
+        writeBytes(root->filePath(file), "keep");
     if (!folder.isEmpty()) {
         QVERIFY(QDir().mkpath(root->filePath(folder)));
-        WriteFile(root->filePath(folder + "/inside"), "inside");
+        writeBytes(root->filePath(folder + "/inside"), "inside");
     }
 
     QCOMPARE(modMain::MakeFolderPath(root->path() + "/" + path), result);
@@ -167,9 +154,9 @@ void TestModules::makeFolderPath() {
         QVERIFY2(QFileInfo(root->filePath(made)).isDir(), qPrintable(made));
     // Nothing that was there is changed.
     if (!file.isEmpty())
-        QCOMPARE(ReadFile(root->filePath(file)), QByteArray("keep"));
+        QCOMPARE(readBytes(root->filePath(file)), QByteArray("keep"));
     if (!folder.isEmpty())
-        QCOMPARE(ReadFile(root->filePath(folder + "/inside")), QByteArray("inside"));
+        QCOMPARE(readBytes(root->filePath(folder + "/inside")), QByteArray("inside"));
 }
 
 void TestModules::makeFolderPathUnwritableParent() {
@@ -207,7 +194,7 @@ void TestModules::getTempFolder() {
     QFETCH(QString, folder);
 
     QVERIFY(QDir().mkpath(root->filePath("t")));
-    WriteFile(root->filePath("file"), "");
+    writeBytes(root->filePath("file"), "");
     setTempDir(tmpDir.isNull() ? tmpDir : tmpDir.replace("@", root->path()));
     QCOMPARE(registry::GetTempFolder(), folder.replace("@", root->path()));
 }
@@ -279,7 +266,7 @@ void TestModules::newTempFileNameSkipsTakenNames() {
     for (int i = 0; i < taken.size(); ++i) {
         const QString path = root->filePath(taken.at(i));
         if (i % 3 == 0)
-            WriteFile(path, "keep");
+            writeBytes(path, "keep");
         else if (i % 3 == 1)
             QVERIFY(QFile::link(root->filePath("nowhere"), path));
         else
@@ -289,7 +276,7 @@ void TestModules::newTempFileNameSkipsTakenNames() {
     QCOMPARE(registry::detail::NewTempFileNameFrom("cDg", first), root->filePath(expected));
     QCOMPARE(QFileInfo(root->filePath(expected)).size(), 0);
     if (!taken.isEmpty())
-        QCOMPARE(ReadFile(root->filePath(taken.first())), QByteArray("keep"));
+        QCOMPARE(readBytes(root->filePath(taken.first())), QByteArray("keep"));
     QVERIFY(!QFileInfo::exists(root->filePath("nowhere")));
 }
 
@@ -313,7 +300,7 @@ void TestModules::newTempFileNameFailure() {
     QFETCH(QString, prefix);
     QFETCH(bool, readOnly);
 
-    WriteFile(root->filePath("file"), "");
+    writeBytes(root->filePath("file"), "");
     QVERIFY(QDir().mkdir(root->filePath("ro")));
     if (readOnly) {
         QVERIFY(QFile::setPermissions(root->filePath("ro"), QFile::ReadOwner | QFile::ExeOwner));
@@ -449,9 +436,9 @@ void TestModules::fileExist() {
     QFETCH(QString, name);
     QFETCH(bool, exists);
 
-    WriteFile(root->filePath("empty"), "");
-    WriteFile(root->filePath("data"), "data");
-    WriteFile(root->filePath("unreadable"), "data");
+    writeBytes(root->filePath("empty"), "");
+    writeBytes(root->filePath("data"), "data");
+    writeBytes(root->filePath("unreadable"), "data");
     QVERIFY(QFile::setPermissions(root->filePath("unreadable"), QFile::WriteOwner));
     QVERIFY(QFile::link(root->filePath("data"), root->filePath("link-to-data")));
     QVERIFY(QFile::link(root->filePath("missing"), root->filePath("dangling")));

@@ -6,9 +6,10 @@
 // copying and rendering the first page either work or fail clearly, and the
 // source file is never changed.
 
+#include "EngineProbe.h"
 #include "HandWrittenPdf.h"
-#include "PdfEngine.h"
 #include "PdfFixtures.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,6 @@
 #include <cstdlib>
 #include <future>
 #include <random>
-#include <sys/stat.h>
 #include <thread>
 
 #ifndef PAGELIFT_CORPUS_DIR
@@ -35,12 +35,7 @@ constexpr int kDeadlineSeconds = 20;
 
 // Valid: a well-formed file with an unusual but allowed structure, whose first
 // page must copy.
-enum class Kind { File, Valid, Directory, Fifo };
-
-QByteArray stream(const QByteArray& data, const QByteArray& dict = QByteArray()) {
-    return "<< /Length " + QByteArray::number(data.size()) + ' ' + dict + " >>\nstream\n" + data +
-           "\nendstream";
-}
+enum class Kind { File, Valid };
 
 const QByteArray kFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
@@ -58,7 +53,7 @@ QByteArray threePages() {
         b << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
                  QByteArray::number(5 + n) + " 0 R /Resources << /Font << /F1 9 0 R >> >> >>";
     for (int n = 1; n <= 3; ++n)
-        b << stream(pageContent(n));
+        b << pdfStream(pageContent(n));
     b << kFont;
     return buildPdf(b);
 }
@@ -71,7 +66,7 @@ QByteArray onePage(const QByteArray& pagesNode, const QByteArray& pageExtra = QB
                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
                      "/Resources << /Font << /F1 5 0 R >> >> " +
                          pageExtra + " >>",
-                     stream(content), kFont});
+                     pdfStream(content), kFont});
 }
 
 QByteArray nested(int depth, const char* open, const char* close, const QByteArray& leaf) {
@@ -82,78 +77,6 @@ QByteArray nested(int depth, const char* open, const char* close, const QByteArr
     out += leaf;
     for (int i = 0; i < depth; ++i)
         out += close;
-    return out;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct Outcome {
-    bool opened = false;
-    bool copied = false;
-    int pages = -1;
-    QStringList faults;
-    QString note; // what happened, for the log of a failing row
-};
-
-bool namesFile(const QString& message, const QString& path) {
-    return !message.trimmed().isEmpty() && message.contains(QFileInfo(path).fileName());
-}
-
-// Load, count, copy the first page and render it. Every failure must be a
-// PdfError naming the file; a failed copy leaves no file behind.
-Outcome exercise(const QString& path, const QString& outDir) {
-    Outcome out;
-    PdfEngine engine;
-    engine.setRenderTimeout(2000);
-    try {
-        engine.OpenDocument(path, QString());
-        out.pages = engine.CountPages();
-        out.opened = true;
-    } catch (const PdfError& e) {
-        out.note = QString::fromUtf8(e.what());
-        if (!namesFile(out.note, path))
-            out.faults << QStringLiteral("unclear error \"%1\"").arg(out.note);
-        return out;
-    } catch (const std::exception& e) {
-        out.faults << QStringLiteral("open: not a PdfError: %1").arg(e.what());
-        return out;
-    }
-    out.note = QStringLiteral("%1 pages").arg(out.pages);
-    if (out.pages < 0)
-        out.faults << QStringLiteral("negative page count");
-    if (out.pages < 1)
-        return out;
-
-    const QString copy = outDir + QStringLiteral("/page1.pdf");
-    try {
-        engine.CopyPagesToFile(path, QString(), copy, QStringLiteral("1"));
-        PdfEngine reread;
-        reread.OpenDocument(copy, QString());
-        if (reread.CountPages() != 1)
-            out.faults << QStringLiteral("the copy has %1 pages").arg(reread.CountPages());
-        out.copied = true;
-    } catch (const PdfError& e) {
-        out.note += QStringLiteral("; copy: %1").arg(e.what());
-        if (QFileInfo::exists(copy))
-            out.faults << QStringLiteral("a failed copy left %1 behind").arg(copy);
-    } catch (const std::exception& e) {
-        out.faults << QStringLiteral("copy: not a PdfError: %1").arg(e.what());
-    }
-    try {
-        engine.RenderPage(18, 1, 1, outDir + QStringLiteral("/page1.jpg"));
-    } catch (const PdfError& e) {
-        out.note += QStringLiteral("; render: %1").arg(e.what());
-    } catch (const std::exception& e) {
-        out.faults << QStringLiteral("render: not a PdfError: %1").arg(e.what());
-    }
-    const QStringList left = QDir(outDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : left) {
-        if (name != QLatin1String("page1.pdf") && name != QLatin1String("page1.jpg"))
-            out.faults << QStringLiteral("stray file %1").arg(name);
-    }
     return out;
 }
 
@@ -181,9 +104,10 @@ void tst_mutations::initTestCase() {
     QVERIFY(dir.isValid());
     fixtures::writeNumberedPages(dir.filePath(QStringLiteral("numbered.pdf")), 5);
     m_bases << qMakePair(QStringLiteral("numbered"),
-                         readAll(dir.filePath(QStringLiteral("numbered.pdf"))));
+                         readBytes(dir.filePath(QStringLiteral("numbered.pdf"))));
     fixtures::writeFormAndLinks(dir.filePath(QStringLiteral("form.pdf")));
-    m_bases << qMakePair(QStringLiteral("form"), readAll(dir.filePath(QStringLiteral("form.pdf"))));
+    m_bases << qMakePair(QStringLiteral("form"),
+                         readBytes(dir.filePath(QStringLiteral("form.pdf"))));
 
     // Two real files of the corpus when it is there: the smallest with object
     // streams (compressed cross-references), and the smallest without.
@@ -194,7 +118,7 @@ void tst_mutations::initTestCase() {
     for (const QFileInfo& info : files) {
         if (info.size() < 4000 || (withStreams && without))
             continue;
-        const QByteArray bytes = readAll(info.filePath());
+        const QByteArray bytes = readBytes(info.filePath());
         const bool streams = bytes.contains("/ObjStm");
         if (streams ? withStreams : without)
             continue;
@@ -293,9 +217,9 @@ void tst_mutations::hostileInput_data() {
          buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", tree,
                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
                    "/Resources << /XObject << /X 5 0 R >> >> >>",
-                   stream("/X Do"),
-                   stream("/X Do", "/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
-                                   "/Resources << /XObject << /X 5 0 R >> >>")}));
+                   pdfStream("/X Do"),
+                   pdfStream("/X Do", "/Type /XObject /Subtype /Form /BBox [0 0 10 10] "
+                                      "/Resources << /XObject << /X 5 0 R >> >>")}));
     file(QStringLiteral("stream length far past the end"),
          onePage(tree).replace("/Length " + QByteArray::number(pageContent(1).size()),
                                "/Length 999999999"));
@@ -308,35 +232,35 @@ void tst_mutations::hostileInput_data() {
                             "/Resources << /Font << /F1 5 0 R >> >> >>";
     valid(QStringLiteral("catalog with a language"),
           buildPdf({"<< /Type /Catalog /Pages 2 0 R /Lang (en-US) >>", tree, page,
-                    stream(pageContent(1)), kFont}));
+                    pdfStream(pageContent(1)), kFont}));
     valid(QStringLiteral("document information that is the page tree"),
-          buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", tree, page, stream(pageContent(1)), kFont},
-                   "/Info 2 0 R"));
+          buildPdf(
+              {"<< /Type /Catalog /Pages 2 0 R >>", tree, page, pdfStream(pageContent(1)), kFont},
+              "/Info 2 0 R"));
     valid(QStringLiteral("document information that is missing"),
-          buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", tree, page, stream(pageContent(1)), kFont},
-                   "/Info 99 0 R"));
+          buildPdf(
+              {"<< /Type /Catalog /Pages 2 0 R >>", tree, page, pdfStream(pageContent(1)), kFont},
+              "/Info 99 0 R"));
     valid(QStringLiteral("document information held directly"),
-          buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", tree, page, stream(pageContent(1)), kFont},
-                   "/Info << /Title (Direct) /Author 6 0 R >>"));
+          buildPdf(
+              {"<< /Type /Catalog /Pages 2 0 R >>", tree, page, pdfStream(pageContent(1)), kFont},
+              "/Info << /Title (Direct) /Author 6 0 R >>"));
     valid(QStringLiteral("page labels held in their own objects"),
           buildPdf({"<< /Type /Catalog /Pages 2 0 R /PageLabels << /Nums [0 6 0 R] >> >>", tree,
-                    page, stream(pageContent(1)), kFont, "<< /S /r /P 7 0 R >>", "(Part )"}));
+                    page, pdfStream(pageContent(1)), kFont, "<< /S /r /P 7 0 R >>", "(Part )"}));
     valid(QStringLiteral("metadata that is not a stream"),
           buildPdf({"<< /Type /Catalog /Pages 2 0 R /Metadata 6 0 R >>", tree, page,
-                    stream(pageContent(1)), kFont, "<< /Type /Metadata >>"}));
+                    pdfStream(pageContent(1)), kFont, "<< /Type /Metadata >>"}));
 
-    // Not PDF files at all.
-    file(QStringLiteral("zero-byte file"), QByteArray());
+    // Not PDF files at all (an empty file, text, a folder and a named pipe
+    // are among the failures of tst_engine).
     file(QStringLiteral("header only"), "%PDF-1.7\n");
-    file(QStringLiteral("plain text"), "Dear reader,\nthis is not a PDF file.\n");
     file(QStringLiteral("random bytes"), [&] {
         QByteArray bytes(4096, 0);
         for (char& c : bytes)
             c = char(random());
         return bytes;
     }());
-    QTest::newRow("directory named x.pdf") << QByteArray() << int(Kind::Directory);
-    QTest::newRow("named pipe x.pdf") << QByteArray() << int(Kind::Fifo);
 }
 
 void tst_mutations::hostileInput() {
@@ -348,25 +272,14 @@ void tst_mutations::hostileInput() {
     const QString path = dir.filePath(QStringLiteral("x.pdf"));
     const QString outDir = dir.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(outDir));
-    switch (Kind(kind)) {
-    case Kind::File:
-    case Kind::Valid: {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(content), content.size());
-        break;
-    }
-    case Kind::Directory:
-        QVERIFY(QDir().mkdir(path));
-        break;
-    case Kind::Fifo:
-        // A reader blocks on open until a writer comes: the engine must not wait for one.
-        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-        break;
-    }
+    writeBytes(path, content);
 
-    std::packaged_task<Outcome()> task([path, outDir] { return exercise(path, outDir); });
-    std::future<Outcome> result = task.get_future();
+    std::packaged_task<ProbeOutcome()> task([path, outDir] {
+        ProbeOptions options;
+        options.renderTimeout = 2000;
+        return probeEngine(path, outDir, options);
+    });
+    std::future<ProbeOutcome> result = task.get_future();
     std::thread worker(std::move(task));
     if (result.wait_for(std::chrono::seconds(kDeadlineSeconds)) != std::future_status::ready) {
         // The stuck thread cannot be stopped: it is left to spin while the
@@ -377,13 +290,12 @@ void tst_mutations::hostileInput() {
             qPrintable(QStringLiteral("HANG: more than %1 s in the engine").arg(kDeadlineSeconds)));
     }
     worker.join();
-    const Outcome out = result.get();
+    const ProbeOutcome out = result.get();
     qDebug("%s", qPrintable(out.note));
     QVERIFY2(out.faults.isEmpty(), qPrintable(out.faults.join(QStringLiteral("; "))));
     if (Kind(kind) == Kind::Valid)
-        QVERIFY2(out.copied, qPrintable(out.note));
-    if (Kind(kind) == Kind::File || Kind(kind) == Kind::Valid)
-        QVERIFY2(readAll(path) == content, "the source file was changed");
+        QVERIFY2(!out.outputs.isEmpty(), qPrintable(out.note));
+    QVERIFY2(readBytes(path) == content, "the source file was changed");
 }
 
 void tst_mutations::cleanupTestCase() {

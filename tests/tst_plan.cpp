@@ -11,6 +11,10 @@ class TestPlan : public QObject {
 private slots:
     void naming_data();
     void naming();
+    void combinedFileName_data();
+    void combinedFileName();
+    void pageListText_data();
+    void pageListText();
     void normalizeFolder_data();
     void normalizeFolder();
     void pagesToExtract_data();
@@ -116,6 +120,46 @@ void TestPlan::naming() {
     const QString documentFolder =
         plan::NormalizeFolder(QStringLiteral("D:/Out")) + plan::DocumentFolderPart(fileName);
     QCOMPARE(documentFolder + plan::PageFileName(fileName, page), pageOutputPath);
+}
+
+// The single-file option's one file: the base name of the rules above, then
+// "_selected.pdf".
+void TestPlan::combinedFileName_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("combined");
+    QTest::newRow("ordinary name") << "Report.pdf"
+                                   << "Report_selected.pdf";
+    QTest::newRow("upper-case extension") << "scan.PDF"
+                                          << "scan_selected.pdf";
+    QTest::newRow("tail twice") << "Invoice.pdf (copy).pdf"
+                                << "Invoice (copy)_selected.pdf";
+    QTest::newRow("no extension: last four characters") << "Minutes"
+                                                        << "Min_selected.pdf";
+    QTest::newRow("shorter than four") << "a.b"
+                                       << "_selected.pdf";
+}
+
+void TestPlan::combinedFileName() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, combined);
+    QCOMPARE(plan::CombinedFileName(fileName), combined);
+}
+
+// The page-list text of several pages, in their order.
+void TestPlan::pageListText_data() {
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << QList<int>{} << "";
+    QTest::newRow("one page") << QList<int>{7} << "7";
+    QTest::newRow("three pages") << QList<int>{2, 5, 9} << "2,5,9";
+    QTest::newRow("in the order given") << QList<int>{12, 3} << "12,3";
+    QTest::newRow("no group separator") << QList<int>{1234, 12345} << "1234,12345";
+}
+
+void TestPlan::pageListText() {
+    QFETCH(QList<int>, pages);
+    QFETCH(QString, text);
+    QCOMPARE(plan::PageListText(pages), text);
 }
 
 void TestPlan::normalizeFolder_data() {

@@ -2,7 +2,9 @@
 // renders that page through the engine into the temporary folder and shows it.
 
 #include "PdfFixtures.h"
+#include "PeerTools.h"
 #include "ScriptedServices.h"
+#include "TestFiles.h"
 #include "frmStep1.h"
 
 #include <poppler-qt6.h>
@@ -20,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -38,26 +41,10 @@ QImage referencePage(const QString& pdf, int page, const QSize& size) {
     return p->renderToImage(72, 72).scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// Share of the pixels whose grey levels differ by more than a quarter of the
-// range (JPEG blurs edges, it does not move strokes); 1 for different sizes.
-double differingShare(const QImage& a, const QImage& b) {
-    if (a.isNull() || a.size() != b.size())
-        return 1.0;
-    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
-    const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
-    qint64 differing = 0;
-    for (int y = 0; y < ga.height(); ++y) {
-        const uchar* la = ga.constScanLine(y);
-        const uchar* lb = gb.constScanLine(y);
-        for (int x = 0; x < ga.width(); ++x)
-            if (qAbs(int(la[x]) - int(lb[x])) > 64)
-                ++differing;
-    }
-    return double(differing) / (qint64(ga.width()) * ga.height());
-}
-
-QStringList filesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+// Share of the pixels that differ by more than a quarter of the range (JPEG
+// blurs edges, it does not move strokes); 1 for different sizes.
+double differing(const QImage& a, const QImage& b) {
+    return differingShare(a, b, 64);
 }
 
 } // namespace
@@ -97,6 +84,7 @@ private:
     void checkShows(int page);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TmpDirOverride> m_tmpDir;
     QString m_temp; // TMPDIR of the test
     QString m_doc;
     std::unique_ptr<ScriptedServices> m_services;
@@ -108,7 +96,7 @@ void TestPreview::init() {
     QVERIFY(m_dir->isValid());
     m_temp = m_dir->filePath(QStringLiteral("temp"));
     QVERIFY(QDir().mkpath(m_temp));
-    qputenv("TMPDIR", QFile::encodeName(m_temp));
+    m_tmpDir.emplace(m_temp);
     m_doc = m_dir->filePath(QStringLiteral("Numbered.pdf"));
     m_services = std::make_unique<ScriptedServices>();
     m_window = std::make_unique<frmStep1>(*m_services);
@@ -119,6 +107,7 @@ void TestPreview::init() {
 void TestPreview::cleanup() {
     m_window.reset();
     m_services.reset();
+    m_tmpDir.reset();
     m_dir.reset();
 }
 
@@ -169,14 +158,14 @@ void TestPreview::checkShows(int page) {
                             .arg(picture.height())
                             .arg(own.width())
                             .arg(own.height())));
-    const double ownShare = differingShare(picture, own);
+    const double ownShare = differing(picture, own);
     QVERIFY2(
         ownShare < 0.02,
         qPrintable(QStringLiteral("page %1 differs in %2 of the pixels").arg(page).arg(ownShare)));
     for (int other = 1; other <= 3; ++other) {
         if (other == page)
             continue;
-        const double share = differingShare(picture, referencePage(m_doc, other, box));
+        const double share = differing(picture, referencePage(m_doc, other, box));
         QVERIFY2(share > 0.008,
                  qPrintable(QStringLiteral("the picture of page %1 looks like page %2 (%3 vs %4)")
                                 .arg(page)
@@ -271,7 +260,7 @@ void TestPreview::checkBoxClickIsNoPreview() {
 void TestPreview::dotTmpInFolderName() {
     m_temp = m_dir->filePath(QStringLiteral("x.tmp/y"));
     QVERIFY(QDir().mkpath(m_temp));
-    qputenv("TMPDIR", QFile::encodeName(m_temp));
+    m_tmpDir->set(m_temp);
     QVERIFY(openFixture());
     clickRow(2);
     QVERIFY(waitForImages(1));
@@ -303,11 +292,7 @@ void TestPreview::selectionChangedDuringSecondYield() {
 void TestPreview::linkAtImageNameIsReplaced() {
     QVERIFY(openFixture());
     const QString victim = m_dir->filePath(QStringLiteral("victim.txt"));
-    {
-        QFile file(victim);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("keep");
-    }
+    writeBytes(victim, "keep");
     int yields = 0;
     QString planted;
     m_window->onYield = [&] {
@@ -319,17 +304,18 @@ void TestPreview::linkAtImageNameIsReplaced() {
         if (tmps.size() != 1)
             return;
         planted = previews() + tmps.first().chopped(4) + QLatin1String(".jpg");
-        QFile::link(victim, planted);
+        QVERIFY(QFile::link(victim, planted));
     };
     clickRow(0);
     QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }));
     m_window->onYield = nullptr;
     QVERIFY(!planted.isEmpty());
-    QVERIFY(!QFileInfo(planted).isSymLink());
-    QFile file(victim);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("keep"));
+    QVERIFY2(!QFileInfo(planted).isSymLink(), "the link was followed, not replaced");
+    QCOMPARE(readBytes(victim), QByteArray("keep"));
+    QVERIFY(!QImage(planted).isNull());
     checkShows(1);
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
+    QVERIFY(m_services->messages.isEmpty());
 }
 
 void TestPreview::previewAfterEngineReleased() {
@@ -361,7 +347,7 @@ void TestPreview::failureKeepsPicture() {
     const qint64 before = m_window->pdfPreview->pixmap().cacheKey();
 
     if (failure == QLatin1String("missing temp")) {
-        qputenv("TMPDIR", QFile::encodeName(m_dir->filePath(QStringLiteral("missing"))));
+        m_tmpDir->set(m_dir->filePath(QStringLiteral("missing")));
     } else if (failure == QLatin1String("document gone")) {
         m_window->state.objPdf.reset();
         QVERIFY(QFile::remove(m_doc));

@@ -6,16 +6,14 @@
 
 #include "ExtractionPlan.h"
 #include "PdfFixtures.h"
+#include "PeerTools.h"
 #include "ScriptedServices.h"
+#include "TestFiles.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFile>
-#include <QHash>
-#include <QImage>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -24,78 +22,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
-
-// Runs a command-line peer; false, with the reason in error, unless it exits with 0.
-bool runTool(const QString& program, const QStringList& arguments, QByteArray* output,
-             QString* error) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        *error = QStringLiteral("%1 %2 failed (exit %3): %4")
-                     .arg(program, arguments.join(QLatin1Char(' ')))
-                     .arg(process.exitCode())
-                     .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
-        return false;
-    }
-    if (output)
-        *output = process.readAllStandardOutput();
-    return true;
-}
-
-// page of pdf rendered by pdftoppm at a low resolution; null on failure.
-// Renders are kept for the rest of the test while the file stays the same.
-QHash<QString, QImage> renderCache;
-
-QImage renderPage(const QString& pdf, int page, const QString& password = {}) {
-    const QFileInfo info(pdf);
-    const QString key = QStringLiteral("%1#%2#%3#%4")
-                            .arg(pdf)
-                            .arg(page)
-                            .arg(info.size())
-                            .arg(info.lastModified().toMSecsSinceEpoch());
-    if (renderCache.contains(key))
-        return renderCache.value(key);
-    QTemporaryDir dir;
-    const QString prefix = dir.path() + QStringLiteral("/page");
-    QStringList arguments{QStringLiteral("-f"),          QString::number(page),
-                          QStringLiteral("-l"),          QString::number(page),
-                          QStringLiteral("-r"),          QStringLiteral("24"),
-                          QStringLiteral("-singlefile"), QStringLiteral("-png")};
-    if (!password.isEmpty())
-        arguments << QStringLiteral("-upw") << password;
-    arguments << pdf << prefix;
-    QString error;
-    if (!runTool(QStringLiteral("pdftoppm"), arguments, nullptr, &error)) {
-        qWarning("%s", qPrintable(error));
-        return {};
-    }
-    const QImage image =
-        QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-    renderCache.insert(key, image);
-    return image;
-}
-
-// True when two renders show the same picture (a few stray pixels allowed).
-bool looksAlike(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return false;
-    qint64 differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = lineA[x], q = lineB[x];
-            if (qAbs(qRed(p) - qRed(q)) > 32 || qAbs(qGreen(p) - qGreen(q)) > 32 ||
-                qAbs(qBlue(p) - qBlue(q)) > 32)
-                ++differing;
-        }
-    }
-    return differing * 1000 <= qint64(a.width()) * a.height();
-}
 
 // Empty when output is a whole PDF of exactly pages.size() pages whose page k
 // renders like page pages[k] of source; else what is wrong. Both open with password.
@@ -115,8 +45,8 @@ QString checkPagesLike(const QString& output, const QString& source, const QList
             .arg(output, QString::fromLatin1(count.trimmed()))
             .arg(pages.size());
     for (int k = 0; k < pages.size(); ++k) {
-        const QImage got = renderPage(output, k + 1, password);
-        const QImage want = renderPage(source, pages[k], password);
+        const QImage got = renderWithPdftoppm(output, k + 1, 24, password);
+        const QImage want = renderWithPdftoppm(source, pages[k], 24, password);
         if (got.isNull() || want.isNull())
             return QStringLiteral("cannot render %1 page %2 or %3 page %4")
                 .arg(output)
@@ -133,28 +63,8 @@ QString checkPagesLike(const QString& output, const QString& source, const QList
     return {};
 }
 
-// Every file below folder (hidden ones included), as sorted relative paths.
-QStringList filesUnder(const QString& folder) {
-    QStringList files;
-    const QDir root(folder);
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << root.relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
 QByteArray fileHash(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-bool writeText(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    return QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256);
 }
 
 QString caption(int page, int pageCount) {
@@ -219,7 +129,7 @@ class tst_run : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> m_sandbox;
-    QByteArray m_savedTmpDir;
+    std::optional<TmpDirOverride> m_tmpDir;
 
     QString path(const QString& relative) const { return m_sandbox->filePath(relative); }
 
@@ -251,16 +161,12 @@ private:
 
 private slots:
     void init() {
-        renderCache.clear();
         m_sandbox = std::make_unique<QTemporaryDir>();
         QVERIFY(m_sandbox->isValid());
-        m_savedTmpDir = qgetenv("TMPDIR");
+        m_tmpDir.emplace();
     }
     void cleanup() {
-        if (m_savedTmpDir.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_savedTmpDir);
+        m_tmpDir.reset();
         m_sandbox.reset();
     }
 
@@ -415,7 +321,7 @@ private slots:
     void rewriteCase() {
         const QString temp = path(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(temp));
-        qputenv("TMPDIR", QFile::encodeName(temp));
+        m_tmpDir->set(temp);
         const QString document = temp + QStringLiteral("/Broken.pdf");
         fixtures::writeDamaged(document, 3);
         const QByteArray sourceHash = fileHash(document);
@@ -587,7 +493,7 @@ private slots:
         s->window.OptExtractAll->click();
         const QString out = outFolder();
         QVERIFY(QDir().mkpath(out + QStringLiteral("/Report")));
-        QVERIFY(writeText(out + QStringLiteral("/Report/keep.txt"), "keep me"));
+        writeBytes(out + QStringLiteral("/Report/keep.txt"), "keep me");
         fixtures::writeNumberedPages(out + QStringLiteral("/Report/Report2.pdf"), 5);
         s->services.messageAnswers << QMessageBox::Yes; // replace it
 
@@ -634,7 +540,7 @@ private slots:
                     QVERIFY(QFile::remove(document));
             };
         } else {
-            QVERIFY(writeText(blocker, "not a folder"));
+            writeBytes(blocker, "not a folder");
         }
 
         s->run(out);

@@ -1,5 +1,7 @@
 #include "ExtractionPlan.h"
 
+#include <QStringList>
+
 namespace plan {
 
 namespace {
@@ -58,6 +60,17 @@ QString PageFileName(const QString& fileName, int page) {
 
 QString PageListText(int page) {
     return QString::number(page);
+}
+
+QString PageListText(const QList<int>& pages) {
+    QStringList parts;
+    for (int page : pages)
+        parts << PageListText(page);
+    return parts.join(QLatin1Char(','));
+}
+
+QString CombinedFileName(const QString& fileName) {
+    return DocumentBaseName(fileName) + QStringLiteral("_selected.pdf");
 }
 
 QList<int> PagesToExtract(ExtractMode mode, int pageCount, const QList<bool>& rowChecked) {

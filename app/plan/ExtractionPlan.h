@@ -25,6 +25,14 @@ QString PageFileName(const QString& fileName, int page);
 // The text naming one page for PdfEngine::CopyPagesToFile.
 QString PageListText(int page);
 
+// The text naming several pages for PdfEngine::CopyPagesToFile, in their
+// order, separated by commas: "2,5,9".
+QString PageListText(const QList<int>& pages);
+
+// The one file that holds the selected pages when they go into a single
+// file: base name, "_selected.pdf".
+QString CombinedFileName(const QString& fileName);
+
 enum class ExtractMode { SelectedPages, AllPages };
 
 // Page numbers to write, ascending: every page for AllPages, the checked rows

@@ -1,13 +1,15 @@
-// Fuzz target over the engine: one input's bytes are written to a file, then
-// loaded, counted, the first page copied to a new file (and the first and
-// last into one file), a damaged file rewritten as the extraction run does,
-// and the first page rendered at a low resolution. Every failure must be a PdfError; anything else
-// (a crash, a sanitizer report, another exception, a hang) is a finding.
+// Fuzz target over the engine: one input's bytes are written to a file and
+// probed (EngineProbe.h): loaded, counted, a damaged file rewritten as the
+// extraction run does, the first page copied to a new file (and the first and
+// last into one file), and the first page rendered at a low resolution. Every
+// failure must be a PdfError and every promise kept; anything else (a crash,
+// a sanitizer report, another exception, a broken promise, a hang) is a
+// finding.
 //
 // Built two ways: with libFuzzer (PAGELIFT_FUZZ, clang), and as a replay
 // program that runs the kept regression inputs under CTest (PAGELIFT_REPLAY).
 
-#include "PdfEngine.h"
+#include "EngineProbe.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -18,7 +20,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -29,80 +30,26 @@ QTemporaryDir& workDir() {
 
 void exercise(const uint8_t* data, size_t size) {
     const QString input = workDir().filePath(QStringLiteral("input.pdf"));
-    const QString copy = workDir().filePath(QStringLiteral("page1.pdf"));
-    const QString image = workDir().filePath(QStringLiteral("page1.jpg"));
-    const QString both = workDir().filePath(QStringLiteral("both.pdf"));
-    const QString rewritten = workDir().filePath(QStringLiteral("rewritten.pdf"));
-    for (const QString& output : {copy, image, both, rewritten})
-        QFile::remove(output);
     {
         QFile f(input);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             abort();
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
+    // The outputs in a folder of their own, empty for each input.
+    const QString outDir = workDir().filePath(QStringLiteral("out"));
+    QDir(outDir).removeRecursively();
+    if (!QDir().mkpath(outDir))
+        abort();
 
-    PdfEngine engine;
-    engine.setRenderTimeout(2000);
-    int pages = 0;
-    bool damaged = false;
-    try {
-        engine.OpenDocument(input, QString());
-        pages = engine.CountPages();
-        damaged = engine.QueryDocumentInfo(2) == 3;
-    } catch (const PdfError&) {
-        return;
-    }
-    if (damaged) {
-        bool written = false;
-        try {
-            engine.RewriteFile(input, rewritten, QString());
-            written = true;
-        } catch (const PdfError&) {
-            if (QFile::exists(rewritten))
-                abort(); // a failed rewrite must leave nothing behind
-        }
-        if (written) {
-            // The run goes on from the repaired copy with the page count of
-            // the document: the copy must load and keep every page.
-            try {
-                PdfEngine reread;
-                reread.OpenDocument(rewritten, QString());
-                if (reread.CountPages() != pages)
-                    abort();
-            } catch (const PdfError&) {
-                abort();
-            }
-        }
-    }
-    if (pages < 1)
-        return;
-    try {
-        engine.CopyPagesToFile(input, QString(), copy, QStringLiteral("1"));
-        PdfEngine reread;
-        reread.OpenDocument(copy, QString());
-        if (reread.CountPages() != 1)
-            abort(); // a copy of one page must hold one page
-    } catch (const PdfError&) {
-        if (QFile::exists(copy))
-            abort(); // a failed copy must leave nothing behind
-    }
-    if (pages > 1) {
-        try {
-            engine.CopyPagesToFile(input, QString(), both, QStringLiteral("1,%1").arg(pages));
-            PdfEngine reread;
-            reread.OpenDocument(both, QString());
-            if (reread.CountPages() != 2)
-                abort();
-        } catch (const PdfError&) {
-            if (QFile::exists(both))
-                abort();
-        }
-    }
-    try {
-        engine.GoToPage(1);
-        engine.RenderPage(18, 1, 1, image);
-    } catch (const PdfError&) {
+    ProbeOptions options;
+    options.copyFirstAndLastTogether = true;
+    options.rewriteDamaged = true;
+    options.renderTimeout = 2000;
+    const ProbeOutcome out = probeEngine(input, outDir, options);
+    if (!out.faults.isEmpty()) {
+        std::fprintf(stderr, "fuzz: %s\n", qPrintable(out.faults.join(QStringLiteral("; "))));
+        abort();
     }
 }
 

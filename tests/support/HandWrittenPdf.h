@@ -22,3 +22,10 @@ inline QByteArray buildPdf(const QList<QByteArray>& bodies,
            trailerExtra + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
 }
+
+// The body of a stream object holding data, its dictionary holding dict
+// besides /Length.
+inline QByteArray pdfStream(const QByteArray& data, const QByteArray& dict = QByteArray()) {
+    return "<< /Length " + QByteArray::number(data.size()) + ' ' + dict + " >>\nstream\n" + data +
+           "\nendstream";
+}

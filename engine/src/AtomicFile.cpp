@@ -1,0 +1,184 @@
+#include "AtomicFile.h"
+
+#include "Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kBufferSize = 1 << 16;
+
+// Unnamed files (O_TMPFILE) get their name through /proc.
+bool canLinkUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+mode_t modeOf(FileAccess access) {
+    return access == FileAccess::OwnerOnly ? 0600 : 0666;
+}
+
+} // namespace
+
+Destination Destination::check(const QString& destination) {
+    if (destination.isEmpty() || destination.endsWith(QLatin1Char('/')))
+        throw errors::noFileName(destination);
+    Destination d;
+    d.name = destination;
+    const QString absolute = QDir::isAbsolutePath(destination)
+                                 ? destination
+                                 : QDir::current().absoluteFilePath(destination);
+    d.path = QFile::encodeName(absolute);
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
+    d.folder = QFile::encodeName(folder);
+    struct stat st;
+    if (::stat(d.folder.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            throw errors::folderMissing(destination, folder);
+        if (errno == ENOTDIR)
+            throw errors::notAFolder(destination, folder);
+        throw errors::folderUnusable(destination, folder, errors::systemError(errno));
+    }
+    if (!S_ISDIR(st.st_mode))
+        throw errors::notAFolder(destination, folder);
+    if (::lstat(d.path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw errors::folderInTheWay(destination);
+    return d;
+}
+
+AtomicFile::AtomicFile(const Destination& destination, FileAccess access, Naming naming)
+    : m_dest(destination) {
+    const mode_t mode = modeOf(access);
+    if (naming == Naming::Unnamed && canLinkUnnamedFiles())
+        m_fd = ::open(m_dest.folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    m_unnamed = m_fd >= 0;
+    if (!m_unnamed) {
+        newTempName();
+        m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        for (int attempt = 0; m_fd < 0 && errno == EEXIST && attempt < 100; ++attempt) {
+            newTempName();
+            m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        }
+        if (m_fd < 0)
+            failWith(errno);
+    }
+}
+
+AtomicFile::~AtomicFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_committed && !m_path.isEmpty())
+        ::unlink(m_path.constData());
+}
+
+void AtomicFile::write(const char* data, size_t len) {
+    if (m_buffer.size() + len > kBufferSize)
+        flush();
+    if (len >= kBufferSize)
+        writeOut(data, len);
+    else
+        m_buffer.append(data, len);
+}
+
+void AtomicFile::commit() {
+    flush();
+    if (m_unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        // The common case, nothing at the destination yet: one step.
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_dest.path.constData(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            m_committed = true;
+        } else if (errno != EEXIST) {
+            failWith(errno);
+        } else {
+            // Something is there: link in under a hidden name, then rename
+            // over it, which replaces it in one step.
+            newTempName();
+            int linked = -1;
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_path.constData(),
+                                  AT_SYMLINK_FOLLOW);
+                if (linked == 0 || errno != EEXIST)
+                    break;
+                newTempName();
+            }
+            if (linked != 0) {
+                const int error = errno;
+                m_path.clear(); // the name tried last is not ours to remove
+                failWith(error);
+            }
+        }
+    }
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0)
+        failWith(errno);
+    if (!m_committed) {
+        if (std::rename(m_path.constData(), m_dest.path.constData()) != 0)
+            failWith(errno);
+        m_committed = true;
+    }
+}
+
+void AtomicFile::newTempName() {
+    const qsizetype slash = m_dest.path.lastIndexOf('/');
+    m_path = m_dest.path.left(slash + 1) + '.' + m_dest.path.mid(slash + 1) + '.' +
+             QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+}
+
+void AtomicFile::failWith(int error) {
+    throw errors::writeFailed(m_dest.name, errors::systemError(error));
+}
+
+void AtomicFile::flush() {
+    writeOut(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void AtomicFile::writeOut(const char* data, size_t len) {
+    while (len > 0) {
+        const ssize_t n = ::write(m_fd, data, len);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failWith(errno);
+        data += n;
+        len -= size_t(n);
+    }
+}
+
+AtomicFilePipeline::AtomicFilePipeline(AtomicFile& file)
+    : Pipeline("output file", nullptr), m_file(file) {}
+
+void AtomicFilePipeline::write(unsigned char const* data, size_t len) {
+    m_file.write(reinterpret_cast<const char*>(data), len);
+}
+
+void AtomicFilePipeline::finish() {}
+
+void writeAtomically(const Destination& destination, FileAccess access,
+                     const std::function<void(AtomicFile&)>& body) {
+    AtomicFile file(destination, access);
+    try {
+        body(file);
+    } catch (const PdfError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw errors::writeFailed(destination.name, QString::fromLocal8Bit(e.what()));
+    }
+    file.commit();
+}
+
+} // namespace engine

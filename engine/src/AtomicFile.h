@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <qpdf/Pipeline.hh>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// Writing a file that nobody sees until it is whole: a new file in the
+// destination's folder, unnamed (O_TMPFILE) where the system allows it, else
+// under a new unique hidden name, given the destination's name in one step
+// once complete. A failure or a killed program leaves no half-written file;
+// a file or a link at the destination's name is replaced, never followed.
+//
+// QSaveFile is not used: it follows a link planted at the destination's name
+// and writes the file the link points to, gives the new file the permissions
+// of the file it replaces, and refuses to replace a read-only one; and it
+// cannot make a file owner-only from its first byte, which the page images
+// and repaired copies of protected documents must be.
+namespace engine {
+
+// Who may read a new file.
+enum class FileAccess {
+    Shared,    // the user's own files: 0666 less the umask, as any new file
+    OwnerOnly, // the program's temporary files: 0600
+};
+
+// A destination checked for writing: its folder exists and is a folder, and
+// the name is not a folder (a file or a link of that name is replaced).
+struct Destination {
+    QString name;      // as the caller gave it, for messages
+    QByteArray path;   // absolute, as the system spells it
+    QByteArray folder; // its folder, likewise
+
+    // Throws PdfError (InvalidArgument, WriteFailed) naming destination.
+    static Destination check(const QString& destination);
+};
+
+// One new file for a destination. commit() gives it the destination's name,
+// replacing whatever has that name; until then (and when it fails) the
+// destructor leaves nothing behind. Writes are buffered; every failure throws
+// PdfError (WriteFailed) naming the destination.
+class AtomicFile {
+public:
+    // Named forces the hidden named file that serves where unnamed files
+    // cannot be linked in (no /proc, a file system without O_TMPFILE).
+    enum class Naming { Unnamed, Named };
+
+    AtomicFile(const Destination& destination, FileAccess access, Naming naming = Naming::Unnamed);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    void write(const char* data, size_t len);
+    void commit();
+
+    // Whether the file has no name until commit() (else it has a hidden one).
+    bool isUnnamed() const { return m_unnamed; }
+
+private:
+    void newTempName();
+    [[noreturn]] void failWith(int error);
+    void flush();
+    void writeOut(const char* data, size_t len);
+
+    const Destination& m_dest;
+    QByteArray m_path; // the hidden name, while there is one
+    int m_fd = -1;
+    bool m_unnamed = false;
+    bool m_committed = false;
+    std::string m_buffer;
+};
+
+// Feeds qpdf's writer into an AtomicFile.
+class AtomicFilePipeline : public Pipeline {
+public:
+    explicit AtomicFilePipeline(AtomicFile& file);
+    void write(unsigned char const* data, size_t len) override;
+    void finish() override;
+
+private:
+    AtomicFile& m_file;
+};
+
+// Writes through body into a new AtomicFile for destination and commits it.
+// Any failure, a library's exception included, leaves nothing behind and
+// comes out as PdfError naming the destination.
+void writeAtomically(const Destination& destination, FileAccess access,
+                     const std::function<void(AtomicFile&)>& body);
+
+} // namespace engine

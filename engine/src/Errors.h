@@ -1,0 +1,52 @@
+#pragma once
+
+#include "PdfEngine.h"
+
+#include <QString>
+
+// The engine's failures, one function per reason: each sentence a user reads
+// is written here and nowhere else. Each answers the PdfError to throw, about
+// file as the caller gave it (a document, or the destination of a write).
+namespace engine::errors {
+
+// Opening a document.
+PdfError noSuchFile(const QString& file);
+PdfError isFolder(const QString& file);
+PdfError notRegularFile(const QString& file);
+PdfError notPdf(const QString& file);
+// why may be empty.
+PdfError unreadable(const QString& file, const QString& why = QString());
+// NeedsPassword without a password, else WrongPassword.
+PdfError password(const QString& file, bool passwordGiven);
+PdfError damaged(const QString& file);
+PdfError unsupportedFeature(const QString& file);
+PdfError noDocument();
+
+// Pages and page lists.
+PdfError outOfRange(const QString& file, int page, int pageCount);
+PdfError notPageList(const QString& file, const QString& text);
+
+// Rendering.
+PdfError imageFormat(const QString& file, int format);
+PdfError resolution(const QString& file, int dpi);
+PdfError renderTimeout(const QString& file, int page, int milliseconds);
+PdfError renderFailed(const QString& file, int page);
+PdfError notRenderable(const QString& file);
+PdfError jpegFailed(const QString& file);
+
+// Writing a file.
+PdfError noFileName(const QString& file);
+PdfError folderMissing(const QString& file, const QString& folder);
+PdfError notAFolder(const QString& file, const QString& folder);
+PdfError folderUnusable(const QString& file, const QString& folder, const QString& why);
+PdfError folderInTheWay(const QString& file);
+PdfError writeFailed(const QString& file, const QString& why);
+
+// What a library reported in its own words.
+PdfError outOfMemory(const QString& file);
+PdfError library(const QString& file, const QString& message);
+
+// The system's sentence for errno value error.
+QString systemError(int error);
+
+} // namespace engine::errors

@@ -1,0 +1,182 @@
+#include "LoadedDocument.h"
+
+#include "AtomicFile.h"
+#include "Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFLogger.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace engine {
+
+namespace {
+
+using Handle = QPDFObjectHandle;
+
+// Files up to this size are parsed from memory.
+constexpr off_t kLargestReadIntoMemory = off_t(256) << 20;
+
+// Older encryption (V 1 to 3) names its key length in /Length, which
+// readers default when it is missing or wrong but qpdf's writer takes as it
+// is: copies would be encrypted with a key of another length than the one
+// that decrypted the source, and could not be read. State the length used.
+void repairKeyLength(QPDF& pdf) {
+    if (!pdf.isEncrypted())
+        return;
+    Handle encrypt = pdf.getTrailer().getKey("/Encrypt");
+    if (!encrypt.isDictionary())
+        return;
+    Handle v = encrypt.getKey("/V");
+    if (v.isInteger() && v.getIntValue() >= 4)
+        return;
+    const long long bits = (long long)pdf.getEncryptionKey().size() * 8;
+    Handle length = encrypt.getKey("/Length");
+    if (bits >= 40 && !(length.isInteger() && length.getIntValue() == bits))
+        encrypt.replaceKey("/Length", Handle::newInteger(bits));
+}
+
+// Gives pdf one page tree node holding pages, in order, with the attributes
+// they inherited moved onto each page.
+void flattenPageTree(QPDF& pdf, const std::vector<Handle>& pages) {
+    pdf.pushInheritedAttributesToPage();
+    Handle node = pdf.makeIndirectObject(Handle::newDictionary());
+    node.replaceKey("/Type", Handle::newName("/Pages"));
+    node.replaceKey("/Kids", Handle::newArray(pages));
+    node.replaceKey("/Count", Handle::newInteger(static_cast<long long>(pages.size())));
+    for (Handle page : pages)
+        page.replaceKey("/Parent", node);
+    pdf.getRoot().replaceKey("/Pages", node);
+    pdf.updateAllPagesCache();
+}
+
+} // namespace
+
+void makeQuiet(QPDF& pdf) {
+    static const std::shared_ptr<QPDFLogger> logger = [] {
+        auto quiet = QPDFLogger::create();
+        quiet->setInfo(quiet->discard());
+        quiet->setWarn(quiet->discard());
+        quiet->setError(quiet->discard());
+        return quiet;
+    }();
+    pdf.setLogger(logger);
+    pdf.setSuppressWarnings(true);
+}
+
+std::unique_ptr<LoadedDocument> LoadedDocument::open(const QString& path, const QString& password) {
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        throw errors::noSuchFile(path);
+    if (fi.isDir())
+        throw errors::isFolder(path);
+    std::unique_ptr<LoadedDocument> doc(new LoadedDocument);
+    doc->m_path = fi.absoluteFilePath();
+    doc->m_given = path;
+    doc->m_lastGiven = path;
+    doc->m_password = password;
+    // Without blocking, so that a named pipe cannot stall the open.
+    const int fd =
+        ::open(QFile::encodeName(doc->m_path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw errors::unreadable(path, errors::systemError(errno));
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw errors::notRegularFile(path);
+    // The stamp of the bytes about to be read, whatever happens to the name.
+    doc->m_stamp = FileStamp::of(st);
+    // Most documents are read into memory once: qpdf then reads each object
+    // without a system call, a good part of the time of copying one page.
+    const bool inMemory = doc->m_stamp.size <= kLargestReadIntoMemory;
+    doc->m_bytes = inMemory ? file.readAll() : file.read(1024);
+    if (file.error() != QFileDevice::NoError)
+        throw errors::unreadable(path, file.errorString());
+    if (!doc->m_bytes.left(1024).contains("%PDF-"))
+        throw errors::notPdf(path);
+    if (!inMemory)
+        doc->m_bytes.clear();
+    doc->parse();
+    return doc;
+}
+
+LoadedDocument::~LoadedDocument() = default;
+
+void LoadedDocument::parse() {
+    m_pdf = std::make_unique<QPDF>();
+    makeQuiet(*m_pdf);
+    try {
+        const QByteArray pw = m_password.toUtf8();
+        const QByteArray name = QFile::encodeName(m_path);
+        if (m_bytes.isEmpty())
+            m_pdf->processFile(name.constData(), pw.constData());
+        else
+            m_pdf->processMemoryFile(name.constData(), m_bytes.constData(), size_t(m_bytes.size()),
+                                     pw.constData());
+        m_pages = m_pdf->getAllPages();
+    } catch (const QPDFExc& e) {
+        switch (e.getErrorCode()) {
+        case qpdf_e_password:
+            throw errors::password(m_given, !m_password.isEmpty());
+        case qpdf_e_system:
+            throw errors::unreadable(m_given);
+        case qpdf_e_unsupported:
+            throw errors::unsupportedFeature(m_given);
+        default:
+            throw errors::damaged(m_given);
+        }
+    } catch (const std::exception&) {
+        throw errors::damaged(m_given);
+    }
+    m_damaged = m_pdf->anyWarnings();
+    repairKeyLength(*m_pdf);
+}
+
+bool LoadedDocument::isStill(const QString& path, const QString& password) const {
+    if (password != m_password)
+        return false;
+    if (path != m_lastGiven) {
+        if (QFileInfo(path).absoluteFilePath() != m_path)
+            return false;
+        m_lastGiven = path;
+    }
+    return FileStamp::of(m_path) == m_stamp;
+}
+
+void LoadedDocument::writeRepairedCopy(const Destination& destination, const QString& file) {
+    // qpdf found the pages of a reconstructed file where its page tree may
+    // not say: the copy gets a flat page tree of exactly those pages.
+    flattenPageTree(*m_pdf, m_pages);
+    writeAtomically(destination, FileAccess::OwnerOnly, [&](AtomicFile& out) {
+        AtomicFilePipeline pipe(out);
+        QPDFWriter w(*m_pdf);
+        w.setOutputPipeline(&pipe);
+        w.setDecodeLevel(qpdf_dl_none);
+        w.setCompressStreams(true);
+        w.setObjectStreamMode(qpdf_o_preserve);
+        w.write();
+    });
+    // The copy stands in for the document from here on: it must open with
+    // the same pages, or it is no repair at all.
+    bool sound = false;
+    try {
+        sound = open(destination.name, m_password)->pageCount() == pageCount();
+    } catch (const std::exception&) {
+    }
+    if (!sound) {
+        if (QFileInfo(destination.name).absoluteFilePath() != m_path)
+            QFile::remove(destination.name);
+        throw errors::damaged(file);
+    }
+}
+
+} // namespace engine

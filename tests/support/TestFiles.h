@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Files and folders as the tests look at them.
+
+// The contents of the file at path; empty when it cannot be read.
+QByteArray readBytes(const QString& path);
+
+// Writes bytes as the whole file at path (made or truncated); a failure fails
+// the test that calls it.
+void writeBytes(const QString& path, const QByteArray& bytes);
+
+// The names in folder (files, links, special files, hidden ones included,
+// folders left out), sorted.
+QStringList filesIn(const QString& folder);
+
+// Every file below folder (hidden ones included), as sorted paths relative
+// to it.
+QStringList filesUnder(const QString& folder);
+
+// Points TMPDIR (the temporary folder of QDir::tempPath() and of the
+// program) elsewhere while it lives, then puts it back as it was, unset when
+// it was unset.
+class TmpDirOverride {
+public:
+    TmpDirOverride();
+    explicit TmpDirOverride(const QString& folder);
+    ~TmpDirOverride();
+    TmpDirOverride(const TmpDirOverride&) = delete;
+    TmpDirOverride& operator=(const TmpDirOverride&) = delete;
+
+    void set(const QString& folder);
+    void unset();
+
+private:
+    bool m_wasSet;
+    QByteArray m_saved;
+};
