@@ -23,10 +23,7 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include <qpdf/QPDFExc.hh>
-
 #include <algorithm>
-#include <new>
 
 using namespace engine;
 
@@ -38,14 +35,8 @@ template <typename F> auto guarded(const QString& path, F&& body) -> decltype(bo
         return body();
     } catch (const PdfError&) {
         throw;
-    } catch (const QPDFExc& e) {
-        if (e.getErrorCode() == qpdf_e_damaged_pdf)
-            throw errors::damaged(path);
-        throw errors::library(path, QString::fromStdString(e.getMessageDetail()));
-    } catch (const std::bad_alloc&) {
-        throw errors::outOfMemory(path);
-    } catch (const std::exception& e) {
-        throw errors::library(path, QString::fromLocal8Bit(e.what()));
+    } catch (const std::exception&) {
+        throw errors::fromCurrentException(path);
     }
 }
 

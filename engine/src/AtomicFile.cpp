@@ -132,6 +132,11 @@ void AtomicFile::commit() {
     }
 }
 
+void AtomicFile::commitAs(const Destination& destination) {
+    m_dest = destination;
+    commit();
+}
+
 void AtomicFile::newTempName() {
     const qsizetype slash = m_dest.path.lastIndexOf('/');
     m_path = m_dest.path.left(slash + 1) + '.' + m_dest.path.mid(slash + 1) + '.' +
@@ -168,16 +173,20 @@ void AtomicFilePipeline::write(unsigned char const* data, size_t len) {
 
 void AtomicFilePipeline::finish() {}
 
-void writeAtomically(const Destination& destination, FileAccess access,
-                     const std::function<void(AtomicFile&)>& body) {
-    AtomicFile file(destination, access);
+void writeThrough(AtomicFile& file, const std::function<void(AtomicFile&)>& body) {
     try {
         body(file);
     } catch (const PdfError&) {
         throw;
     } catch (const std::exception& e) {
-        throw errors::writeFailed(destination.name, QString::fromLocal8Bit(e.what()));
+        throw errors::writeFailed(file.destination().name, QString::fromLocal8Bit(e.what()));
     }
+}
+
+void writeAtomically(const Destination& destination, FileAccess access,
+                     const std::function<void(AtomicFile&)>& body) {
+    AtomicFile file(destination, access);
+    writeThrough(file, body);
     file.commit();
 }
 

@@ -42,7 +42,8 @@ struct Destination {
 // One new file for a destination. commit() gives it the destination's name,
 // replacing whatever has that name; until then (and when it fails) the
 // destructor leaves nothing behind. Writes are buffered; every failure throws
-// PdfError (WriteFailed) naming the destination.
+// PdfError (WriteFailed) naming the destination. A whole file may wait for its
+// name on another thread than the one that wrote it (one thread at a time).
 class AtomicFile {
 public:
     // Named forces the hidden named file that serves where unnamed files
@@ -55,18 +56,25 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     void write(const char* data, size_t len);
+    // Writes out what is buffered (commit() does too), so that a file made
+    // on one thread and named on another is written by the first.
+    void flush();
     void commit();
+    // Gives the file the name of destination instead (a folder on the same
+    // file system), checked anew by the caller: the folder may have been made
+    // again since the file was begun.
+    void commitAs(const Destination& destination);
 
     // Whether the file has no name until commit() (else it has a hidden one).
     bool isUnnamed() const { return m_unnamed; }
+    const Destination& destination() const { return m_dest; }
 
 private:
     void newTempName();
     [[noreturn]] void failWith(int error);
-    void flush();
     void writeOut(const char* data, size_t len);
 
-    const Destination& m_dest;
+    Destination m_dest;
     QByteArray m_path; // the hidden name, while there is one
     int m_fd = -1;
     bool m_unnamed = false;
@@ -85,9 +93,13 @@ private:
     AtomicFile& m_file;
 };
 
+// Writes through body into file. Any failure, a library's exception
+// included, comes out as PdfError naming file's destination.
+void writeThrough(AtomicFile& file, const std::function<void(AtomicFile&)>& body);
+
 // Writes through body into a new AtomicFile for destination and commits it.
-// Any failure, a library's exception included, leaves nothing behind and
-// comes out as PdfError naming the destination.
+// Any failure leaves nothing behind and comes out as PdfError naming the
+// destination.
 void writeAtomically(const Destination& destination, FileAccess access,
                      const std::function<void(AtomicFile&)>& body);
 

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <qpdf/QPDFExc.hh>
+
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -147,6 +150,24 @@ PdfError outOfMemory(const QString& file) {
 
 PdfError library(const QString& file, const QString& message) {
     return PdfError(Kind::Other, file, message);
+}
+
+PdfError fromCurrentException(const QString& file) {
+    try {
+        throw;
+    } catch (const PdfError& e) {
+        return e;
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_damaged_pdf)
+            return damaged(file);
+        return library(file, QString::fromStdString(e.getMessageDetail()));
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(file);
+    } catch (const std::exception& e) {
+        return library(file, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return PdfError(Kind::Other, file, QStringLiteral("failed for a reason unknown"));
+    }
 }
 
 QString systemError(int error) {

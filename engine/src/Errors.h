@@ -46,6 +46,11 @@ PdfError writeFailed(const QString& file, const QString& why);
 PdfError outOfMemory(const QString& file);
 PdfError library(const QString& file, const QString& message);
 
+// The exception being handled (called inside a catch block) as the PdfError
+// to throw about file: a PdfError as it is, qpdf's and the others' in their
+// own words (anything else as a failure for a reason unknown).
+PdfError fromCurrentException(const QString& file);
+
 // The system's sentence for errno value error.
 QString systemError(int error);
 

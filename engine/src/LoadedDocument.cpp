@@ -109,6 +109,23 @@ std::unique_ptr<LoadedDocument> LoadedDocument::open(const QString& path, const 
     return doc;
 }
 
+std::unique_ptr<LoadedDocument> LoadedDocument::open(const Source& source) {
+    if (source.bytes.isEmpty()) {
+        auto doc = open(source.path, source.password);
+        doc->m_given = source.given;
+        return doc;
+    }
+    std::unique_ptr<LoadedDocument> doc(new LoadedDocument);
+    doc->m_path = source.path;
+    doc->m_given = source.given;
+    doc->m_lastGiven = source.given;
+    doc->m_password = source.password;
+    doc->m_stamp = source.stamp;
+    doc->m_bytes = source.bytes;
+    doc->parse();
+    return doc;
+}
+
 LoadedDocument::~LoadedDocument() = default;
 
 void LoadedDocument::parse() {

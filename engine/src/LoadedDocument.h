@@ -26,10 +26,24 @@ void makeQuiet(QPDF& pdf);
 // of one file, one per thread, each used by one thread at a time.
 class LoadedDocument {
 public:
+    // What another parse of the version of the file that one parse read
+    // needs, on any thread: the bytes read (shared, never changed), or none
+    // for a file too large to be held in memory, which is then read again.
+    struct Source {
+        QString path;  // absolute
+        QString given; // as first given, for messages
+        QString password;
+        QByteArray bytes; // empty: read the file again
+        FileStamp stamp;  // of the bytes
+    };
+
     // Parses path (as the caller gives it) with password. Throws PdfError:
     // NoSuchFile, NotPdf, ReadFailed, NeedsPassword, WrongPassword, Damaged,
     // Unsupported.
     static std::unique_ptr<LoadedDocument> open(const QString& path, const QString& password);
+    // Another parse of source's bytes; of the file as it is now (with a stamp
+    // of its own) when source holds none. Throws as open() does.
+    static std::unique_ptr<LoadedDocument> open(const Source& source);
     ~LoadedDocument();
     LoadedDocument(const LoadedDocument&) = delete;
     LoadedDocument& operator=(const LoadedDocument&) = delete;
@@ -48,6 +62,7 @@ public:
     const QString& shownPath() const { return m_given; } // as first given, for messages
     const QString& password() const { return m_password; }
     const FileStamp& stamp() const { return m_stamp; }
+    Source source() const { return {m_path, m_given, m_password, m_bytes, m_stamp}; }
 
     // Writes a clean copy to destination (owner-only): every page qpdf found,
     // in one flat page tree, which must open again with as many pages, or

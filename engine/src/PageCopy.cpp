@@ -179,6 +179,12 @@ PageCopier::PageCopier(LoadedDocument& source)
 PageCopier::~PageCopier() = default;
 
 void PageCopier::copy(const std::vector<int>& pages, const Destination& destination) {
+    AtomicFile file(destination, FileAccess::Shared);
+    write(pages, file);
+    file.commit();
+}
+
+void PageCopier::write(const std::vector<int>& pages, AtomicFile& file) {
     QPDF& in = m_source.pdf();
     // Copying a page pushes the attributes it inherits onto every page of
     // the source anyway; done first, resources inherited from the page tree
@@ -259,8 +265,8 @@ void PageCopier::copy(const std::vector<int>& pages, const Destination& destinat
     if (lang.isString())
         out.getRoot().replaceKey("/Lang", copyForeign(out, lang));
 
-    writeAtomically(destination, FileAccess::Shared, [&](AtomicFile& file) {
-        AtomicFilePipeline pipe(file);
+    writeThrough(file, [&](AtomicFile& into) {
+        AtomicFilePipeline pipe(into);
         QPDFWriter w(out);
         w.setOutputPipeline(&pipe);
         applyCopyPreset(w, in);

@@ -12,6 +12,7 @@ class QPDFPageLabelDocumentHelper;
 
 namespace engine {
 
+class AtomicFile;
 class LoadedDocument;
 class ResourcePruner;
 struct Destination;
@@ -40,6 +41,10 @@ public:
     // (1-based, valid, in this order). Throws PdfError; a failure leaves no
     // file.
     void copy(const std::vector<int>& pages, const Destination& destination);
+
+    // The same PDF written whole into file, which is left for the caller to
+    // give its name (or to drop). Throws PdfError naming file's destination.
+    void write(const std::vector<int>& pages, AtomicFile& file);
 
 private:
     struct CopiedPage;
