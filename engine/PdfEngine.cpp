@@ -4,6 +4,7 @@
 //   FileStamp       what tells one version of a file from another
 //   PageList        the page-list text and page ranges
 //   PageCopier      pages into a new file (with ResourcePruner)
+//   PageRun         one-page copies on worker threads, named by the caller
 //   AtomicFile      every file written
 //   Renderer        pages drawn (Poppler, behind an interface)
 //   HeapPolicy      the heap settings
@@ -17,6 +18,7 @@
 #include "src/LoadedDocument.h"
 #include "src/PageCopy.h"
 #include "src/PageList.h"
+#include "src/PageRun.h"
 #include "src/Renderer.h"
 
 #include <QBuffer>
@@ -177,6 +179,31 @@ void PdfEngine::RewriteFile(const QString& source, const QString& destination,
         const Destination dest = Destination::check(destination);
         src.writeRepairedCopy(dest, source);
     });
+}
+
+std::unique_ptr<PageRun> PdfEngine::startPageRun(const QString& source, const QString& password,
+                                                 int workers) {
+    return guarded(source, [&] {
+        LoadedDocument::Source from;
+        if (d->doc && d->doc->isStill(source, password)) {
+            from = d->doc->source();
+            // As a copy does: the preview's document lets go of its memory
+            // for the run (a preview during it opens it again).
+            if (d->renderer->release())
+                heap::returnFreeMemory();
+        } else {
+            from.path = QFileInfo(source).absoluteFilePath();
+            from.given = source;
+            from.password = password;
+        }
+        PageRunOptions options;
+        options.workers = workers > 0 ? workers : defaultRunWorkers();
+        return makePageRun(from, options);
+    });
+}
+
+int PdfEngine::defaultRunWorkers() const {
+    return defaultWorkers(d->doc ? d->doc->pageCount() : 0);
 }
 
 void PdfEngine::setRenderTimeout(int milliseconds) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -43,6 +44,8 @@ private:
     QString m_file;
     QString m_reason;
 };
+
+class PageRun;
 
 // One loaded PDF document with a current page. Structure work (load, count,
 // copy, repair) is done with qpdf, rendering with Poppler. Every operation that
@@ -102,6 +105,20 @@ public:
     // document that may be protected).
     void RewriteFile(const QString& source, const QString& destination, const QString& password);
 
+    // Starts writing pages of the document at source, each into a file of
+    // its own, on worker threads (see PageRun): of the loaded document's
+    // bytes while source is still that file, else each worker reads the file.
+    // workers is how many it may use; 0 (or less) takes defaultRunWorkers()
+    // for this document. Nothing is written until pages are asked for.
+    std::unique_ptr<PageRun> startPageRun(const QString& source, const QString& password,
+                                          int workers);
+
+    // How many workers a run of the loaded document uses when not told: one
+    // per core, up to the number beyond which more measured no quicker, and
+    // no more than the parses of the document fit in a quarter of the
+    // machine's memory (each worker parses the document).
+    int defaultRunWorkers() const;
+
     // How long one RenderPage may take before it is abandoned (milliseconds).
     void setRenderTimeout(int milliseconds);
 
@@ -117,5 +134,58 @@ public:
 
 private:
     struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Pages of one document, each copied into a file of its own on worker
+// threads ahead of the caller, who names them in its own order. Each worker
+// has its own parse of the document (opened with its password) and copies a
+// page as CopyPagesToFile does, into a new unnamed file in its destination's
+// folder: the file has no name, and replaces nothing, until name() gives it
+// its name. Whatever is written and not named is gone with the run, the
+// program's end included: no file is left of it. Only a few pages are
+// written ahead: as many as the caller asks for.
+//
+// A PageRun is used by one thread (the caller's); its workers touch no
+// object of the caller's. Made by PdfEngine::startPageRun.
+class PageRun {
+public:
+    struct Impl;
+    explicit PageRun(std::unique_ptr<Impl> impl);
+    // Stops the workers and waits for each to end the page in hand.
+    ~PageRun();
+    PageRun(const PageRun&) = delete;
+    PageRun& operator=(const PageRun&) = delete;
+
+    // How many workers it may use; they start as pages are asked for.
+    int workers() const;
+    // Pages asked for and neither named nor dropped yet.
+    int pending() const;
+    bool isAsked(int page) const;
+
+    // Asks for page (1-based) to be written ahead for destination, a file
+    // name in a folder that exists. Pages are written in the order asked;
+    // a page asked already stays as it is.
+    void ask(int page, const QString& destination);
+
+    // The caller's turn for page: gives it the name destination once it is
+    // written, replacing whatever stands there, and answers true; false when
+    // it is not written yet after waiting up to wait (call again). A page not
+    // asked for is asked now, before every page asked ahead. What went wrong
+    // ahead of the caller's turn does not count: a page that failed then, or
+    // was copied from a version of the document that is no longer the file's
+    // (the whole run then starts again from the file), is written anew.
+    // Throws PdfError: why the page cannot be written at its turn, or named.
+    bool name(int page, const QString& destination, std::chrono::milliseconds wait);
+
+    // Drops page: not written if it is not yet, never named.
+    void discard(int page);
+
+    // Lets the workers go (dropping what they have written, each after the
+    // page in hand), waiting up to wait: true once all have ended, their
+    // parses released on their own threads. Nothing can be asked after it.
+    bool finish(std::chrono::milliseconds wait);
+
+private:
     std::unique_ptr<Impl> d;
 };

@@ -1,0 +1,340 @@
+#include "PageRun.h"
+
+#include "Errors.h"
+#include "FileStamp.h"
+#include "PageCopy.h"
+#include "PageList.h"
+
+#include <QThread>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// Beyond this many workers a run measured no quicker on 16 cores, only
+// larger: every worker holds a parse of the whole document (bench/README.md).
+constexpr int kMostWorkers = 8;
+
+// About what one parse of a document takes per page: qpdf resolves every
+// page dictionary to find the pages, and keeps what the copies resolve
+// (measured 9 kB per page on a real manual).
+constexpr qint64 kParseBytesPerPage = 16 * 1024;
+
+struct Job {
+    enum class State { Queued, Writing, Done };
+
+    int page = 0;
+    QString destination;
+    State state = State::Queued;
+    bool dropped = false;       // discarded while being written: what is written goes
+    bool atTurn = false;        // the caller has reached its page
+    bool startedAtTurn = false; // its writing began after that
+    unsigned generation = 0;    // of the version of the file it was copied from
+    // Done: the whole page, unnamed, or why it could not be written.
+    std::unique_ptr<AtomicFile> file;
+    std::optional<PdfError> error;
+    FileStamp stamp; // of the parse it was copied from
+};
+
+using JobPtr = std::shared_ptr<Job>;
+
+} // namespace
+
+} // namespace engine
+
+using namespace engine;
+
+struct PageRun::Impl {
+    Impl(const LoadedDocument::Source& source, const PageRunOptions& options)
+        : source(source), options(options) {}
+
+    const LoadedDocument::Source source;
+    const PageRunOptions options;
+
+    std::mutex mutex;
+    std::condition_variable work; // for the workers: a page to write, or the end
+    std::condition_variable done; // for the caller: a page written, or a worker ended
+    std::deque<JobPtr> queue;     // pages to write, in order
+    std::map<int, JobPtr> jobs;   // every page asked and neither named nor dropped
+    // Bumped when the file is no longer the version the pages were copied
+    // from: every parse of an older one is dropped, and the file read again.
+    unsigned generation = 0;
+    bool finishing = false;
+    int idle = 0;    // workers waiting for a page
+    int running = 0; // workers not ended
+    std::vector<std::thread> threads;
+
+    // With mutex held: one more worker when more pages wait than workers do.
+    void startWorkerIfNeeded() {
+        if (int(queue.size()) > idle && int(threads.size()) < options.workers) {
+            ++running;
+            threads.emplace_back([this] { workerLoop(); });
+        }
+    }
+
+    // With mutex held: job written again, before every other.
+    void requeueFirst(const JobPtr& job, std::vector<std::unique_ptr<AtomicFile>>& dropped) {
+        if (job->file)
+            dropped.push_back(std::move(job->file));
+        job->error.reset();
+        job->state = Job::State::Queued;
+        queue.push_front(job);
+        startWorkerIfNeeded();
+        work.notify_one();
+    }
+
+    // With mutex held: the file has changed; every page is written again
+    // from it, the one at the caller's turn first.
+    void restart(const JobPtr& atTurn, std::vector<std::unique_ptr<AtomicFile>>& dropped) {
+        ++generation;
+        queue.clear();
+        for (auto& [page, job] : jobs) {
+            if (job->state == Job::State::Writing || job == atTurn)
+                continue; // comes back with the older generation, and is written again then
+            if (job->file)
+                dropped.push_back(std::move(job->file));
+            job->error.reset();
+            job->state = Job::State::Queued;
+            queue.push_back(job);
+        }
+        if (atTurn->state != Job::State::Writing)
+            requeueFirst(atTurn, dropped);
+        for (size_t i = 0; i < queue.size(); ++i)
+            startWorkerIfNeeded();
+        work.notify_all();
+    }
+
+    void workerLoop();
+};
+
+void PageRun::Impl::workerLoop() {
+    std::unique_ptr<LoadedDocument> doc;
+    std::unique_ptr<PageCopier> copier;
+    unsigned parsed = 0; // the generation doc is of
+    std::unique_lock lock(mutex);
+    for (;;) {
+        ++idle;
+        work.wait(lock, [this] { return finishing || !queue.empty(); });
+        --idle;
+        if (finishing)
+            break;
+        const JobPtr job = queue.front();
+        queue.pop_front();
+        job->state = Job::State::Writing;
+        job->startedAtTurn = job->atTurn;
+        const unsigned wanted = generation;
+        const int page = job->page;
+        const QString destination = job->destination;
+        lock.unlock();
+
+        std::unique_ptr<AtomicFile> file;
+        std::optional<PdfError> error;
+        FileStamp stamp;
+        try {
+            if (!doc || parsed != wanted) {
+                copier.reset();
+                doc.reset();
+                // The first version is the one the caller's parse read; a
+                // later one is read from the file as it is now.
+                LoadedDocument::Source from = source;
+                if (wanted != 0) {
+                    from.bytes.clear();
+                    from.stamp = FileStamp();
+                }
+                doc = LoadedDocument::open(from);
+                parsed = wanted;
+            }
+            checkPage(page, doc->pageCount(), doc->shownPath());
+            if (!copier)
+                copier = std::make_unique<PageCopier>(*doc);
+            file = std::make_unique<AtomicFile>(Destination::check(destination), FileAccess::Shared,
+                                                options.naming);
+            copier->write({page}, *file);
+            file->flush();
+            stamp = doc->stamp();
+        } catch (...) {
+            file.reset();
+            error = errors::fromCurrentException(source.given);
+        }
+
+        lock.lock();
+        if (job->dropped) {
+            lock.unlock();
+            file.reset();
+            lock.lock();
+            continue;
+        }
+        job->file = std::move(file);
+        job->error = std::move(error);
+        job->stamp = stamp;
+        job->generation = wanted;
+        job->state = Job::State::Done;
+        done.notify_all();
+    }
+    lock.unlock();
+    // Released here, on this thread, before the worker counts as ended: a
+    // long document takes a while, which the caller waits for in finish().
+    copier.reset();
+    doc.reset();
+    lock.lock();
+    --running;
+    done.notify_all();
+}
+
+PageRun::PageRun(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+PageRun::~PageRun() {
+    finish(std::chrono::milliseconds(0));
+    for (std::thread& thread : d->threads)
+        thread.join();
+}
+
+int PageRun::workers() const {
+    return d->options.workers;
+}
+
+int PageRun::pending() const {
+    const std::lock_guard lock(d->mutex);
+    return int(d->jobs.size());
+}
+
+bool PageRun::isAsked(int page) const {
+    const std::lock_guard lock(d->mutex);
+    return d->jobs.count(page) > 0;
+}
+
+void PageRun::ask(int page, const QString& destination) {
+    const std::lock_guard lock(d->mutex);
+    if (d->finishing || d->jobs.count(page))
+        return;
+    auto job = std::make_shared<Job>();
+    job->page = page;
+    job->destination = destination;
+    d->jobs.emplace(page, job);
+    d->queue.push_back(job);
+    d->startWorkerIfNeeded();
+    d->work.notify_one();
+}
+
+bool PageRun::name(int page, const QString& destination, std::chrono::milliseconds wait) {
+    std::vector<std::unique_ptr<AtomicFile>> dropped; // closed after the lock is let go
+    std::unique_ptr<AtomicFile> file;
+    {
+        std::unique_lock lock(d->mutex);
+        if (d->finishing)
+            return false;
+        auto found = d->jobs.find(page);
+        if (found == d->jobs.end()) {
+            auto job = std::make_shared<Job>();
+            job->page = page;
+            job->destination = destination;
+            found = d->jobs.emplace(page, job).first;
+            d->queue.push_front(job);
+            d->startWorkerIfNeeded();
+            d->work.notify_one();
+        }
+        const JobPtr job = found->second;
+        if (!job->atTurn) {
+            job->atTurn = true;
+            if (job->state == Job::State::Queued) {
+                // Before every page asked ahead of it.
+                d->queue.erase(std::find(d->queue.begin(), d->queue.end(), job));
+                d->queue.push_front(job);
+            }
+        }
+        if (!d->done.wait_for(lock, wait, [&] { return job->state == Job::State::Done; }))
+            return false;
+        if (job->generation != d->generation || (job->error && !job->startedAtTurn)) {
+            // Written from an older version of the file, or failed ahead of
+            // the turn, when things may have stood otherwise: written anew.
+            d->requeueFirst(job, dropped);
+            return false;
+        }
+        if (job->error) {
+            const PdfError error = *job->error;
+            d->jobs.erase(page);
+            throw error;
+        }
+        // The file must still be the version the page was copied from.
+        if (FileStamp::of(d->source.path) != job->stamp) {
+            d->restart(job, dropped);
+            return false;
+        }
+        file = std::move(job->file);
+        d->jobs.erase(page);
+    }
+    file->commitAs(Destination::check(destination));
+    return true;
+}
+
+void PageRun::discard(int page) {
+    std::unique_ptr<AtomicFile> file;
+    const std::lock_guard lock(d->mutex);
+    const auto found = d->jobs.find(page);
+    if (found == d->jobs.end())
+        return;
+    const JobPtr job = found->second;
+    d->jobs.erase(found);
+    switch (job->state) {
+    case Job::State::Queued:
+        d->queue.erase(std::find(d->queue.begin(), d->queue.end(), job));
+        break;
+    case Job::State::Writing:
+        job->dropped = true;
+        break;
+    case Job::State::Done:
+        file = std::move(job->file);
+        break;
+    }
+}
+
+bool PageRun::finish(std::chrono::milliseconds wait) {
+    std::vector<std::unique_ptr<AtomicFile>> dropped;
+    std::unique_lock lock(d->mutex);
+    if (!d->finishing) {
+        d->finishing = true;
+        for (auto& [page, job] : d->jobs) {
+            job->dropped = true;
+            if (job->file)
+                dropped.push_back(std::move(job->file));
+        }
+        d->jobs.clear();
+        d->queue.clear();
+        d->work.notify_all();
+    }
+    return d->done.wait_for(lock, wait, [this] { return d->running == 0; });
+}
+
+namespace engine {
+
+std::unique_ptr<PageRun> makePageRun(const LoadedDocument::Source& source,
+                                     const PageRunOptions& options) {
+    PageRunOptions checked = options;
+    checked.workers = std::max(1, options.workers);
+    return std::make_unique<PageRun>(std::make_unique<PageRun::Impl>(source, checked));
+}
+
+int defaultWorkers(int pages) {
+    int workers = std::clamp(QThread::idealThreadCount(), 1, kMostWorkers);
+    const long memoryPages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (memoryPages > 0 && pageSize > 0) {
+        const qint64 budget = qint64(memoryPages) * pageSize / 4;
+        const qint64 perParse = std::max<qint64>(1, qint64(pages) * kParseBytesPerPage);
+        workers = int(std::clamp<qint64>(budget / perParse, 1, workers));
+    }
+    return workers;
+}
+
+} // namespace engine
