@@ -95,8 +95,14 @@ public:
     // it holds, when the window closes or is destroyed.
     QString tempFolderPath() const { return m_tempFolder.current(); }
 
-    // Test seam: called at every yield, before pending events are processed.
+    // Test seam: called at every yield, before pending events are processed
+    // (not while a run waits for a page from its workers: see waitForWorkers).
     std::function<void()> onYield;
+
+    // How many worker threads a run copies its pages with: 0, the default,
+    // leaves it to the engine (PdfEngine::defaultRunWorkers). Set by the
+    // tests and the benchmark to compare one worker with several.
+    int runWorkers = 0;
 
 public slots:
     void cmdAdd_Click();
@@ -199,6 +205,30 @@ private:
     // name, keeps it in sOutFolder and returns it. Throws when it cannot be made.
     QString makeDocumentFolder(const QString& destFolder, const QString& fileName);
 
+    // Pages written ahead of the run on worker threads: a page gets its name
+    // only when the run reaches its row (extractPage).
+    struct PagesAhead {
+        std::unique_ptr<PageRun> run; // started by the first page to write
+        bool selectedPages = false;
+        int last = 0;      // the run's last row (or page)
+        int askedUpTo = 0; // the rows (or pages) up to this one were looked at
+    };
+    // The workers of this run, started with the document folder made.
+    PageRun& pagesAhead();
+    // Asks for the ticked rows (or pages) ahead of the run, up to a few per
+    // worker, to be written.
+    void askAhead(const QString& destFolder);
+    // Lets the workers go, the window handling its events until they have.
+    void endPagesAhead();
+    // While the run waits for a page from its workers: lets the window
+    // handle its events; false once it is closing.
+    bool waitForWorkers();
+    // objPdf := nothing, the window handling its events while it goes.
+    void releaseEngine();
+    // The file of page in the document folder under destFolder.
+    QString pageTarget(const QString& destFolder, int page) const;
+
+    PagesAhead m_ahead;
     QSet<QString> m_replaceAgreed; // existing files this run may replace
     bool m_stopRequested = false;  // the run ends after the page in hand
     bool m_askingStop = false;     // the stop question is open

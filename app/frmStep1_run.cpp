@@ -1,5 +1,9 @@
 // The extraction run: CmdProcess writes the checked pages, or every page, one
 // PDF per page (or the checked pages into one PDF) into the document folder.
+// The pages are copied on worker threads a few ahead of the run, each into a
+// file without a name; the run gives a page its name when it reaches its row,
+// so the caption, the boxes, the replace question and a stop mean what they
+// would if every page were copied there and then.
 
 #include "frmStep1.h"
 
@@ -9,14 +13,19 @@
 #include "registry.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 
 namespace {
@@ -36,6 +45,14 @@ public:
 QString reasonOf(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
+
+// Pages asked ahead of the run per worker: enough that no worker waits for
+// the run, few enough that little is written for nothing when it ends early.
+constexpr int kPagesAheadPerWorker = 8;
+
+// How long the run waits for a page at a time before the window handles its
+// events again.
+constexpr std::chrono::milliseconds kPageWait(10);
 
 // A file is there when anything stands at its name, a dangling link included:
 // writing the file would replace it.
@@ -140,6 +157,66 @@ void frmStep1::askStopRun() {
         m_stopRequested = true;
 }
 
+QString frmStep1::pageTarget(const QString& destFolder, int page) const {
+    const QString fileName = registry::FileNameFromPath(state.sPdfFile);
+    return destFolder + plan::DocumentFolderPart(fileName) + plan::PageFileName(fileName, page);
+}
+
+PageRun& frmStep1::pagesAhead() {
+    if (!m_ahead.run) {
+        PdfEngine& engine = runEngine();
+        // A document changed since it was listed, or its rewritten copy, is
+        // loaded now: the workers parse what the engine read.
+        engine.OpenDocument(state.sPdfFile, state.sPdfPassword);
+        m_ahead.run = engine.startPageRun(state.sPdfFile, state.sPdfPassword, runWorkers);
+    }
+    return *m_ahead.run;
+}
+
+void frmStep1::askAhead(const QString& destFolder) {
+    PageRun& run = *m_ahead.run;
+    const int limit = run.workers() * kPagesAheadPerWorker;
+    while (m_ahead.askedUpTo < m_ahead.last && run.pending() < limit) {
+        const int next = ++m_ahead.askedUpTo;
+        // A guess: the box counts as it stands when the run reaches the row.
+        if (m_ahead.selectedPages) {
+            const QTreeWidgetItem* row = lv->topLevelItem(next - 1);
+            if (!row || row->checkState(0) != Qt::Checked)
+                continue;
+        }
+        run.ask(next, pageTarget(destFolder, next));
+    }
+}
+
+bool frmStep1::waitForWorkers() {
+    if (m_closing)
+        return false;
+    QCoreApplication::processEvents();
+    m_yieldClock.start();
+    return !m_closing;
+}
+
+void frmStep1::endPagesAhead() {
+    if (!m_ahead.run)
+        return;
+    // A worker releases its parse on its own thread, which takes a while for
+    // a long document: the window handles its events meanwhile.
+    while (!m_ahead.run->finish(kPageWait) && !m_closing)
+        QCoreApplication::processEvents();
+    m_ahead = PagesAhead();
+}
+
+void frmStep1::releaseEngine() {
+    // A long document's parse takes a while to release (a fifth of a second
+    // at 10,000 pages): on a thread of its own, the window handling its
+    // events meanwhile. Nothing else holds the engine by then.
+    auto released = std::async(std::launch::async,
+                               [engine = std::move(state.objPdf)]() mutable { engine.reset(); });
+    while (released.wait_for(kPageWait) != std::future_status::ready)
+        if (!m_closing)
+            QCoreApplication::processEvents();
+}
+
 frmStep1::PageStep frmStep1::extractPage(const QString& destFolder, int page, int pageCount) {
     if (!Yield())
         return PageStep::Closed;
@@ -148,18 +225,29 @@ frmStep1::PageStep frmStep1::extractPage(const QString& destFolder, int page, in
     try {
         // Read afresh: a handler that ran during the yield may have changed them.
         const QString fileName = registry::FileNameFromPath(state.sPdfFile);
-        const QString target =
-            destFolder + plan::DocumentFolderPart(fileName) + plan::PageFileName(fileName, page);
-        if (!mayReplace(target))
+        const QString target = pageTarget(destFolder, page);
+        if (!mayReplace(target)) {
+            if (m_ahead.run)
+                m_ahead.run->discard(page);
             return m_closing ? PageStep::Closed : PageStep::Kept;
+        }
         if (m_closing)
             return PageStep::Closed;
-        PdfEngine& engine = runEngine();
-        engine.OpenDocument(state.sPdfFile, state.sPdfPassword);
-        engine.GoToPage(page);
         makeDocumentFolder(destFolder, fileName);
-        engine.CopyPagesToFile(state.sPdfFile, state.sPdfPassword, target,
-                               plan::PageListText(page));
+        PageRun& run = pagesAhead();
+        // The page is named only now, when the run has reached its row; the
+        // workers write the next ones meanwhile.
+        m_ahead.askedUpTo = std::max(m_ahead.askedUpTo, page);
+        bool named = run.name(page, target, std::chrono::milliseconds(0));
+        askAhead(destFolder);
+        while (!named) {
+            if (!waitForWorkers())
+                return PageStep::Closed;
+            // Ends the run after the page named last; this one goes with it.
+            if (m_stopRequested)
+                return PageStep::Stopped;
+            named = run.name(page, target, kPageWait);
+        }
     } catch (const std::exception& e) {
         throw RunError(tr("Page %1 could not be extracted.\n%2").arg(page).arg(reasonOf(e)));
     }
@@ -256,6 +344,15 @@ void frmStep1::CmdProcess_Click() {
         finish();
     };
 
+    // Whatever way the run ends, nothing written ahead of it stays.
+    const auto dropPagesAhead = qScopeGuard([this] { m_ahead = PagesAhead(); });
+    // Shows how the run ended once its workers are gone, then finishes it.
+    const auto endRunWith = [this, &endRun](QMessageBox::Icon icon, const QString& text) {
+        endPagesAhead();
+        if (!m_closing)
+            endRun(icon, text);
+    };
+
     int pagesWritten = 0;
     int pagesKept = 0;
     bool stopped = false;
@@ -304,8 +401,11 @@ void frmStep1::CmdProcess_Click() {
             rewriteToTempCopy();
         }
 
+        m_ahead = PagesAhead();
+        m_ahead.selectedPages = selectedPages;
         if (selectedPages) {
             const int rows = lv->topLevelItemCount();
+            m_ahead.last = rows;
             QList<int> collected;
             for (int i = 1; i <= rows; ++i) {
                 if (!Yield())
@@ -316,8 +416,12 @@ void frmStep1::CmdProcess_Click() {
                 }
                 // Looked up afresh: a box ticked during the run on a row ahead counts.
                 const QTreeWidgetItem* row = lv->topLevelItem(i - 1);
-                if (!row || row->checkState(0) != Qt::Checked)
+                if (!row || row->checkState(0) != Qt::Checked) {
+                    // Unticked since it was written ahead: never named.
+                    if (m_ahead.run)
+                        m_ahead.run->discard(i);
                     continue;
+                }
                 if (allInOne)
                     collected << i;
                 else if (!counted(extractPage(destFolder, i, pageCount)))
@@ -331,21 +435,25 @@ void frmStep1::CmdProcess_Click() {
                     counted(step);
             }
         } else {
+            m_ahead.last = pageCount;
             for (int page : plan::PagesToExtract(plan::ExtractMode::AllPages, pageCount, {}))
                 if (!counted(extractPage(destFolder, page, pageCount)))
                     break;
         }
     } catch (const std::exception& e) {
         // A RunError names the page already; anything else came before the first page.
-        endRun(QMessageBox::Warning,
-               dynamic_cast<const RunError*>(&e)
-                   ? reasonOf(e)
-                   : tr("The pages could not be extracted.\n%1").arg(reasonOf(e)));
+        endRunWith(QMessageBox::Warning,
+                   dynamic_cast<const RunError*>(&e)
+                       ? reasonOf(e)
+                       : tr("The pages could not be extracted.\n%1").arg(reasonOf(e)));
         return;
     }
     if (m_closing)
         return;
 
+    endPagesAhead();
+    if (m_closing)
+        return;
     if (stopped) {
         // The caption shows how far the run got; the pages written stay.
         finish();
@@ -359,7 +467,9 @@ void frmStep1::CmdProcess_Click() {
         return;
     }
 
-    state.objPdf.reset();
+    releaseEngine();
+    if (m_closing)
+        return;
     endRun(QMessageBox::Information, QString::fromLatin1(plan::CompletionMessage));
     if (m_closing)
         return;
