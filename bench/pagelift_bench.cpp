@@ -12,7 +12,11 @@
 // seconds= is the time of the task alone (for extraction: the run, after the
 // document was listed); open_seconds= the listing before it; rss_kb= the
 // process's peak resident memory; bytes= and files= what the run wrote;
-// pause_ms= the longest the window went without handling its events.
+// pause_ms= the longest the window went without handling its events;
+// workers= how many worker threads the run was given (0: the engine's choice).
+//
+// PAGELIFT_WORKERS=N in the environment gives the window's runs N workers
+// (frmStep1::runWorkers); unset or 0 leaves the number to the engine.
 
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
@@ -138,6 +142,7 @@ public:
         for (const QWidget* control : controls)
             if (!control)
                 throw BenchError("the window lacks a control this benchmark drives");
+        window.runWorkers = qEnvironmentVariableIntValue("PAGELIFT_WORKERS");
         window.show();
         QCoreApplication::processEvents();
     }
@@ -279,14 +284,15 @@ int taskExtract(const QString& doc, const QString& outDir, Pick pick) {
                        : pick == Pick::Tenth ? "extract-tenth"
                                              : "combined";
     print(QStringLiteral("task=%1 pages=%2 seconds=%3 open_seconds=%4 bytes=%5 files=%6 "
-                         "expected_files=%7 pause_ms=%8")
+                         "expected_files=%7 pause_ms=%8 workers=%9")
               .arg(QLatin1String(name))
               .arg(b.pages)
               .arg(fmtSeconds(ns), fmtSeconds(openNs))
               .arg(t.bytes)
               .arg(t.files)
               .arg(expected)
-              .arg(b.runPauseMs));
+              .arg(b.runPauseMs)
+              .arg(b.window.runWorkers));
     if (t.files != expected)
         throw BenchError("the run wrote " + std::to_string(t.files) + " files, expected " +
                          std::to_string(expected));
