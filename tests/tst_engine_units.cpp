@@ -1,21 +1,26 @@
 // The engine's units on their own, where the public operations cannot reach
 // a path: the named temporary file that serves where unnamed ones cannot be
 // linked in, the file stamp that decides whether a parse still stands for its
-// file, and parses and page copies made without a PdfEngine, one per thread.
+// file, parses and page copies made without a PdfEngine, one per thread, and
+// the run of one-page copies on worker threads with either kind of file.
 
 #include "AtomicFile.h"
 #include "FileStamp.h"
 #include "LoadedDocument.h"
 #include "PageCopy.h"
+#include "PageRun.h"
 
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "TestFiles.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -24,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -35,6 +41,7 @@ using engine::FileAccess;
 using engine::FileStamp;
 using engine::LoadedDocument;
 using engine::PageCopier;
+using engine::PageRunOptions;
 
 Q_DECLARE_METATYPE(AtomicFile::Naming)
 Q_DECLARE_METATYPE(FileAccess)
@@ -61,6 +68,19 @@ QString onlyPageContent(const QString& path) {
     return QString::fromStdString(all);
 }
 
+// Names page of run at destination, waiting for it; throws what name() throws.
+void nameWhenWritten(PageRun& run, int page, const QString& destination) {
+    const QDeadlineTimer deadline(60000);
+    while (!run.name(page, destination, std::chrono::milliseconds(20)))
+        if (deadline.hasExpired())
+            throw std::runtime_error("page not written within a minute");
+}
+
+// The hidden files in folder that stand in for unnamed ones.
+QStringList hiddenIn(const QString& folder) {
+    return filesIn(folder).filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
 } // namespace
 
 class tst_engine_units : public QObject {
@@ -75,6 +95,9 @@ private slots:
     void fileStamp_data();
     void fileStamp();
     void documentsAndCopiesOnePerThread();
+    void pageRunLeavesNothingUnnamed_data();
+    void pageRunLeavesNothingUnnamed();
+    void pageRunFailsAtTheTurn();
 
 private:
     std::unique_ptr<QTemporaryDir> tmp;
@@ -277,6 +300,89 @@ void tst_engine_units::documentsAndCopiesOnePerThread() {
         QCOMPARE(onlyPageContent(together + name), content);
         QCOMPARE(QFileInfo(together + name).size(), QFileInfo(alone + name).size());
     }
+}
+
+// Pages of a run are named in the caller's order, at the name it gives; the
+// rest, written ahead or dropped, leave nothing when the run goes, in the
+// hidden named files as in unnamed ones.
+void tst_engine_units::pageRunLeavesNothingUnnamed_data() {
+    QTest::addColumn<AtomicFile::Naming>("naming");
+    QTest::newRow("unnamed files") << AtomicFile::Naming::Unnamed;
+    QTest::newRow("hidden named files") << AtomicFile::Naming::Named;
+}
+
+void tst_engine_units::pageRunLeavesNothingUnnamed() {
+    QFETCH(AtomicFile::Naming, naming);
+    const QString source = path(QStringLiteral("Shared.pdf"));
+    fixtures::writeSharedResources(source, 8);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto page = [&](int n) {
+        return folder + QStringLiteral("/%1.pdf").arg(n);
+    };
+    {
+        const auto parsed = LoadedDocument::open(source, QString());
+        PageRunOptions options;
+        options.workers = 3;
+        options.naming = naming;
+        const auto run = engine::makePageRun(parsed->source(), options);
+        QCOMPARE(run->workers(), 3);
+        for (int n = 1; n <= 8; ++n)
+            run->ask(n, page(n));
+        QCOMPARE(run->pending(), 8);
+        nameWhenWritten(*run, 2, page(2));
+        // Named elsewhere than asked: at the name the caller gives at its turn.
+        nameWhenWritten(*run, 1, folder + QStringLiteral("/first.pdf"));
+        run->discard(5);
+        QVERIFY(!run->isAsked(5));
+        QCOMPARE(run->pending(), 5);
+        // The others are written meanwhile, and wait unnamed.
+        const QDeadlineTimer deadline(60000);
+        while ((naming == AtomicFile::Naming::Named ? int(hiddenIn(folder).size())
+                                                    : unnamedFilesIn(folder).written) < 5 &&
+               !deadline.hasExpired())
+            QThread::msleep(2);
+        QVERIFY(!deadline.hasExpired());
+        QCOMPARE(filesIn(folder).filter(QRegularExpression(QStringLiteral("^[^.]"))),
+                 QStringList({QStringLiteral("2.pdf"), QStringLiteral("first.pdf")}));
+    }
+    QCOMPARE(filesIn(folder), QStringList({QStringLiteral("2.pdf"), QStringLiteral("first.pdf")}));
+    QCOMPARE(unnamedFilesIn(folder).open, 0);
+    QVERIFY(
+        onlyPageContent(folder + QStringLiteral("/first.pdf")).contains(QStringLiteral("(1) Tj")));
+    QVERIFY(onlyPageContent(folder + QStringLiteral("/2.pdf")).contains(QStringLiteral("(2) Tj")));
+}
+
+// What stops a page is thrown at its turn, as PdfError naming the document
+// or the destination; a page not asked for is written when named.
+void tst_engine_units::pageRunFailsAtTheTurn() {
+    const QString source = path(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 3);
+    const auto parsed = LoadedDocument::open(source, QString());
+    const auto run = engine::makePageRun(parsed->source(), PageRunOptions());
+    run->ask(7, path(QStringLiteral("7.pdf")));
+    try {
+        nameWhenWritten(*run, 7, path(QStringLiteral("7.pdf")));
+        QFAIL("page 7 of 3 was named");
+    } catch (const PdfError& e) {
+        QCOMPARE(e.kind(), PdfError::Kind::OutOfRange);
+        QCOMPARE(e.file(), source);
+    }
+    QCOMPARE(run->pending(), 0);
+    QVERIFY(QDir().mkpath(path(QStringLiteral("folder.pdf"))));
+    try {
+        nameWhenWritten(*run, 2, path(QStringLiteral("folder.pdf")));
+        QFAIL("a page was named over a folder");
+    } catch (const PdfError& e) {
+        QCOMPARE(e.kind(), PdfError::Kind::WriteFailed);
+        QCOMPARE(e.file(), path(QStringLiteral("folder.pdf")));
+    }
+    nameWhenWritten(*run, 3, path(QStringLiteral("3.pdf")));
+    QVERIFY2(onlyPageContent(path(QStringLiteral("3.pdf"))).contains(QStringLiteral("(3) Tj")),
+             qPrintable(onlyPageContent(path(QStringLiteral("3.pdf")))));
+    QVERIFY(run->finish(std::chrono::seconds(60)));
+    QCOMPARE(filesIn(tmp->path()),
+             QStringList({QStringLiteral("3.pdf"), QStringLiteral("Report.pdf")}));
 }
 
 QTEST_GUILESS_MAIN(tst_engine_units)

@@ -29,6 +29,29 @@ bool runTool(const QString& program, const QStringList& arguments, QByteArray* o
     return true;
 }
 
+QByteArray normalizedPdf(const QString& pdf, const QString& password) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("normalized.pdf"));
+    QString error;
+    if (!runTool(tool("qpdf"),
+                 {QStringLiteral("--password=") + password, QStringLiteral("--decrypt"),
+                  QStringLiteral("--static-id"), QStringLiteral("--qdf"),
+                  QStringLiteral("--object-streams=disable"), pdf, out},
+                 nullptr, &error))
+        return {};
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    // qpdf keeps the first half of the file's ID, made from the time it was
+    // written: left out.
+    const qsizetype id = bytes.lastIndexOf("/ID [<");
+    const qsizetype end = id < 0 ? -1 : bytes.indexOf(']', id);
+    if (end > id)
+        bytes.remove(id, end + 1 - id);
+    return bytes;
+}
+
 int qpdfCheck(const QString& pdf) {
     QProcess p;
     p.start(tool("qpdf"), {QStringLiteral("--check"), pdf});

@@ -17,6 +17,12 @@ QString tool(const char* name);
 bool runTool(const QString& program, const QStringList& arguments, QByteArray* output,
              QString* error);
 
+// pdf as qpdf writes it decrypted, in its plain QDF form without its ID
+// (opened with password): equal for two files of the same objects, pages
+// and content, whatever their encryption salts, IDs and writing times; empty
+// when qpdf cannot read it.
+QByteArray normalizedPdf(const QString& pdf, const QString& password = QString());
+
 // qpdf --check's exit code for pdf (0 clean, 2 errors, 3 warnings); -1 when
 // it could not run.
 int qpdfCheck(const QString& pdf);

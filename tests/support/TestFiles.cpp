@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 QByteArray readBytes(const QString& path) {
     QFile f(path);
@@ -29,6 +33,34 @@ QStringList filesUnder(const QString& folder) {
         files << root.relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+UnnamedFiles unnamedFilesIn(const QString& folder) {
+    // Such a file shows in /proc as "<folder>/#<inode> (deleted)".
+    const QString prefix = QFileInfo(folder).canonicalFilePath() + QStringLiteral("/#");
+    const QString suffix = QStringLiteral(" (deleted)");
+    QDir fds(QStringLiteral("/proc/self/fd"));
+    if (prefix.size() == 2 || !fds.exists())
+        return {-1, -1};
+    UnnamedFiles found;
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString link = fds.filePath(fd);
+        char buffer[4096];
+        const ssize_t length =
+            ::readlink(QFile::encodeName(link).constData(), buffer, sizeof buffer - 1);
+        if (length <= 0)
+            continue;
+        const QString target = QFile::decodeName(QByteArray(buffer, int(length)));
+        if (!target.startsWith(prefix) || !target.endsWith(suffix) ||
+            target.mid(prefix.size()).contains(QLatin1Char('/')))
+            continue;
+        ++found.open;
+        struct stat st;
+        if (::stat(QFile::encodeName(link).constData(), &st) == 0 && st.st_size > 0)
+            ++found.written;
+    }
+    return found;
 }
 
 TmpDirOverride::TmpDirOverride()

@@ -21,6 +21,15 @@ QStringList filesIn(const QString& folder);
 // to it.
 QStringList filesUnder(const QString& folder);
 
+// How many files this process holds open under folder that have no name
+// there (files made with O_TMPFILE and not linked in yet), and how many of
+// them hold any bytes; -1 for both where /proc/self/fd cannot be read.
+struct UnnamedFiles {
+    int open = 0;
+    int written = 0;
+};
+UnnamedFiles unnamedFilesIn(const QString& folder);
+
 // Points TMPDIR (the temporary folder of QDir::tempPath() and of the
 // program) elsewhere while it lives, then puts it back as it was, unset when
 // it was unset.
