@@ -215,8 +215,8 @@ private:
     };
     // The workers of this run, started with the document folder made.
     PageRun& pagesAhead();
-    // Asks for the ticked rows (or pages) ahead of the run, up to a few per
-    // worker, to be written.
+    // Asks for the ticked rows (or pages) ahead of the run to be written, as
+    // many as the workers can use.
     void askAhead(const QString& destFolder);
     // Lets the workers go, the window handling its events until they have.
     void endPagesAhead();

@@ -46,10 +46,6 @@ QString reasonOf(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-// Pages asked ahead of the run per worker: enough that no worker waits for
-// the run, few enough that little is written for nothing when it ends early.
-constexpr int kPagesAheadPerWorker = 8;
-
 // How long the run waits for a page at a time before the window handles its
 // events again.
 constexpr std::chrono::milliseconds kPageWait(10);
@@ -175,7 +171,7 @@ PageRun& frmStep1::pagesAhead() {
 
 void frmStep1::askAhead(const QString& destFolder) {
     PageRun& run = *m_ahead.run;
-    const int limit = run.workers() * kPagesAheadPerWorker;
+    const int limit = run.aheadLimit();
     while (m_ahead.askedUpTo < m_ahead.last && run.pending() < limit) {
         const int next = ++m_ahead.askedUpTo;
         // A guess: the box counts as it stands when the run reaches the row.

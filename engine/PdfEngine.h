@@ -143,8 +143,9 @@ private:
 // page as CopyPagesToFile does, into a new unnamed file in its destination's
 // folder: the file has no name, and replaces nothing, until name() gives it
 // its name. Whatever is written and not named is gone with the run, the
-// program's end included: no file is left of it. Only a few pages are
-// written ahead: as many as the caller asks for.
+// program's end included: no file is left of it. Pages written ahead wait
+// on disk, not in memory, and only those the caller asks for are written;
+// memory grows with the workers (each holds a parse of the document).
 //
 // A PageRun is used by one thread (the caller's); its workers touch no
 // object of the caller's. Made by PdfEngine::startPageRun.
@@ -159,6 +160,11 @@ public:
 
     // How many workers it may use; they start as pages are asked for.
     int workers() const;
+    // How many pages are worth asking for ahead: pages differ in cost and are
+    // named in order, so a worker keeps busy only with many pages beyond the
+    // one the caller waits for; each waits as an open file, within what the
+    // system lets a process keep open.
+    int aheadLimit() const;
     // Pages asked for and neither named nor dropped yet.
     int pending() const;
     bool isAsked(int page) const;

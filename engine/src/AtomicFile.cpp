@@ -85,7 +85,7 @@ AtomicFile::~AtomicFile() {
 
 void AtomicFile::write(const char* data, size_t len) {
     if (m_buffer.size() + len > kBufferSize)
-        flush();
+        writeBuffer();
     if (len >= kBufferSize)
         writeOut(data, len);
     else
@@ -148,6 +148,11 @@ void AtomicFile::failWith(int error) {
 }
 
 void AtomicFile::flush() {
+    writeBuffer();
+    std::string().swap(m_buffer);
+}
+
+void AtomicFile::writeBuffer() {
     writeOut(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
 }

@@ -56,8 +56,9 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     void write(const char* data, size_t len);
-    // Writes out what is buffered (commit() does too), so that a file made
-    // on one thread and named on another is written by the first.
+    // Writes out what is buffered and lets go of the buffer (commit() writes
+    // it out too), so that a file made on one thread and named on another
+    // is written, and its memory given back, by the first.
     void flush();
     void commit();
     // Gives the file the name of destination instead (a folder on the same
@@ -72,6 +73,7 @@ public:
 private:
     void newTempName();
     [[noreturn]] void failWith(int error);
+    void writeBuffer();
     void writeOut(const char* data, size_t len);
 
     Destination m_dest;

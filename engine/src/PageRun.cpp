@@ -7,6 +7,7 @@
 
 #include <QThread>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,11 @@ namespace {
 // Beyond this many workers a run measured no quicker on 16 cores, only
 // larger: every worker holds a parse of the whole document (bench/README.md).
 constexpr int kMostWorkers = 8;
+
+// Pages asked for ahead per worker: measured on a real manual, 8 workers
+// waited for the caller (behind a costly page) a third of the time with 8
+// pages each ahead, a fifth with 16, hardly at all with 32.
+constexpr int kAheadPerWorker = 32;
 
 // About what one parse of a document takes per page: qpdf resolves every
 // page dictionary to find the pages, and keeps what the copies resolve
@@ -78,8 +84,8 @@ struct PageRun::Impl {
     // With mutex held: one more worker when more pages wait than workers do.
     void startWorkerIfNeeded() {
         if (int(queue.size()) > idle && int(threads.size()) < options.workers) {
-            ++running;
             threads.emplace_back([this] { workerLoop(); });
+            ++running; // the worker cannot end before: it needs mutex
         }
     }
 
@@ -202,6 +208,14 @@ PageRun::~PageRun() {
 
 int PageRun::workers() const {
     return d->options.workers;
+}
+
+int PageRun::aheadLimit() const {
+    int limit = d->options.workers * kAheadPerWorker;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        limit = int(std::min<rlim_t>(rlim_t(limit), files.rlim_cur / 4));
+    return std::max(limit, d->options.workers);
 }
 
 int PageRun::pending() const {
