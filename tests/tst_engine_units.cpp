@@ -98,6 +98,7 @@ private slots:
     void pageRunLeavesNothingUnnamed_data();
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
+    void pageRunStartsAgainFromAChangedFile();
 
 private:
     std::unique_ptr<QTemporaryDir> tmp;
@@ -383,6 +384,36 @@ void tst_engine_units::pageRunFailsAtTheTurn() {
     QVERIFY(run->finish(std::chrono::seconds(60)));
     QCOMPARE(filesIn(tmp->path()),
              QStringList({QStringLiteral("3.pdf"), QStringLiteral("Report.pdf")}));
+}
+
+// A file replaced while its pages are written ahead: every page named from
+// then on is the new file's, whatever was written from the old one.
+void tst_engine_units::pageRunStartsAgainFromAChangedFile() {
+    const QString source = path(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 6);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto page = [&](int n) {
+        return folder + QStringLiteral("/%1.pdf").arg(n);
+    };
+    const auto parsed = LoadedDocument::open(source, QString());
+    PageRunOptions options;
+    options.workers = 2;
+    const auto run = engine::makePageRun(parsed->source(), options);
+    for (int n = 1; n <= 6; ++n)
+        run->ask(n, page(n));
+    nameWhenWritten(*run, 1, page(1));
+    const QString incoming = path(QStringLiteral("incoming.pdf"));
+    fixtures::writeSelfContained(incoming, 6);
+    QVERIFY(::rename(QFile::encodeName(incoming).constData(),
+                     QFile::encodeName(source).constData()) == 0);
+    for (int n = 2; n <= 6; ++n)
+        nameWhenWritten(*run, n, page(n));
+    QVERIFY(onlyPageContent(page(1)).contains(QStringLiteral("(1) Tj")));
+    for (int n = 2; n <= 6; ++n)
+        QVERIFY2(onlyPageContent(page(n)).contains(QStringLiteral("Self-contained page")),
+                 qPrintable(QString::number(n)));
+    QCOMPARE(run->pending(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_engine_units)
