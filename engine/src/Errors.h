@@ -5,8 +5,10 @@
 #include <QString>
 
 // The engine's failures, one function per reason: each sentence a user reads
-// is written here and nowhere else. Each answers the PdfError to throw, about
-// file as the caller gave it (a document, or the destination of a write).
+// is written here and nowhere else, in the user's language (translation
+// context "PdfEngine"; safe on any thread). Each answers the PdfError to
+// throw, about file as the caller gave it (a document, or the destination of
+// a write).
 namespace engine::errors {
 
 // Opening a document.
