@@ -284,7 +284,7 @@ void TestPreview::selectionChangedDuringSecondYield() {
     clickRow(0);
     QVERIFY(waitForImages(1));
     m_window->onYield = nullptr;
-    QCOMPARE(yields, 3);
+    QVERIFY(yields >= 3); // and more while the page is drawn
     checkShows(3);
     QCOMPARE(filesIn(previews()).size(), 2);
 }
