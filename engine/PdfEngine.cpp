@@ -18,6 +18,7 @@
 #include "src/LoadedDocument.h"
 #include "src/PageCopy.h"
 #include "src/PageList.h"
+#include "src/RenderProcess.h"
 #include "src/Renderer.h"
 
 #include <QFileInfo>
@@ -114,6 +115,10 @@ PdfEngine::~PdfEngine() = default;
 
 void PdfEngine::tuneProcessHeap() {
     heap::keepLargeBuffers();
+}
+
+void PdfEngine::keepRendererReady() {
+    keepHelperReady();
 }
 
 void PdfEngine::OpenDocument(const QString& path, const QString& password) {

@@ -60,8 +60,9 @@ private:
 // A render that passes its deadline, or that its caller stops, kills the
 // helper; so does the engine's end. A helper that crashes fails the render in
 // hand and the next render starts a new one. Nothing of it runs in the
-// program: no thread, no Poppler, no signal handler. Heap tuning is the
-// program's choice: main() calls tuneProcessHeap().
+// program: no thread, no Poppler, no signal handler. Heap tuning and a
+// renderer started ahead are the program's choice: main() calls
+// tuneProcessHeap() and keepRendererReady().
 class PdfEngine {
 public:
     PdfEngine();
@@ -130,6 +131,12 @@ public:
     // copying pages with large images). Changes the allocator of the whole
     // process, once; the program's main() calls it before any engine is made.
     static void tuneProcessHeap();
+
+    // Keeps one page renderer (a helper program) started ahead for the next
+    // document that is opened, until the process ends, so that the first
+    // preview of a document waits for no program to start. Starts a process;
+    // the program's main() calls it.
+    static void keepRendererReady();
 
 private:
     struct Impl;

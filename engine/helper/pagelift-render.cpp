@@ -148,9 +148,41 @@ private:
     int m_walkEnd = 0;
 };
 
+// Draws a small page of text in a standard font once, and makes it a JPEG:
+// that loads what the first drawing of a document needs (the system's font
+// configuration, the JPEG writer; about 20 ms), while the helper has nothing
+// else to do, so that the first page asked for costs no more than any other.
+void warmUp() {
+    static const char page[] =
+        "%PDF-1.4\n"
+        "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+        "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 120 40] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >> endobj\n"
+        "4 0 obj << /Length 36 >> stream\nBT /F1 24 Tf 4 12 Td (Pagelift) Tj ET\nendstream "
+        "endobj\n"
+        "5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
+        "trailer << /Root 1 0 R >>\n";
+    const std::unique_ptr<Poppler::Document> document =
+        Poppler::Document::loadFromData(QByteArray::fromRawData(page, sizeof page - 1));
+    if (!document)
+        return;
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const std::unique_ptr<Poppler::Page> first(document->page(0));
+    if (!first)
+        return;
+    const QImage image = first->renderToImage(72, 72);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+}
+
 int serve() {
     Drawer drawer;
     QByteArray input;
+    bool warm = false;
     bool walking = false;
     for (;;) {
         Message request;
@@ -158,6 +190,12 @@ int serve() {
         while (!takeMessage(input, request, broken)) {
             if (broken)
                 return 2;
+            // Nothing asked: get ready for the first drawing, then walk ahead.
+            if (!warm && !requestWaiting()) {
+                warmUp();
+                warm = true;
+                continue;
+            }
             if (walking && !requestWaiting()) {
                 walking = drawer.walkOn();
                 continue;
@@ -170,6 +208,7 @@ int serve() {
             reply = drawer.open(request.path, request.password);
             walking = reply.status == Status::Ok;
         } else if (request.type == Type::Render) {
+            warm = true; // the drawing did what the warm-up would
             walking = false;
             reply = drawer.draw(request.page, request.dpi, request.longestSide);
         } else {

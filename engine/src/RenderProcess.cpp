@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -39,19 +40,19 @@ bool sameFile(const RenderSource& a, const RenderSource& b) {
     return a.path == b.path && a.password == b.password && a.stamp == b.stamp;
 }
 
-// One running pagelift-render serving one document.
+// One running pagelift-render, serving one document once it is opened.
 class Helper {
 public:
-    // Starts the helper and asks it to open source. Throws PdfError
-    // (RenderFailed) when the program cannot be started.
-    static std::unique_ptr<Helper> start(const RenderSource& source) {
+    // Starts a helper, without a document. Throws PdfError (RenderFailed,
+    // naming shown) when the program cannot be started.
+    static std::unique_ptr<Helper> spawn(const QString& shown) {
         const QString program = renderHelperProgram();
         if (program.isEmpty())
-            throw errors::rendererUnavailable(source.shown, QStringLiteral("pagelift-render"),
+            throw errors::rendererUnavailable(shown, QStringLiteral("pagelift-render"),
                                               QStringLiteral("the program's own file is unknown"));
         int ends[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-            throw errors::rendererUnavailable(source.shown, program, errors::systemError(errno));
+            throw errors::rendererUnavailable(shown, program, errors::systemError(errno));
 
         // The helper's end becomes its standard input (without close-on-exec);
         // every other descriptor of the program is closed on exec.
@@ -81,24 +82,33 @@ public:
         ::close(ends[1]);
         if (failed != 0) {
             ::close(ends[0]);
-            throw errors::rendererUnavailable(source.shown, program, errors::systemError(failed));
+            throw errors::rendererUnavailable(shown, program, errors::systemError(failed));
         }
         ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+        return std::unique_ptr<Helper>(new Helper(pid, ends[0]));
+    }
 
-        std::unique_ptr<Helper> helper(new Helper(pid, ends[0], source));
+    // Asks the helper to open source (its one document).
+    void open(const RenderSource& document) {
+        source = document;
         proto::Message open;
         open.type = proto::Type::Open;
         open.path = source.path;
         open.password = source.password;
-        helper->send(open); // a helper gone at once fails the render
-        return helper;
+        send(open); // a helper gone already fails the render
+    }
+
+    // True while the process runs (it has not ended, been killed or reaped).
+    bool running() {
+        int status = 0;
+        return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == 0;
     }
 
     ~Helper() { end(); }
     Helper(const Helper&) = delete;
     Helper& operator=(const Helper&) = delete;
 
-    const RenderSource source;
+    RenderSource source;                 // the document it opened
     std::optional<proto::Status> opened; // the answer to Open, once it came
 
     // Sends message whole; false when the helper is gone.
@@ -156,7 +166,7 @@ public:
     }
 
 private:
-    Helper(pid_t pid, int fd, const RenderSource& source) : source(source), m_pid(pid), m_fd(fd) {}
+    Helper(pid_t pid, int fd) : m_pid(pid), m_fd(fd) {}
 
     // Reads what the helper has sent; false once its end is closed.
     bool readAvailable() {
@@ -205,6 +215,59 @@ private:
     QByteArray m_input;
 };
 
+// One helper started ahead, without a document, for the next document that
+// wants one (see keepHelperReady()): the first render after opening a
+// document then pays neither the start of a program nor its first drawing.
+class Standby {
+public:
+    static Standby& instance() {
+        static Standby standby;
+        return standby;
+    }
+
+    void keep() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_kept = true;
+        refill();
+    }
+
+    // The helper waiting, if there is one and it still runs, and another
+    // started for the next time; null when none is kept.
+    std::unique_ptr<Helper> take() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_ptr<Helper> taken = std::move(m_waiting);
+        if (taken && !taken->running())
+            taken.reset(); // ended meanwhile (killed, or the thread that started it went)
+        if (m_kept)
+            refill();
+        return taken;
+    }
+
+private:
+    void refill() {
+        if (m_waiting)
+            return;
+        try {
+            m_waiting = Helper::spawn(QString());
+        } catch (const PdfError&) {
+            // Said by the render that cannot start one either.
+        }
+    }
+
+    std::mutex m_mutex;
+    bool m_kept = false;
+    std::unique_ptr<Helper> m_waiting;
+};
+
+// A helper with source opened: the one kept ready, else a new one.
+std::unique_ptr<Helper> startFor(const RenderSource& source) {
+    std::unique_ptr<Helper> helper = Standby::instance().take();
+    if (!helper)
+        helper = Helper::spawn(source.shown);
+    helper->open(source);
+    return helper;
+}
+
 PdfError openFailure(proto::Status status, const QString& shown) {
     switch (status) {
     case proto::Status::NeedsPassword:
@@ -229,7 +292,7 @@ public:
         if (!source.stamp.valid)
             return;
         try {
-            m_helper = Helper::start(source);
+            m_helper = startFor(source);
         } catch (const PdfError&) {
             // Said by the render that needs it.
         }
@@ -243,7 +306,7 @@ public:
         Rendering rendering(*this);
         if (!(m_helper && sameFile(m_helper->source, source))) {
             m_helper.reset();
-            m_helper = Helper::start(source);
+            m_helper = startFor(source);
         }
         Helper& helper = *m_helper;
         if (helper.opened && *helper.opened != proto::Status::Ok)
@@ -336,6 +399,10 @@ QString renderHelperProgram() {
         return QDir::cleanPath(folder + QStringLiteral("/../libexec/pagelift-render"));
     }();
     return program;
+}
+
+void keepHelperReady() {
+    Standby::instance().keep();
 }
 
 std::unique_ptr<Renderer> makeProcessRenderer() {

@@ -9,8 +9,9 @@
 // into endless work, takes a gigabyte or crashes costs that process and never
 // the program, and nothing of it (threads, memory) stays in the program.
 //
-// - One helper per renderer at a time, serving one document: started when a
-//   document is preloaded (it opens the document and walks its page tree
+// - One helper per renderer at a time, serving one document: started (or
+//   taken from the one kept ready, see keepHelperReady()) when a document is
+//   preloaded (it opens the document and walks its page tree
 //   while the caller lists the pages) or at the first render; the password
 //   reaches it over its standard input, never its command line or
 //   environment. It writes no file: the JPEG comes back over the same pipe.
@@ -29,5 +30,11 @@ namespace engine {
 // environment variable, picks the program to run. Empty when the running
 // program's file cannot be read.
 QString renderHelperProgram();
+
+// Keeps one helper started ahead, without a document, for the next document,
+// from now until the process ends: opening a document then costs no start of
+// a program (about 20 ms) and no first drawing (fonts, the JPEG writer). The
+// helper kept is ended with the process.
+void keepHelperReady();
 
 } // namespace engine
