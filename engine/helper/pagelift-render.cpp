@@ -29,6 +29,7 @@
 
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,6 +235,9 @@ int main(int argc, char* argv[]) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // A write to a program that has gone fails instead of killing.
     std::signal(SIGPIPE, SIG_IGN);
+    // A crash leaves no core file: it would hold pages of the document.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
 
     // Qt finds its JPEG writer through the application object.
     QCoreApplication app(argc, argv);
