@@ -913,9 +913,9 @@ void tst_engine::rendersPagesAsJpeg() {
     QCOMPARE(QImage(jpeg, "JPEG").size(), (QSize(792, 612) * dpi) / 72);
 }
 
-// Poppler cannot be stopped everywhere: a render that takes longer than the
-// timeout is abandoned with an error, leaves no file, and the engine renders
-// the page once it is given the time.
+// A render that takes longer than the timeout fails with an error (its
+// renderer killed), leaves no file, and the engine renders the page once it
+// is given the time.
 void tst_engine::slowRenderIsAbandoned() {
     const QString source = in(QStringLiteral("Slow.pdf"));
     fixtures::writeSlowFirstPage(source, 200000);
