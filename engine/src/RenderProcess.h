@@ -22,6 +22,10 @@
 //   starts a new one.
 // - The program's side uses no thread and no signal handler: it waits on the
 //   pipe with poll(), calling the caller's wait between looks.
+// - A helper also ends when the program does, killed or not (it asks the
+//   system for SIGKILL when its parent goes: strictly, when the thread that
+//   started it ends, so a helper started on a worker thread ends with that
+//   thread and the next render there starts another).
 namespace engine {
 
 // The helper program: ../libexec/pagelift-render from the folder of the
