@@ -632,36 +632,50 @@ void TestPreview::abandonedRendersLeaveNothingBehind() {
 
 void TestPreview::killedRendererGivesStatusAndNextClickWorks_data() {
     QTest::addColumn<int>("signal");
-    QTest::newRow("killed") << int(SIGKILL);
-    QTest::newRow("crashed") << int(SIGABRT);
+    QTest::addColumn<bool>("drawing"); // killed while it draws, else while it waits
+    QTest::newRow("killed while drawing") << int(SIGKILL) << true;
+    QTest::newRow("crashed while drawing") << int(SIGABRT) << true;
+    QTest::newRow("killed while waiting") << int(SIGKILL) << false;
 }
 
+// A renderer that ends while it draws gives a clear status at once (no wait
+// for the deadline), and the next click draws with a new one; one that ended
+// while it waited is replaced unseen.
 void TestPreview::killedRendererGivesStatusAndNextClickWorks() {
     QFETCH(int, signal);
+    QFETCH(bool, drawing);
     const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
     fixtures::writeSlowFirstPage(slow, 1000000, 3);
     QVERIFY(openDocument(slow, 3));
     m_window->state.objPdf->setRenderTimeout(60000);
-    int yields = 0;
     qint64 killed = 0;
-    m_window->onYield = [&] {
-        if (killed || ++yields < 4)
-            return;
+    if (drawing) {
+        int yields = 0;
+        m_window->onYield = [&] {
+            if (killed || ++yields < 4)
+                return;
+            const QList<qint64> helpers = renderHelpers();
+            if (helpers.size() == 1 && ::kill(pid_t(helpers.first()), signal) == 0)
+                killed = helpers.first();
+        };
+        QElapsedTimer clock;
+        clock.start();
+        previewRow(0);
+        m_window->onYield = nullptr;
+        QVERIFY(killed);
+        QVERIFY2(clock.elapsed() < 30000, "the preview waited for the deadline");
+        QVERIFY2(
+            m_window->LblPreviewStatus->toolTip().contains(QLatin1String("ended unexpectedly")),
+            qPrintable(m_window->LblPreviewStatus->toolTip()));
+        QVERIFY(m_window->pdfPreview->pixmap().isNull());
+        QCOMPARE(renderHelpers(), QList<qint64>()); // reaped
+    } else {
         const QList<qint64> helpers = renderHelpers();
-        if (helpers.size() == 1 && ::kill(pid_t(helpers.first()), signal) == 0)
-            killed = helpers.first();
-    };
-    QElapsedTimer clock;
-    clock.start();
-    previewRow(0);
-    m_window->onYield = nullptr;
-    QVERIFY(killed);
-    QVERIFY2(clock.elapsed() < 30000, "the preview waited for the deadline");
-
-    QVERIFY2(m_window->LblPreviewStatus->toolTip().contains(QLatin1String("ended unexpectedly")),
-             qPrintable(m_window->LblPreviewStatus->toolTip()));
-    QVERIFY(m_window->pdfPreview->pixmap().isNull());
-    QCOMPARE(renderHelpers(), QList<qint64>()); // reaped
+        QCOMPARE(helpers.size(), 1);
+        killed = helpers.first();
+        QVERIFY(::kill(pid_t(killed), signal) == 0);
+        QVERIFY(QTest::qWaitFor([&] { return procFile(killed, "stat").contains(") Z "); }));
+    }
     QVERIFY(m_services->messages.isEmpty());
 
     clickRow(1);

@@ -304,6 +304,10 @@ public:
         if (m_rendering)
             throw errors::renderFailed(source.shown, page);
         Rendering rendering(*this);
+        // One that ended while it waited (killed, or gone with the thread
+        // that started it) is replaced, unseen.
+        if (m_helper && !m_helper->running())
+            m_helper.reset();
         if (!(m_helper && sameFile(m_helper->source, source))) {
             m_helper.reset();
             m_helper = startFor(source);

@@ -17,15 +17,16 @@
 //   environment. It writes no file: the JPEG comes back over the same pipe.
 // - It is ended (SIGTERM, then SIGKILL after a short grace, and reaped) when a
 //   render passes its deadline or is stopped, when another document comes,
-//   on release() and when the renderer goes. A helper that ended on its own
-//   (a crash, a kill from outside) fails the render in hand; the next render
-//   starts a new one.
+//   on release() and when the renderer goes. A helper that ends on its own
+//   (a crash, a kill from outside) while it draws fails the render in hand;
+//   the next render starts a new one, as does a render that finds its helper
+//   ended while it waited.
 // - The program's side uses no thread and no signal handler: it waits on the
 //   pipe with poll(), calling the caller's wait between looks.
 // - A helper also ends when the program does, killed or not (it asks the
 //   system for SIGKILL when its parent goes: strictly, when the thread that
 //   started it ends, so a helper started on a worker thread ends with that
-//   thread and the next render there starts another).
+//   thread).
 namespace engine {
 
 // The helper program: ../libexec/pagelift-render from the folder of the
