@@ -98,10 +98,17 @@ public:
         send(open); // a helper gone already fails the render
     }
 
-    // True while the process runs (it has not ended, been killed or reaped).
+    // True while the process runs; one that has ended is reaped (and its
+    // process id, free for another process now, forgotten).
     bool running() {
+        if (m_pid <= 0)
+            return false;
         int status = 0;
-        return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == 0;
+        const pid_t reaped = ::waitpid(m_pid, &status, WNOHANG);
+        if (reaped == 0 || (reaped < 0 && errno == EINTR))
+            return true;
+        m_pid = -1;
+        return false;
     }
 
     ~Helper() { end(); }
