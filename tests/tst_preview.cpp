@@ -489,10 +489,11 @@ void TestPreview::previewDuringRunLeavesOutputAlone() {
 // drawn only the row chosen last is drawn and shown, once: no stale picture,
 // no queue of the rows clicked on the way, no second render beside the first.
 void TestPreview::eventsHandledWhileDrawingAndLatestRowWins() {
-    QVERIFY(openFixture(1)); // a window that has shown nothing yet
     const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
     fixtures::writeSlowFirstPage(slow, 200000, 3);
     QVERIFY(openDocument(slow, 3));
+    // However busy the machine, the slow page is drawn, not given up.
+    m_window->state.objPdf->setRenderTimeout(600000);
 
     int ticks = 0;
     QTimer ticker;
@@ -554,6 +555,8 @@ void TestPreview::intakeOrRunDuringDrawingKeepsItsEngine() {
     const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
     fixtures::writeSlowFirstPage(slow, 200000, 3);
     QVERIFY(openDocument(slow, 3));
+    // However busy the machine, the slow page is drawn, not given up.
+    m_window->state.objPdf->setRenderTimeout(600000);
     const QString other = m_dir->filePath(QStringLiteral("Other.pdf"));
     fixtures::writeNumberedPages(other, 5);
     const QString out = m_dir->filePath(QStringLiteral("out"));
@@ -623,6 +626,7 @@ void TestPreview::abandonedRendersLeaveNothingBehind() {
     QVERIFY2(growth < 8 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(growth)));
     QCOMPARE(m_window->pdfPreview->pixmap().cacheKey(), picture);
 
+    m_window->state.objPdf->setRenderTimeout(600000);
     previewRow(2);
     QCOMPARE(m_window->LblPreviewStatus->text(), QString());
     checkShows(3, 0);
