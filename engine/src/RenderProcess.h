@@ -11,8 +11,8 @@
 //
 // - One helper per renderer at a time, serving one document: started (or
 //   taken from the one kept ready, see keepHelperReady()) when a document is
-//   preloaded (it opens the document and walks its page tree
-//   while the caller lists the pages) or at the first render; the password
+//   preloaded, so that it opens the document and walks its page tree while
+//   the caller lists the pages, or else at the first render. The password
 //   reaches it over its standard input, never its command line or
 //   environment. It writes no file: the JPEG comes back over the same pipe.
 // - It is ended (SIGTERM, then SIGKILL after a short grace, and reaped) when a
