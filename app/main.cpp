@@ -40,6 +40,8 @@ int main(int argc, char* argv[]) {
     }
 
     PdfEngine::tuneProcessHeap();
+    // Started while the window comes up and the user picks a document.
+    PdfEngine::keepRendererReady();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(AppInfo::Title));

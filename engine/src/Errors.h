@@ -33,6 +33,10 @@ PdfError imageFormat(const QString& file, int format);
 PdfError resolution(const QString& file, int dpi);
 PdfError renderTimeout(const QString& file, int page, int milliseconds);
 PdfError renderFailed(const QString& file, int page);
+PdfError renderStopped(const QString& file, int page);
+// The helper program that draws pages ended while it drew page.
+PdfError rendererEnded(const QString& file, int page);
+PdfError rendererUnavailable(const QString& file, const QString& program, const QString& why);
 PdfError notRenderable(const QString& file);
 PdfError jpegFailed(const QString& file);
 
