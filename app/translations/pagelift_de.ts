@@ -115,6 +115,18 @@
         <source>not enough memory</source>
         <translation>nicht genügend Arbeitsspeicher</translation>
     </message>
+    <message>
+        <source>the render of page %1 was stopped</source>
+        <translation>das Zeichnen von Seite %1 wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>page %1 could not be drawn: the page renderer ended unexpectedly</source>
+        <translation>Seite %1 konnte nicht gezeichnet werden: das Programm, das die Seiten zeichnet, wurde unerwartet beendet</translation>
+    </message>
+    <message>
+        <source>the page renderer %1 cannot be started (%2)</source>
+        <translation>das Programm %1, das die Seiten zeichnet, kann nicht gestartet werden (%2)</translation>
+    </message>
 </context>
 <context>
     <name>frmStep1</name>

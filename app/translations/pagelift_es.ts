@@ -115,6 +115,18 @@
         <source>not enough memory</source>
         <translation>no hay memoria suficiente</translation>
     </message>
+    <message>
+        <source>the render of page %1 was stopped</source>
+        <translation>se detuvo el renderizado de la página %1</translation>
+    </message>
+    <message>
+        <source>page %1 could not be drawn: the page renderer ended unexpectedly</source>
+        <translation>no se pudo dibujar la página %1: el renderizador de páginas terminó de forma inesperada</translation>
+    </message>
+    <message>
+        <source>the page renderer %1 cannot be started (%2)</source>
+        <translation>no se puede iniciar el renderizador de páginas %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>frmStep1</name>

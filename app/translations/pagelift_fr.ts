@@ -115,6 +115,18 @@
         <source>not enough memory</source>
         <translation>mémoire insuffisante</translation>
     </message>
+    <message>
+        <source>the render of page %1 was stopped</source>
+        <translation>le rendu de la page %1 a été interrompu</translation>
+    </message>
+    <message>
+        <source>page %1 could not be drawn: the page renderer ended unexpectedly</source>
+        <translation>la page %1 n’a pas pu être dessinée&#xa0;: le moteur de rendu s’est arrêté de façon inattendue</translation>
+    </message>
+    <message>
+        <source>the page renderer %1 cannot be started (%2)</source>
+        <translation>le moteur de rendu %1 ne peut pas être démarré (%2)</translation>
+    </message>
 </context>
 <context>
     <name>frmStep1</name>

@@ -108,21 +108,18 @@ PdfError renderFailed(const QString& file, int page) {
 }
 
 PdfError renderStopped(const QString& file, int page) {
-    return PdfError(Kind::Cancelled, file,
-                    QStringLiteral("the render of page %1 was stopped").arg(page));
+    return PdfError(Kind::Cancelled, file, Text::tr("the render of page %1 was stopped").arg(page));
 }
 
 PdfError rendererEnded(const QString& file, int page) {
     return PdfError(
         Kind::RenderFailed, file,
-        QStringLiteral("page %1 could not be drawn: the page renderer ended unexpectedly")
-            .arg(page));
+        Text::tr("page %1 could not be drawn: the page renderer ended unexpectedly").arg(page));
 }
 
 PdfError rendererUnavailable(const QString& file, const QString& program, const QString& why) {
-    return PdfError(
-        Kind::RenderFailed, file,
-        QStringLiteral("the page renderer %1 cannot be started (%2)").arg(program, why));
+    return PdfError(Kind::RenderFailed, file,
+                    Text::tr("the page renderer %1 cannot be started (%2)").arg(program, why));
 }
 
 PdfError notRenderable(const QString& file) {
