@@ -54,7 +54,7 @@ private:
 // destination's name is replaced, not followed.
 //
 // Pages are drawn by a helper program, pagelift-render, installed beside the
-// program (../libexec/pagelift-render from the folder of the running
+// program (../libexec/pagelift/pagelift-render from the folder of the running
 // program's file): each engine that opens a document starts one, which opens
 // the document while the caller lists its pages and keeps it for every render.
 // A render that passes its deadline, or that its caller stops, kills the

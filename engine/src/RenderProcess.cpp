@@ -407,7 +407,7 @@ QString renderHelperProgram() {
         if (n <= 0)
             return QString();
         const QString folder = QFileInfo(QFile::decodeName(QByteArray(self, n))).absolutePath();
-        return QDir::cleanPath(folder + QStringLiteral("/../libexec/pagelift-render"));
+        return QDir::cleanPath(folder + QStringLiteral("/../libexec/pagelift/pagelift-render"));
     }();
     return program;
 }

@@ -29,7 +29,7 @@
 //   thread).
 namespace engine {
 
-// The helper program: ../libexec/pagelift-render from the folder of the
+// The helper program: ../libexec/pagelift/pagelift-render from the folder of the
 // running program's own file, as installed (bin/ and libexec/ side by side)
 // and as built (app/, tests/, bench/ beside libexec/). Nothing else, no
 // environment variable, picks the program to run. Empty when the running

@@ -51,7 +51,7 @@ public:
 };
 
 // The renderer that draws in the helper program pagelift-render, found at
-// ../libexec/pagelift-render from the folder of the running program (see
+// ../libexec/pagelift/pagelift-render from the folder of the running program (see
 // RenderProcess.h).
 std::unique_ptr<Renderer> makeProcessRenderer();
 
