@@ -1,6 +1,7 @@
 #include "frmStep1.h"
 
 #include "AppInfo.h"
+#include "ExtractionPlan.h"
 #include "WindowServices.h"
 #include "registry.h"
 
@@ -112,8 +113,7 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
 
     lblTitle = makeLabel(this, QString::fromUtf8(AppInfo::Title), 14.25, true);
     place(lblTitle, 240, 120, 7695, 375);
-    lblCopyright =
-        makeLabel(this, QStringLiteral("\u00a9 Brambleton Software. All rights reserved."), 8.25);
+    lblCopyright = makeLabel(this, tr("© Brambleton Software. All rights reserved."), 8.25);
     place(lblCopyright, 240, 480, 6135, 255);
 
     cmdAdd = new QPushButton(tr("Select PDF File..."), this);
@@ -187,7 +187,7 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     Image2->setPixmap(QIcon(QStringLiteral(":/icons/tick.svg")).pixmap(16, 16));
     place(Image2, 360, 6360, 240, 240);
 
-    LblExtractProgress = makeLabel(this, tr("Extracted Page(s) 0 (of 0)"), 9);
+    LblExtractProgress = makeLabel(this, plan::ProgressCaption(0, 0), 9);
     place(LblExtractProgress, 720, 6360, 7335, 255);
 
     CmdProcess = new QPushButton(tr("E&xtract Pages"), this);

@@ -32,10 +32,13 @@ class WindowServices;
 
 // The window's state, living as long as the window.
 struct MainWindowState {
-    QString sOutFolder;                // document folder of the latest run, ends with "/"
-    std::unique_ptr<PdfEngine> objPdf; // the engine holding the open document, or none
-    QString sPdfFile;                  // path of the open document (or of its rewritten copy)
-    QString sPdfPassword;              // password of the open document; never shown or logged
+    QString sOutFolder; // document folder of the latest run, ends with "/"
+    // The engine holding the open document, or none. Shared: a preview keeps
+    // the engine it renders with while it waits, when an intake or a run
+    // replaces or releases this one meanwhile.
+    std::shared_ptr<PdfEngine> objPdf;
+    QString sPdfFile;     // path of the open document (or of its rewritten copy)
+    QString sPdfPassword; // password of the open document; never shown or logged
 };
 
 class frmStep1 : public QWidget {
@@ -262,4 +265,5 @@ private:
 
     // --- preview (frmStep1_preview.cpp) ---
     bool m_currentPreviewQueued = false; // a preview of a new current row waits to run
+    bool m_previewing = false;           // a preview is under way (one at a time)
 };

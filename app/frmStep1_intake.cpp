@@ -118,9 +118,10 @@ void frmStep1::openDocument(const QString& path) {
         row->setCheckState(0, Qt::Unchecked);
         lv->addTopLevelItem(row);
         lv->viewport()->update();
-        lblCount->setText(tr("Reading Page... ") + number);
+        lblCount->setText(tr("Reading Page... %1").arg(number));
     }
-    lblCount->setText(QString::number(pageCount) + tr(" Pages Found"));
+    // %n is the count in plain digits, as the rows show it.
+    lblCount->setText(tr("%n Pages Found", nullptr, pageCount));
 
     m_filling = false;
     m_documentReady = true;

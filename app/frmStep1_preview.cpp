@@ -8,10 +8,13 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <exception>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -134,17 +137,26 @@ void frmStep1::setupPreviewSignals() {
 }
 
 void frmStep1::lv_ItemClick() {
+    // One preview at a time, and no queue of clicks: a click while one is
+    // under way only moves the selection, which the preview in hand reads
+    // again each time it has waited, so that the row chosen last is the one
+    // drawn, once.
+    if (m_previewing)
+        return;
+    const QScopedValueRollback<bool> previewing(m_previewing, true);
     if (!Yield())
         return;
     const int page = selectedPage(lv);
     if (page < 1)
         return; // an empty list, or no row selected: nothing to show
 
-    LblPreviewStatus->setText(tr("...Generating Page Preview..."));
-    LblPreviewStatus->setToolTip(QString());
-    // Drawn now: a yield may let no paint through, and a slow page holds the
-    // event loop while it renders.
-    LblPreviewStatus->repaint();
+    const auto showWorking = [this] {
+        LblPreviewStatus->setText(tr("...Generating Page Preview..."));
+        LblPreviewStatus->setToolTip(QString());
+        // Drawn now: a yield may let no paint through.
+        LblPreviewStatus->repaint();
+    };
+    showWorking();
     try {
         // A run releases the engine when it ends; the preview then loads the
         // document into a new one.
@@ -161,31 +173,54 @@ void frmStep1::lv_ItemClick() {
         if (!Yield())
             return;
 
-        // The selection read again: a row chosen during the yield is the one
-        // shown. The handlers that ran may also have replaced the document or
-        // released the engine.
-        const int shownPage = selectedPage(lv);
-        if (shownPage < 1) {
+        for (;;) {
+            // The selection read again: a row chosen during the yields is the
+            // one shown. The handlers that ran may also have replaced the
+            // document or released the engine.
+            const int shownPage = selectedPage(lv);
+            if (shownPage < 1) {
+                LblPreviewStatus->clear();
+                return;
+            }
+            ensureEngine();
+            // Held through the wait: an intake or a run started during it may
+            // replace or release objPdf, but the engine that renders stays.
+            const std::shared_ptr<PdfEngine> engine = state.objPdf;
+            const int generation = m_intakeGeneration;
+            std::optional<PdfError> failure;
+            try {
+                // The window goes on handling its events while the page is drawn.
+                engine->RenderPage(72, shownPage, 1, imagePath, [this] { return Yield(); });
+            } catch (const PdfError& e) {
+                failure = e;
+            }
+            if (m_closing || (!failure && !Yield()))
+                return;
+
+            // Another row, or another document, chosen meanwhile: this picture
+            // (or failure) is stale, and the one wanted now is drawn instead.
+            const int wanted = selectedPage(lv);
+            if (generation != m_intakeGeneration || (wanted >= 1 && wanted != shownPage)) {
+                if (wanted < 1)
+                    return; // a new list, nothing chosen in it yet
+                showWorking();
+                continue;
+            }
+            if (failure) {
+                // The previous picture stays; the reason replaces the working status.
+                showFailure(LblPreviewStatus, failure->reason(),
+                            QString::fromUtf8(failure->what()));
+                return;
+            }
+            if (!showPicture(pdfPreview, imagePath)) {
+                const QString reason = tr("Cannot read the page image");
+                showFailure(LblPreviewStatus, reason, reason);
+                return;
+            }
             LblPreviewStatus->clear();
             return;
         }
-        ensureEngine();
-        state.objPdf->RenderPage(72, shownPage, 1, imagePath);
-        const int generation = m_intakeGeneration;
-        if (!Yield())
-            return;
-        // Another document opened meanwhile: this picture is not of it.
-        if (generation != m_intakeGeneration)
-            return;
-
-        if (!showPicture(pdfPreview, imagePath)) {
-            const QString reason = tr("Cannot read the page image");
-            showFailure(LblPreviewStatus, reason, reason);
-            return;
-        }
-        LblPreviewStatus->clear();
     } catch (const PdfError& e) {
-        // The previous picture stays; the reason replaces the working status.
         showFailure(LblPreviewStatus, e.reason(), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         const QString message = QString::fromUtf8(e.what());

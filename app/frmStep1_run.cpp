@@ -310,8 +310,8 @@ void frmStep1::CmdProcess_Click() {
         return;
     }
 
-    const QString destFolder = plan::NormalizeFolder(
-        m_services.browseForFolder(this, QStringLiteral("Choose Folder to Save...")));
+    const QString destFolder =
+        plan::NormalizeFolder(m_services.browseForFolder(this, tr("Choose Folder to Save...")));
     if (destFolder.isEmpty())
         return;
 
@@ -466,7 +466,7 @@ void frmStep1::CmdProcess_Click() {
     releaseEngine();
     if (m_closing)
         return;
-    endRun(QMessageBox::Information, QString::fromLatin1(plan::CompletionMessage));
+    endRun(QMessageBox::Information, plan::CompletionText());
     if (m_closing)
         return;
     m_services.shellOpen(state.sOutFolder);

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "PdfEngine.h"
 #include "QtWindowServices.h"
+#include "Translations.h"
 #include "frmStep1.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ int main(int argc, char* argv[]) {
     }
 
     PdfEngine::tuneProcessHeap();
+    // Started while the window comes up and the user picks a document.
+    PdfEngine::keepRendererReady();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(AppInfo::Title));
@@ -46,6 +49,9 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(AppInfo::AppId));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pagelift.svg")));
+    // The window in the language of the user's locale (LANGUAGE, else LC_ALL,
+    // LC_MESSAGES or LANG).
+    translations::install(QLocale());
 
     QtWindowServices services;
     frmStep1 window(services);

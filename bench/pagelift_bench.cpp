@@ -347,6 +347,7 @@ int usage() {
 int main(int argc, char* argv[]) {
     // As the program's main() does.
     PdfEngine::tuneProcessHeap();
+    PdfEngine::keepRendererReady();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -6,7 +6,8 @@
 //   PageCopier      pages into a new file (with ResourcePruner)
 //   PageRun         one-page copies on worker threads, named by the caller
 //   AtomicFile      every file written
-//   Renderer        pages drawn (Poppler, behind an interface)
+//   Renderer        pages drawn, by the helper program (RenderProcess,
+//                   RenderProtocol; the helper itself is in helper/)
 //   HeapPolicy      the heap settings
 //   Errors          every failure's sentence
 
@@ -19,11 +20,10 @@
 #include "src/PageCopy.h"
 #include "src/PageList.h"
 #include "src/PageRun.h"
+#include "src/RenderProcess.h"
 #include "src/Renderer.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImage>
 
 #include <algorithm>
 
@@ -42,6 +42,10 @@ template <typename F> auto guarded(const QString& path, F&& body) -> decltype(bo
     }
 }
 
+// A preview of a poster at 72 dpi would be 14,400 pixels on a side (a
+// gigabyte to draw); no screen shows more than this.
+constexpr int kLongestPictureSide = 2000;
+
 RenderSource renderSourceOf(const LoadedDocument& doc) {
     return {doc.path(), doc.shownPath(), doc.password().toUtf8(), doc.stamp()};
 }
@@ -51,7 +55,7 @@ RenderSource renderSourceOf(const LoadedDocument& doc) {
 struct PdfEngine::Impl {
     std::unique_ptr<LoadedDocument> doc;
     std::unique_ptr<PageCopier> copier; // of doc, made on its first copy
-    std::unique_ptr<Renderer> renderer = makePopplerRenderer();
+    std::unique_ptr<Renderer> renderer = makeProcessRenderer();
     int currentPage = 0;
     int renderTimeout = 5000;
     int parses = 0;
@@ -106,6 +110,10 @@ void PdfEngine::tuneProcessHeap() {
     heap::keepLargeBuffers();
 }
 
+void PdfEngine::keepRendererReady() {
+    keepHelperReady();
+}
+
 void PdfEngine::OpenDocument(const QString& path, const QString& password) {
     guarded(path, [&] {
         if (!(d->doc && d->doc->isStill(path, password)))
@@ -125,21 +133,26 @@ void PdfEngine::GoToPage(int page) {
 }
 
 void PdfEngine::RenderPage(int dpi, int page, int format, const QString& path) {
+    RenderPage(dpi, page, format, path, {});
+}
+
+void PdfEngine::RenderPage(int dpi, int page, int format, const QString& path,
+                           const std::function<bool()>& whileWaiting) {
+    // Copies: whileWaiting may open the document again.
     const LoadedDocument& doc = d->requireDoc();
-    guarded(doc.shownPath(), [&] {
+    const QString shown = doc.shownPath();
+    const int pageCount = doc.pageCount();
+    const RenderSource source = renderSourceOf(doc);
+    guarded(shown, [&] {
         if (format != 1)
             throw errors::imageFormat(path, format);
         if (dpi < 1 || dpi > 2400)
             throw errors::resolution(path, dpi);
-        checkPage(page, doc.pageCount(), doc.shownPath());
+        checkPage(page, pageCount, shown);
         const Destination dest = Destination::check(path);
-        const QImage image = d->renderer->render(renderSourceOf(doc), page, dpi,
-                                                 std::chrono::milliseconds(d->renderTimeout));
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "JPEG", 90))
-            throw errors::jpegFailed(path);
+        const QByteArray jpeg =
+            d->renderer->render(source, page, dpi, kLongestPictureSide,
+                                std::chrono::milliseconds(d->renderTimeout), whileWaiting);
         // It shows a page of a document that may be protected.
         writeAtomically(dest, FileAccess::OwnerOnly,
                         [&](AtomicFile& out) { out.write(jpeg.constData(), size_t(jpeg.size())); });

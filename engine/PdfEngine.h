@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -23,6 +24,7 @@ public:
         OutOfRange,      // a page the document does not have
         InvalidArgument, // a page list, image format, resolution or name that is not one
         RenderTimeout,   // a page took longer to render than the render timeout
+        Cancelled,       // the caller stopped waiting for a render
         RenderFailed,    // a page that cannot be drawn
         WriteFailed,     // the destination cannot be written
         NoDocument,      // no document is loaded
@@ -54,12 +56,16 @@ class PageRun;
 // failure never leaves a half-written file and a link planted at the
 // destination's name is replaced, not followed.
 //
-// Effects on the whole process: the first render or preload silences
-// Poppler's messages for good (Poppler has one message handler per process);
-// a render abandoned at its timeout, and a preload still opening a document
-// when its engine goes, run on to their end on threads of their own, holding
-// only their own Poppler document. Heap tuning is the program's choice:
-// main() calls tuneProcessHeap().
+// Pages are drawn by a helper program, pagelift-render, installed beside the
+// program (../libexec/pagelift/pagelift-render from the folder of the running
+// program's file): each engine that opens a document starts one, which opens
+// the document while the caller lists its pages and keeps it for every render.
+// A render that passes its deadline, or that its caller stops, kills the
+// helper; so does the engine's end. A helper that crashes fails the render in
+// hand and the next render starts a new one. Nothing of it runs in the
+// program: no thread, no Poppler, no signal handler. Heap tuning and a
+// renderer started ahead are the program's choice: main() calls
+// tuneProcessHeap() and keepRendererReady().
 class PdfEngine {
 public:
     PdfEngine();
@@ -81,10 +87,21 @@ public:
     void GoToPage(int page);
 
     // Writes page of the loaded document as a JPEG image at path, at dpi dots
-    // per inch. format must be 1 (JPEG). A render that runs longer than the
-    // render timeout is abandoned with a PdfError. The image is readable by
-    // its owner only: it shows a page of a document that may be protected.
+    // per inch; a page whose picture would be longer than 2,000 pixels on a
+    // side (a poster) is drawn at the resolution that makes that side 2,000
+    // pixels. format must be 1 (JPEG). A render that runs longer than the
+    // render timeout is abandoned with a PdfError (RenderTimeout). The image
+    // is readable by its owner only: it shows a page of a document that may be
+    // protected.
     void RenderPage(int dpi, int page, int format, const QString& path);
+
+    // As above; while it waits for the picture it calls whileWaiting about
+    // every 10 ms on this thread (a window lets its events run there), and
+    // abandons the render with a PdfError (Cancelled) when it answers false.
+    // whileWaiting may use this engine (a page copied, the document opened
+    // again), but must not destroy it.
+    void RenderPage(int dpi, int page, int format, const QString& path,
+                    const std::function<bool()>& whileWaiting);
 
     // Writes a new PDF at destination holding the pages that the page-list
     // text names ("7", or "2,5,9" in that order) of the source file, with
@@ -131,6 +148,12 @@ public:
     // copying pages with large images). Changes the allocator of the whole
     // process, once; the program's main() calls it before any engine is made.
     static void tuneProcessHeap();
+
+    // Keeps one page renderer (a helper program) started ahead for the next
+    // document that is opened, until the process ends, so that the first
+    // preview of a document waits for no program to start. Starts a process;
+    // the program's main() calls it.
+    static void keepRendererReady();
 
 private:
     struct Impl;

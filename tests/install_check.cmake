@@ -27,13 +27,15 @@ if(NOT INSTALLED)
 endif()
 
 set(program "${PREFIX}/bin/pagelift")
+# The page renderer, where the program looks for it: ../libexec/pagelift from bin/.
+set(renderer "${PREFIX}/libexec/pagelift/pagelift-render")
 set(desktop "${PREFIX}/share/applications/${APP_ID}.desktop")
 set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/${APP_ID}.svg")
 set(metainfo "${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml")
 set(manual "${PREFIX}/share/man/man1/pagelift.1.gz")
 set(copyright "${PREFIX}/share/doc/pagelift/copyright")
 set(changelog "${PREFIX}/share/doc/pagelift/changelog.gz")
-foreach(file program desktop icon metainfo manual copyright changelog)
+foreach(file program renderer desktop icon metainfo manual copyright changelog)
     if(NOT EXISTS "${${file}}")
         message(FATAL_ERROR "the install holds no ${file}: ${${file}} is missing")
     endif()
@@ -43,6 +45,11 @@ find_program(installed_program pagelift PATHS "${PREFIX}/bin" NO_DEFAULT_PATH NO
 file(READ "${program}" magic LIMIT 4 HEX)
 if(NOT installed_program OR NOT magic STREQUAL "7f454c46")
     message(FATAL_ERROR "${program} is not an executable program")
+endif()
+find_program(installed_renderer pagelift-render PATHS "${PREFIX}/libexec/pagelift" NO_DEFAULT_PATH NO_CACHE)
+file(READ "${renderer}" magic LIMIT 4 HEX)
+if(NOT installed_renderer OR NOT magic STREQUAL "7f454c46")
+    message(FATAL_ERROR "${renderer} is not an executable program")
 endif()
 
 # The entry opens a PDF that the file manager hands over, under our names.

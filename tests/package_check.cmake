@@ -100,12 +100,14 @@ foreach(entry IN LISTS entries)
     if(path MATCHES "tst_|fuzz|bench|render_icon|mkpdf|/include/|\\.(a|h|o)$|/usr/local/")
         message(FATAL_ERROR "the package holds a file of the build: ${entry}")
     endif()
-    if(path STREQUAL "./usr/bin/pagelift" AND NOT mode STREQUAL "-rwxr-xr-x")
+    if((path STREQUAL "./usr/bin/pagelift" OR path STREQUAL "./usr/libexec/pagelift/pagelift-render")
+            AND NOT mode STREQUAL "-rwxr-xr-x")
         message(FATAL_ERROR "the program is not executable by all: ${entry}")
     endif()
 endforeach()
 foreach(expected
         "./usr/bin/pagelift"
+        "./usr/libexec/pagelift/pagelift-render"
         "./usr/share/man/man1/pagelift.1.gz"
         "./usr/share/doc/pagelift/copyright"
         "./usr/share/doc/pagelift/changelog.gz"
@@ -124,14 +126,23 @@ run(dpkg-deb --extract "${deb}" "${root}")
 run("${CMAKE_COMMAND}" "-DPREFIX=${root}/usr" -DINSTALLED=ON "-DAPP_ID=${APP_ID}"
     "-DVERSION=${VERSION}" "-DRELEASE=${RELEASE}" "-DDESCRIPTION=${DESCRIPTION}"
     -P "${INSTALL_CHECK}")
-run(file --brief "${root}/usr/bin/pagelift")
-if(NOT output MATCHES ", stripped")
-    message(FATAL_ERROR "the packaged program still holds its symbols: ${output}")
-endif()
+foreach(binary bin/pagelift libexec/pagelift/pagelift-render)
+    run(file --brief "${root}/usr/${binary}")
+    if(NOT output MATCHES ", stripped")
+        message(FATAL_ERROR "the packaged ${binary} still holds its symbols: ${output}")
+    endif()
+endforeach()
 # The packaged program runs against the system's libraries, with no display.
 run(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${root}/usr/bin/pagelift" --version)
 if(NOT output STREQUAL "Brambleton Pagelift ${VERSION}\n")
     message(FATAL_ERROR "the packaged program's --version printed \"${output}\"")
+endif()
+# The packaged renderer loads the system's libraries too; started by hand
+# (not by the program, with no socket for its input) it only says what it is.
+execute_process(COMMAND "${root}/usr/libexec/pagelift/pagelift-render"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
+if(NOT result EQUAL 64 OR NOT error MATCHES "Brambleton Pagelift")
+    message(FATAL_ERROR "the packaged pagelift-render does not run (${result}):\n${output}${error}")
 endif()
 
 find_program(LINTIAN lintian)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,7 +16,6 @@
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <memory>
 
@@ -193,22 +193,6 @@ std::set<std::string> keysOf(QPDFObjectHandle dict) {
     return dict.isDictionary() ? dict.getKeys() : std::set<std::string>();
 }
 
-// A page whose drawing takes a long time: many thousands of small fills.
-void writeSlowPage(const QString& path) {
-    QPDF pdf;
-    pdf.emptyPDF();
-    std::string content;
-    for (int i = 0; i < 200000; ++i)
-        content += std::to_string(i % 600) + " " + std::to_string((i / 600) % 780) + " 9 9 re f\n";
-    auto page = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>"));
-    page.replaceKey("/Contents", pdf.newStream(content));
-    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
-    const QByteArray file = QFile::encodeName(path); // QPDFWriter keeps the pointer
-    QPDFWriter w(pdf, file.constData());
-    w.write();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(PdfError::Kind)
@@ -241,6 +225,8 @@ private slots:
     void rendersPagesAsJpeg_data();
     void rendersPagesAsJpeg();
     void slowRenderIsAbandoned();
+    void hugePagesAreDrawnSmaller_data();
+    void hugePagesAreDrawnSmaller();
     void documentsChangeWhilePreloading();
 
 private:
@@ -927,12 +913,12 @@ void tst_engine::rendersPagesAsJpeg() {
     QCOMPARE(QImage(jpeg, "JPEG").size(), (QSize(792, 612) * dpi) / 72);
 }
 
-// Poppler cannot be stopped everywhere: a render that takes longer than the
-// timeout is abandoned with an error, leaves no file, and the engine renders
-// the page once it is given the time.
+// A render that takes longer than the timeout fails with an error (its
+// renderer killed), leaves no file, and the engine renders the page once it
+// is given the time.
 void tst_engine::slowRenderIsAbandoned() {
     const QString source = in(QStringLiteral("Slow.pdf"));
-    writeSlowPage(source);
+    fixtures::writeSlowFirstPage(source, 200000);
     PdfEngine engine;
     engine.OpenDocument(source, QString());
     engine.setRenderTimeout(1);
@@ -952,7 +938,37 @@ void tst_engine::slowRenderIsAbandoned() {
     QCOMPARE(filesIn(outDir()), QStringList{QStringLiteral("slow.jpg")});
 }
 
-// The renderer's document is loaded ahead on a thread of its own: an engine
+// No side of a picture is longer than 2,000 pixels: a larger page is drawn at
+// the resolution that makes its longer side 2,000 pixels.
+void tst_engine::hugePagesAreDrawnSmaller_data() {
+    QTest::addColumn<int>("width");  // points
+    QTest::addColumn<int>("height"); // points
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("200-inch poster") << 14400 << 14400 << 0 << 72 << QSize(2000, 2000);
+    QTest::newRow("banner") << 14400 << 3600 << 0 << 72 << QSize(2000, 500);
+    QTest::newRow("banner turned") << 14400 << 3600 << 90 << 72 << QSize(500, 2000);
+    QTest::newRow("just fits") << 2000 << 1000 << 0 << 72 << QSize(2000, 1000);
+    QTest::newRow("fits, too large at 144 dpi") << 1500 << 750 << 0 << 144 << QSize(2000, 1000);
+}
+
+void tst_engine::hugePagesAreDrawnSmaller() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, rotate);
+    QFETCH(int, dpi);
+    QFETCH(QSize, size);
+    const QString source = in(QStringLiteral("Poster.pdf"));
+    fixtures::writePoster(source, width, height, rotate);
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    const QString jpeg = out(QStringLiteral("poster.jpg"));
+    engine.RenderPage(dpi, 1, 1, jpeg);
+    QCOMPARE(QImageReader(jpeg).size(), size);
+}
+
+// The renderer's document is opened ahead by its helper program: an engine
 // destroyed, or given another document, while that runs must neither crash
 // nor leak, and must render from the document it holds now.
 void tst_engine::documentsChangeWhilePreloading() {

@@ -1,22 +1,30 @@
 // The engine's units on their own, where the public operations cannot reach
 // a path: the named temporary file that serves where unnamed ones cannot be
 // linked in, the file stamp that decides whether a parse still stands for its
-// file, parses and page copies made without a PdfEngine, one per thread, and
-// the run of one-page copies on worker threads with either kind of file.
+// file, parses and page copies made without a PdfEngine, one per thread, the
+// run of one-page copies on worker threads with either kind of file, the
+// messages to and from the page renderer, the renderer program on its own,
+// and the renderer kept ready for the next document.
 
 #include "AtomicFile.h"
 #include "FileStamp.h"
 #include "LoadedDocument.h"
 #include "PageCopy.h"
 #include "PageRun.h"
+#include "RenderProcess.h"
+#include "RenderProtocol.h"
 
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
+#include "Processes.h"
 #include "TestFiles.h"
 
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +34,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +51,7 @@ using engine::FileStamp;
 using engine::LoadedDocument;
 using engine::PageCopier;
 using engine::PageRunOptions;
+namespace proto = engine::renderprotocol;
 
 Q_DECLARE_METATYPE(AtomicFile::Naming)
 Q_DECLARE_METATYPE(FileAccess)
@@ -99,6 +109,10 @@ private slots:
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
     void pageRunStartsAgainFromAChangedFile();
+    void rendererMessages_data();
+    void rendererMessages();
+    void rendererProgramOnItsOwn();
+    void rendererKeptReady();
 
 private:
     std::unique_ptr<QTemporaryDir> tmp;
@@ -414,6 +428,172 @@ void tst_engine_units::pageRunStartsAgainFromAChangedFile() {
         QVERIFY2(onlyPageContent(page(n)).contains(QStringLiteral("Self-contained page")),
                  qPrintable(QString::number(n)));
     QCOMPARE(run->pending(), 0);
+}
+
+Q_DECLARE_METATYPE(proto::Message)
+
+namespace {
+
+proto::Message openMessage(const QString& path, const QByteArray& password) {
+    proto::Message m;
+    m.type = proto::Type::Open;
+    m.path = path;
+    m.password = password;
+    return m;
+}
+
+proto::Message renderMessage(int page) {
+    proto::Message m;
+    m.type = proto::Type::Render;
+    m.page = page;
+    m.dpi = 72;
+    m.longestSide = 2000;
+    return m;
+}
+
+} // namespace
+
+// Each message comes out as it went in, and only once it is whole; a length
+// or a type that no message has is a broken peer.
+void tst_engine_units::rendererMessages_data() {
+    QTest::addColumn<proto::Message>("message");
+    QTest::newRow("open") << openMessage(QStringLiteral("/tmp/\u00e9t\u00e9 r\u00e9sum\u00e9.pdf"),
+                                         QByteArray("p\0ss", 4));
+    QTest::newRow("render") << renderMessage(7);
+    proto::Message opened;
+    opened.type = proto::Type::Opened;
+    opened.status = proto::Status::WrongPassword;
+    opened.pageCount = 12;
+    QTest::newRow("opened") << opened;
+    proto::Message drawn;
+    drawn.type = proto::Type::Drawn;
+    drawn.jpeg = QByteArray(70000, '\xd8');
+    QTest::newRow("drawn") << drawn;
+}
+
+void tst_engine_units::rendererMessages() {
+    QFETCH(proto::Message, message);
+    const QByteArray wire = proto::encode(message) + proto::encode(renderMessage(1));
+    const qsizetype first = proto::encode(message).size();
+    QByteArray buffer;
+    proto::Message out;
+    bool broken = false;
+    for (qsizetype i = 0; i < first; ++i) {
+        buffer.append(wire.at(i));
+        QCOMPARE(proto::takeMessage(buffer, out, broken), i == first - 1);
+        QVERIFY(!broken);
+    }
+    QCOMPARE(int(out.type), int(message.type));
+    QCOMPARE(out.path, message.path);
+    QCOMPARE(out.password, message.password);
+    QCOMPARE(out.page, message.page);
+    QCOMPARE(out.dpi, message.dpi);
+    QCOMPARE(out.longestSide, message.longestSide);
+    QCOMPARE(int(out.status), int(message.status));
+    QCOMPARE(out.pageCount, message.pageCount);
+    QCOMPARE(out.jpeg, message.jpeg);
+    QVERIFY(buffer.isEmpty());
+
+    // Not a message: no length, too long a length, a type none has.
+    for (const QByteArray& bad : {QByteArray(4, '\0'), QByteArray("\xff\xff\xff\xff", 4) + "x",
+                                  QByteArray("\x01\0\0\0\x09", 5)}) {
+        QByteArray rest = bad;
+        QVERIFY(!proto::takeMessage(rest, out, broken));
+        QVERIFY(broken);
+    }
+}
+
+// The program the engine starts, driven over its input as the engine drives
+// it: it opens the document (or says why not), draws pages as JPEG bytes,
+// and ends cleanly (the sanitizer build checks it for leaks then) when its
+// input ends. Started by hand, without a socket, it only says what it is.
+void tst_engine_units::rendererProgramOnItsOwn() {
+    const QString program = engine::renderHelperProgram();
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    QProcess byHand;
+    byHand.start(program, {});
+    QVERIFY(byHand.waitForFinished(30000));
+    QCOMPARE(byHand.exitCode(), 64);
+    QVERIFY(byHand.readAllStandardError().contains("Brambleton Pagelift"));
+
+    const QString document = path(QStringLiteral("Locked.pdf"));
+    fixtures::writeEncrypted(document, 3, QStringLiteral("secret"), QStringLiteral("owner"));
+    int ends[2];
+    QVERIFY(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0);
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const int theirs = ends[1];
+    helper.setChildProcessModifier([theirs] { ::dup2(theirs, STDIN_FILENO); });
+    helper.start(program, {});
+    QVERIFY(helper.waitForStarted());
+    ::close(ends[1]);
+    const int ours = ends[0];
+    QByteArray input;
+    const auto ask = [&](const proto::Message& request) {
+        const QByteArray bytes = proto::encode(request);
+        if (::write(ours, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            return proto::Message();
+        proto::Message reply;
+        bool broken = false;
+        char chunk[65536];
+        while (!proto::takeMessage(input, reply, broken) && !broken) {
+            const ssize_t n = ::read(ours, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            input.append(chunk, n);
+        }
+        return reply;
+    };
+
+    // A wrong password leaves it without a document; the right one opens it.
+    proto::Message reply = ask(openMessage(document, "wrong"));
+    QCOMPARE(int(reply.type), int(proto::Type::Opened));
+    QCOMPARE(int(reply.status), int(proto::Status::WrongPassword));
+    reply = ask(renderMessage(1));
+    QCOMPARE(int(reply.type), int(proto::Type::Drawn));
+    QCOMPARE(int(reply.status), int(proto::Status::NoDocument));
+    reply = ask(openMessage(document, "secret"));
+    QCOMPARE(int(reply.status), int(proto::Status::Ok));
+    QCOMPARE(reply.pageCount, 3);
+    reply = ask(renderMessage(2));
+    QCOMPARE(int(reply.status), int(proto::Status::Ok));
+    QBuffer jpeg(&reply.jpeg);
+    QCOMPARE(QImageReader(&jpeg, "JPEG").size(), QSize(792, 612));
+    reply = ask(renderMessage(4));
+    QCOMPARE(int(reply.type), int(proto::Type::Drawn));
+    QCOMPARE(int(reply.status), int(proto::Status::NoPage));
+
+    ::close(ours);
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(helper.exitCode(), 0);
+}
+
+// Kept ready, a renderer without a document waits for the next one: the
+// next document's engine takes it (no program to start) and another is
+// started for the one after; the one taken ends with its engine.
+void tst_engine_units::rendererKeptReady() {
+    const QList<qint64> before = renderHelpers();
+    QCOMPARE(before, QList<qint64>());
+    PdfEngine::keepRendererReady();
+    const QList<qint64> kept = renderHelpers();
+    QCOMPARE(kept.size(), 1);
+
+    const QString document = path(QStringLiteral("Numbered.pdf"));
+    fixtures::writeNumberedPages(document, 3);
+    QList<qint64> next;
+    {
+        PdfEngine engine;
+        engine.OpenDocument(document, QString());
+        const QList<qint64> now = renderHelpers();
+        QCOMPARE(now.size(), 2);
+        QVERIFY(now.contains(kept.first()));
+        engine.RenderPage(36, 3, 1, path(QStringLiteral("3.jpg")));
+        QCOMPARE(QImageReader(path(QStringLiteral("3.jpg"))).size(), QSize(306, 396));
+        next = now;
+        next.removeOne(kept.first());
+    }
+    QCOMPARE(renderHelpers(), next);
 }
 
 QTEST_GUILESS_MAIN(tst_engine_units)

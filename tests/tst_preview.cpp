@@ -3,24 +3,33 @@
 
 #include "PdfFixtures.h"
 #include "PeerTools.h"
+#include "Processes.h"
 #include "ScriptedServices.h"
 #include "TestFiles.h"
 #include "frmStep1.h"
 
 #include <poppler-qt6.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -69,10 +78,24 @@ private slots:
     void nothingWithoutSelectedRow_data();
     void nothingWithoutSelectedRow();
     void previewDuringRunLeavesOutputAlone();
+    void eventsHandledWhileDrawingAndLatestRowWins();
+    void intakeOrRunDuringDrawingKeepsItsEngine_data();
+    void intakeOrRunDuringDrawingKeepsItsEngine();
+    void abandonedRendersLeaveNothingBehind();
+    void killedRendererGivesStatusAndNextClickWorks_data();
+    void killedRendererGivesStatusAndNextClickWorks();
+    void passwordNeverInRenderersCommandLineOrEnvironment();
+    void posterDrawnAt2000Pixels();
+    void windowEndsPromptlyWhileDrawing();
 
 private:
     // Opens the numbered fixture and waits until every page is listed.
     bool openFixture(int pages = 6);
+    // Opens the document at path as m_doc and waits until its pages are listed.
+    bool openDocument(const QString& path, int pages);
+    // Makes row current and selected without a preview of its own, then
+    // previews it (the handler returns once the preview is done).
+    void previewRow(int row);
     void clickRow(int row);
     // Waits until jpgs images are in the temporary folder (each preview writes one).
     bool waitForImages(int jpgs);
@@ -80,8 +103,8 @@ private:
     // The window's own temporary folder, where the previews go (ends with "/").
     QString previews() const;
     // Checks that the picture shown is page as Poppler draws it, fitted to the box, and
-    // clearly not another of the pages 1 to 3.
-    void checkShows(int page);
+    // clearly not another of the pages 1 to others.
+    void checkShows(int page, int others = 3);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::optional<TmpDirOverride> m_tmpDir;
@@ -118,6 +141,21 @@ bool TestPreview::openFixture(int pages) {
            m_window->state.objPdf != nullptr;
 }
 
+bool TestPreview::openDocument(const QString& path, int pages) {
+    m_doc = path;
+    m_window->openDocument(path);
+    return QTest::qWaitFor([&] { return m_window->lv->topLevelItemCount() == pages; }) &&
+           m_window->state.objPdf != nullptr && m_services->messages.isEmpty();
+}
+
+void TestPreview::previewRow(int row) {
+    {
+        const QSignalBlocker quiet(m_window->lv);
+        m_window->lv->setCurrentItem(m_window->lv->topLevelItem(row));
+    }
+    m_window->lv_ItemClick();
+}
+
 void TestPreview::clickRow(int row) {
     QTreeWidget* lv = m_window->lv;
     QTreeWidgetItem* item = lv->topLevelItem(row);
@@ -145,7 +183,7 @@ bool TestPreview::waitForImages(int jpgs) {
     return reached && images().size() == jpgs;
 }
 
-void TestPreview::checkShows(int page) {
+void TestPreview::checkShows(int page, int others) {
     const QPixmap shown = m_window->pdfPreview->pixmap();
     QVERIFY(!shown.isNull());
     const QImage picture = shown.toImage();
@@ -162,7 +200,7 @@ void TestPreview::checkShows(int page) {
     QVERIFY2(
         ownShare < 0.02,
         qPrintable(QStringLiteral("page %1 differs in %2 of the pixels").arg(page).arg(ownShare)));
-    for (int other = 1; other <= 3; ++other) {
+    for (int other = 1; other <= others; ++other) {
         if (other == page)
             continue;
         const double share = differing(picture, referencePage(m_doc, other, box));
@@ -284,7 +322,7 @@ void TestPreview::selectionChangedDuringSecondYield() {
     clickRow(0);
     QVERIFY(waitForImages(1));
     m_window->onYield = nullptr;
-    QCOMPARE(yields, 3);
+    QVERIFY(yields >= 3); // and more while the page is drawn
     checkShows(3);
     QCOMPARE(filesIn(previews()).size(), 2);
 }
@@ -446,5 +484,345 @@ void TestPreview::previewDuringRunLeavesOutputAlone() {
     checkShows(3);
 }
 
-QTEST_MAIN(TestPreview)
+// The page is drawn in another process while the window goes on: its timers
+// fire, clicks on other rows move the selection, and once the page in hand is
+// drawn only the row chosen last is drawn and shown, once: no stale picture,
+// no queue of the rows clicked on the way, no second render beside the first.
+void TestPreview::eventsHandledWhileDrawingAndLatestRowWins() {
+    const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
+    fixtures::writeSlowFirstPage(slow, 200000, 3);
+    QVERIFY(openDocument(slow, 3));
+    // However busy the machine, the slow page is drawn, not given up.
+    m_window->state.objPdf->setRenderTimeout(600000);
+
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+    ticker.start();
+    int yields = 0;
+    int pictures = 0;
+    qint64 shown = m_window->pdfPreview->pixmap().cacheKey();
+    qsizetype mostHelpers = 0;
+    QStringList statuses;
+    m_window->onYield = [&] {
+        ++yields;
+        if (m_window->pdfPreview->pixmap().cacheKey() != shown) {
+            shown = m_window->pdfPreview->pixmap().cacheKey();
+            ++pictures;
+        }
+        if (yields >= 4 && yields <= 10) {
+            mostHelpers = std::max(mostHelpers, renderHelpers().size());
+            statuses << m_window->LblPreviewStatus->text();
+        }
+        // Yields 1 and 2 are the handler's own; from the third it waits
+        // for the slow page.
+        if (yields == 4)
+            clickRow(1);
+        else if (yields == 8)
+            clickRow(2);
+    };
+    previewRow(0);
+    m_window->onYield = nullptr;
+    const int ticksDuring = ticks;
+
+    QVERIFY2(yields > 10, qPrintable(QString::number(yields)));
+    QVERIFY2(ticksDuring >= 5, qPrintable(QString::number(ticksDuring)));
+    QCOMPARE(m_window->lv->currentItem(), m_window->lv->topLevelItem(2));
+    QCOMPARE(statuses, QStringList(7, Generating));
+    QCOMPARE(mostHelpers, 1);
+    if (m_window->pdfPreview->pixmap().cacheKey() != shown)
+        ++pictures;
+    QCOMPARE(pictures, 1);
+    checkShows(3);
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
+    QCOMPARE(images().size(), 1);
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void TestPreview::intakeOrRunDuringDrawingKeepsItsEngine_data() {
+    QTest::addColumn<bool>("run");
+    QTest::newRow("another document opened") << false;
+    QTest::newRow("an extraction run") << true;
+}
+
+// An intake or a run started while a page is drawn replaces or releases the
+// engine that draws it: the preview keeps that engine until it is done (the
+// sanitizer build sees any use of one destroyed), and shows nothing of a
+// document that is no longer open.
+void TestPreview::intakeOrRunDuringDrawingKeepsItsEngine() {
+    QFETCH(bool, run);
+    const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
+    fixtures::writeSlowFirstPage(slow, 200000, 3);
+    QVERIFY(openDocument(slow, 3));
+    // However busy the machine, the slow page is drawn, not given up.
+    m_window->state.objPdf->setRenderTimeout(600000);
+    const QString other = m_dir->filePath(QStringLiteral("Other.pdf"));
+    fixtures::writeNumberedPages(other, 5);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+
+    const PdfEngine* drawing = m_window->state.objPdf.get();
+    int yields = 0;
+    bool replaced = false;
+    m_window->onYield = [&] {
+        if (++yields != 5)
+            return;
+        if (run) {
+            m_window->OptExtractAll->click();
+            m_services->folderAnswers << out;
+            m_window->CmdProcess->click();
+        } else {
+            m_window->openDocument(other);
+        }
+        replaced = m_window->state.objPdf.get() != drawing;
+    };
+    previewRow(0);
+    m_window->onYield = nullptr;
+
+    QVERIFY(replaced);
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
+    if (run) {
+        // The run went to its end, and the page drawn for the preview is shown.
+        QCOMPARE(m_services->messages.size(), 1);
+        QCOMPARE(m_services->messages.first().icon, QMessageBox::Information);
+        QCOMPARE(QDir(out + QStringLiteral("/Slow")).entryList(QDir::Files).size(), 3);
+        QVERIFY(!m_window->state.objPdf);
+        checkShows(1, 0);
+        // The engine went with the preview, and its renderer with it.
+        QCOMPARE(renderHelpers(), QList<qint64>());
+    } else {
+        // The other document is open; nothing of the first is shown.
+        QCOMPARE(m_window->lv->topLevelItemCount(), 5);
+        QVERIFY(m_window->pdfPreview->pixmap().isNull());
+        QVERIFY(m_services->messages.isEmpty());
+        QCOMPARE(renderHelpers().size(), 1); // the other document's
+    }
+}
+
+// A render past its deadline kills its renderer: nothing of it stays in the
+// program, however many there are (a thread left drawing would keep its
+// memory), and the next click draws with a new renderer.
+void TestPreview::abandonedRendersLeaveNothingBehind() {
+    const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
+    fixtures::writeSlowFirstPage(slow, 1000000, 3);
+    QVERIFY(openDocument(slow, 3));
+    // A picture first, so that what any preview needs once is in place.
+    previewRow(1);
+    QVERIFY(!m_window->pdfPreview->pixmap().isNull());
+    const qint64 picture = m_window->pdfPreview->pixmap().cacheKey();
+    m_window->state.objPdf->setRenderTimeout(200);
+
+    const int threads = threadCount();
+    const qint64 memory = memoryInUseKb();
+    for (int i = 0; i < 10; ++i) {
+        previewRow(0);
+        QVERIFY2(m_window->LblPreviewStatus->toolTip().contains(QLatin1String("took too long")),
+                 qPrintable(m_window->LblPreviewStatus->toolTip()));
+        QCOMPARE(renderHelpers(), QList<qint64>());
+        QCOMPARE(threadCount(), threads);
+    }
+    const qint64 growth = memoryInUseKb() - memory;
+    QVERIFY2(growth < 8 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(growth)));
+    QCOMPARE(m_window->pdfPreview->pixmap().cacheKey(), picture);
+
+    m_window->state.objPdf->setRenderTimeout(600000);
+    previewRow(2);
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
+    checkShows(3, 0);
+    QCOMPARE(renderHelpers().size(), 1);
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void TestPreview::killedRendererGivesStatusAndNextClickWorks_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("drawing"); // killed while it draws, else while it waits
+    QTest::newRow("killed while drawing") << int(SIGKILL) << true;
+    QTest::newRow("crashed while drawing") << int(SIGABRT) << true;
+    QTest::newRow("killed while waiting") << int(SIGKILL) << false;
+}
+
+// A renderer that ends while it draws gives a clear status at once (no wait
+// for the deadline), and the next click draws with a new one; one that ended
+// while it waited is replaced unseen.
+void TestPreview::killedRendererGivesStatusAndNextClickWorks() {
+    QFETCH(int, signal);
+    QFETCH(bool, drawing);
+    const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
+    fixtures::writeSlowFirstPage(slow, 1000000, 3);
+    QVERIFY(openDocument(slow, 3));
+    m_window->state.objPdf->setRenderTimeout(60000);
+    qint64 killed = 0;
+    if (drawing) {
+        int yields = 0;
+        m_window->onYield = [&] {
+            if (killed || ++yields < 4)
+                return;
+            const QList<qint64> helpers = renderHelpers();
+            if (helpers.size() == 1 && ::kill(pid_t(helpers.first()), signal) == 0)
+                killed = helpers.first();
+        };
+        QElapsedTimer clock;
+        clock.start();
+        previewRow(0);
+        m_window->onYield = nullptr;
+        QVERIFY(killed);
+        QVERIFY2(clock.elapsed() < 30000, "the preview waited for the deadline");
+        QVERIFY2(
+            m_window->LblPreviewStatus->toolTip().contains(QLatin1String("ended unexpectedly")),
+            qPrintable(m_window->LblPreviewStatus->toolTip()));
+        QVERIFY(m_window->pdfPreview->pixmap().isNull());
+        QCOMPARE(renderHelpers(), QList<qint64>()); // reaped
+    } else {
+        const QList<qint64> helpers = renderHelpers();
+        QCOMPARE(helpers.size(), 1);
+        killed = helpers.first();
+        QVERIFY(::kill(pid_t(killed), signal) == 0);
+        QVERIFY(QTest::qWaitFor([&] { return procFile(killed, "stat").contains(") Z "); }));
+    }
+    QVERIFY(m_services->messages.isEmpty());
+
+    clickRow(1);
+    QVERIFY(waitForImages(1));
+    QVERIFY(QTest::qWaitFor([&] { return m_window->LblPreviewStatus->text().isEmpty(); }));
+    checkShows(2, 0);
+    const QList<qint64> now = renderHelpers();
+    QCOMPARE(now.size(), 1);
+    QVERIFY(now.first() != killed);
+}
+
+// The password goes to the renderer over its input: another user's ps, or
+// anything that reads /proc, never sees it.
+void TestPreview::passwordNeverInRenderersCommandLineOrEnvironment() {
+    const QByteArray password = "pagelift-secret-4711";
+    const QString locked = m_dir->filePath(QStringLiteral("Locked.pdf"));
+    fixtures::writeEncrypted(locked, 3, QString::fromLatin1(password),
+                             QStringLiteral("owner-0815"));
+    m_services->passwordAnswers << QString::fromLatin1(password);
+    QVERIFY(openDocument(locked, 3));
+    previewRow(1);
+    QVERIFY(!m_window->pdfPreview->pixmap().isNull());
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
+
+    const QList<qint64> helpers = renderHelpers();
+    QCOMPARE(helpers.size(), 1);
+    const QByteArray commandLine = procFile(helpers.first(), "cmdline");
+    const QByteArray environment = procFile(helpers.first(), "environ");
+    QVERIFY(commandLine.contains("pagelift-render"));
+    QVERIFY(environment.contains("TMPDIR="));
+    for (const QByteArray& secret : {password, QByteArray("owner-0815")}) {
+        QVERIFY(!commandLine.contains(secret));
+        QVERIFY(!environment.contains(secret));
+    }
+    // The picture is the one file written.
+    QCOMPARE(filesIn(previews()).size(), 2);
+}
+
+// A poster of 200 inches shows without a picture of 14,400 pixels a side.
+void TestPreview::posterDrawnAt2000Pixels() {
+    const QString poster = m_dir->filePath(QStringLiteral("Poster.pdf"));
+    fixtures::writePoster(poster, 14400, 14400);
+    QVERIFY(openDocument(poster, 1));
+    previewRow(0);
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
+    QCOMPARE(images().size(), 1);
+    QCOMPARE(QImageReader(previews() + images().first()).size(), QSize(2000, 2000));
+    const QPixmap shown = m_window->pdfPreview->pixmap();
+    QCOMPARE(shown.width(), shown.height());
+    QVERIFY(shown.width() >= m_window->pdfPreview->contentsRect().width() - 1);
+}
+
+// Closing the window while a page is drawn ends the program at once: the
+// renderers are killed (nothing waits for the drawing) and the window's
+// temporary folder goes. The program is a child run as main() runs it.
+void TestPreview::windowEndsPromptlyWhileDrawing() {
+    const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
+    fixtures::writeSlowFirstPage(slow, 2000000, 2); // seconds to draw
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--close-while-drawing"), slow});
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            said += child.readAllStandardOutput();
+            return said.endsWith('\n') || child.state() == QProcess::NotRunning;
+        },
+        60000));
+    QElapsedTimer clock;
+    clock.start();
+    // "closing <temporary folder> <helper> <helper>..."
+    const QList<QByteArray> words = said.trimmed().split(' ');
+    QVERIFY2(words.size() >= 3 && words.first() == "closing", said.constData());
+    QVERIFY(child.waitForFinished(60000));
+    const qint64 ended = clock.elapsed();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    // Generous: a program that waited for the page would take seconds more.
+    QVERIFY2(ended < 3000, qPrintable(QStringLiteral("ended %1 ms after closing").arg(ended)));
+
+    const QString folder = QString::fromLocal8Bit(words.at(1));
+    QVERIFY(folder.startsWith(m_temp));
+    QVERIFY(!QFileInfo::exists(folder));
+    for (qsizetype i = 2; i < words.size(); ++i) {
+        const qint64 pid = words.at(i).toLongLong();
+        QVERIFY(pid > 0);
+        QVERIFY2(
+            QTest::qWaitFor([&] { return !procFile(pid, "cmdline").contains("pagelift-render"); }),
+            words.at(i).constData());
+    }
+}
+
+namespace {
+
+// The child of windowEndsPromptlyWhileDrawing: the program as main() runs it,
+// with document open, that closes its window once the first page of document
+// is being drawn, and says "closing", its temporary folder and its
+// renderers' process ids on one line.
+int closeWhileDrawing(int argc, char** argv) {
+    PdfEngine::tuneProcessHeap();
+    PdfEngine::keepRendererReady();
+    QApplication app(argc, argv);
+    ScriptedServices services;
+    frmStep1 window(services);
+    window.show();
+    window.openDocument(QString::fromLocal8Bit(argv[2]));
+    if (!window.state.objPdf)
+        return 3;
+    window.state.objPdf->setRenderTimeout(600000);
+    int yields = 0;
+    window.onYield = [&] {
+        // Yields 1 and 2 are the handler's own; then it waits for the page.
+        if (++yields != 5)
+            return;
+        QByteArray line = "closing " + QFile::encodeName(window.tempFolderPath());
+        for (qint64 pid : renderHelpers())
+            line += ' ' + QByteArray::number(pid);
+        std::printf("%s\n", line.constData());
+        std::fflush(stdout);
+        window.close();
+    };
+    QTimer::singleShot(0, &window, [&] {
+        {
+            const QSignalBlocker quiet(window.lv);
+            window.lv->setCurrentItem(window.lv->topLevelItem(0));
+        }
+        window.lv_ItemClick();
+    });
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--close-while-drawing") == 0)
+        return closeWhileDrawing(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestPreview test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_preview.moc"

@@ -1,5 +1,6 @@
 #include "ExtractionPlan.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace plan {
@@ -88,7 +89,13 @@ QList<int> PagesToExtract(ExtractMode mode, int pageCount, const QList<bool>& ro
 }
 
 QString ProgressCaption(int page, int pageCount) {
-    return QStringLiteral("Extracted Page(s) %1 (of %2)").arg(page).arg(pageCount);
+    // One pass over both numbers: a translation may put them in either order.
+    return QCoreApplication::translate("plan", "Extracted Page(s) %1 (of %2)")
+        .arg(QString::number(page), QString::number(pageCount));
+}
+
+QString CompletionText() {
+    return QCoreApplication::translate("plan", CompletionMessage);
 }
 
 } // namespace plan

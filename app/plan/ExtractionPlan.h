@@ -6,7 +6,9 @@
 // The rules that turn the user's choice and the document's file name into the
 // files of an extraction run. Pure text and number handling: no window, engine
 // or file system. Paths use "/" as the separator; comparisons are exact and
-// case-sensitive.
+// case-sensitive. File names are the same in every language; the captions and
+// messages are translated in the context "plan", with numbers in plain
+// decimal digits.
 namespace plan {
 
 // The folder the user picked, ending with one "/"; empty when folder is empty.
@@ -39,10 +41,15 @@ enum class ExtractMode { SelectedPages, AllPages };
 // (row i is page i) for SelectedPages.
 QList<int> PagesToExtract(ExtractMode mode, int pageCount, const QList<bool>& rowChecked);
 
-// "Extracted Page(s) n (of N)".
+// "Extracted Page(s) n (of N)", in the user's language.
 QString ProgressCaption(int page, int pageCount);
 
-// The message shown when a run has written its pages.
-inline constexpr const char* CompletionMessage = "PDF Page(s) Extraction - Completed !";
+// The message shown when a run has written its pages, as written here; the
+// user reads CompletionText().
+inline constexpr const char* CompletionMessage =
+    QT_TRANSLATE_NOOP("plan", "PDF Page(s) Extraction - Completed !");
+
+// CompletionMessage in the user's language.
+QString CompletionText();
 
 } // namespace plan

@@ -1,5 +1,6 @@
 #include "PageRanges.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,6 +26,11 @@ std::optional<int> PageNumber(QStringView text) {
     return int(value);
 }
 
+// The translation context of the sentences.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(plan)
+};
+
 PageRanges Bad(const QString& part, const QString& error) {
     PageRanges result;
     result.badPart = part;
@@ -33,7 +39,7 @@ PageRanges Bad(const QString& part, const QString& error) {
 }
 
 QString PagesText(int count) {
-    return count == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(count);
+    return count == 1 ? Text::tr("1 page") : Text::tr("%1 pages").arg(count);
 }
 
 } // namespace
@@ -56,22 +62,25 @@ PageRanges ParsePageRanges(const QString& text, int pageCount) {
         const std::optional<int> end =
             openEnd ? std::optional<int>(pageCount) : PageNumber(endText);
         if (!start || !end)
-            return Bad(part, QStringLiteral("\"%1\" is not a page number or a range of pages "
-                                            "such as 4-7.")
+            return Bad(part, Text::tr("\"%1\" is not a page number or a "
+                                      "range of pages such as 4-7.")
                                  .arg(part));
         if (*start == 0 || (!openEnd && *end == 0))
-            return Bad(part, QStringLiteral("\"%1\": pages are numbered from 1.").arg(part));
+            return Bad(part, Text::tr("\"%1\": pages are numbered from 1.").arg(part));
         if (*start > pageCount || *end > pageCount)
-            return Bad(part, QStringLiteral("\"%1\": the document has only %2.")
-                                 .arg(part, PagesText(pageCount)));
+            return Bad(
+                part,
+                Text::tr("\"%1\": the document has only %2.").arg(part, PagesText(pageCount)));
         if (*end < *start)
-            return Bad(part, QStringLiteral("\"%1\": the range ends before it starts.").arg(part));
+            return Bad(part, QCoreApplication::translate("plan",
+                                                         "\"%1\": the range ends before it starts.")
+                                 .arg(part));
         for (int page = *start; page <= *end; ++page)
             ticked[page - 1] = true;
     }
     if (!anyPart)
-        return Bad(QString(), QStringLiteral("No pages are given: type pages and ranges such as "
-                                             "1-5, 8, 10-."));
+        return Bad(QString(), Text::tr("No pages are given: type pages and ranges "
+                                       "such as 1-5, 8, 10-."));
     PageRanges result;
     for (int page = 1; page <= pageCount; ++page)
         if (ticked.at(page - 1))

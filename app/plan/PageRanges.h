@@ -12,7 +12,7 @@ namespace plan {
 struct PageRanges {
     QList<int> pages; // ascending, each page once; empty when the text is bad
     QString badPart;  // the part of the text that is wrong, trimmed; empty when none is
-    QString error;    // one sentence for the user naming badPart; empty when the text is good
+    QString error;    // a sentence in the user's language naming badPart; empty when good
 
     bool ok() const { return error.isEmpty(); }
 };

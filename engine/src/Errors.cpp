@@ -1,5 +1,6 @@
 #include "Errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,11 +11,17 @@
 
 namespace {
 
+// The translation context of the sentences.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PdfEngine)
+};
+
 QString messageOf(const QString& file, const QString& reason) {
     if (file.isEmpty())
         return reason;
     const QString name = QFileInfo(file).fileName();
-    return (name.isEmpty() ? file : name) + QStringLiteral(": ") + reason;
+    // "file: reason"; French, for one, puts a space before the colon.
+    return Text::tr("%1: %2").arg(name.isEmpty() ? file : name, reason);
 }
 
 QString native(const QString& folder) {
@@ -32,120 +39,129 @@ namespace engine::errors {
 using Kind = PdfError::Kind;
 
 PdfError noSuchFile(const QString& file) {
-    return PdfError(Kind::NoSuchFile, file, QStringLiteral("no such file"));
+    return PdfError(Kind::NoSuchFile, file, Text::tr("no such file"));
 }
 
 PdfError isFolder(const QString& file) {
-    return PdfError(Kind::NotPdf, file, QStringLiteral("is a folder, not a PDF file"));
+    return PdfError(Kind::NotPdf, file, Text::tr("is a folder, not a PDF file"));
 }
 
 PdfError notRegularFile(const QString& file) {
-    return PdfError(Kind::NotPdf, file, QStringLiteral("not a PDF file (not a regular file)"));
+    return PdfError(Kind::NotPdf, file, Text::tr("not a PDF file (not a regular file)"));
 }
 
 PdfError notPdf(const QString& file) {
-    return PdfError(Kind::NotPdf, file, QStringLiteral("not a PDF file"));
+    return PdfError(Kind::NotPdf, file, Text::tr("not a PDF file"));
 }
 
 PdfError unreadable(const QString& file, const QString& why) {
     return PdfError(Kind::ReadFailed, file,
-                    why.isEmpty() ? QStringLiteral("cannot be read")
-                                  : QStringLiteral("cannot be read (%1)").arg(why));
+                    why.isEmpty() ? Text::tr("cannot be read")
+                                  : Text::tr("cannot be read (%1)").arg(why));
 }
 
 PdfError password(const QString& file, bool passwordGiven) {
-    return passwordGiven
-               ? PdfError(Kind::WrongPassword, file, QStringLiteral("the password is wrong"))
-               : PdfError(Kind::NeedsPassword, file,
-                          QStringLiteral("a password is required to open this document"));
+    return passwordGiven ? PdfError(Kind::WrongPassword, file, Text::tr("the password is wrong"))
+                         : PdfError(Kind::NeedsPassword, file,
+                                    Text::tr("a password is required to open this document"));
 }
 
 PdfError damaged(const QString& file) {
-    return PdfError(Kind::Damaged, file, QStringLiteral("the file is damaged beyond repair"));
+    return PdfError(Kind::Damaged, file, Text::tr("the file is damaged beyond repair"));
 }
 
 PdfError unsupportedFeature(const QString& file) {
-    return PdfError(Kind::Unsupported, file,
-                    QStringLiteral("uses a feature that is not supported"));
+    return PdfError(Kind::Unsupported, file, Text::tr("uses a feature that is not supported"));
 }
 
 PdfError noDocument() {
-    return PdfError(Kind::NoDocument, QString(), QStringLiteral("no document is loaded"));
+    return PdfError(Kind::NoDocument, QString(), Text::tr("no document is loaded"));
 }
 
 PdfError outOfRange(const QString& file, int page, int pageCount) {
-    return PdfError(
-        Kind::OutOfRange, file,
-        pageCount == 0
-            ? QStringLiteral("page %1 is out of range (the document has no pages)").arg(page)
-            : QStringLiteral("page %1 is out of range (1 to %2)").arg(page).arg(pageCount));
+    return PdfError(Kind::OutOfRange, file,
+                    pageCount == 0
+                        ? Text::tr("page %1 is out of range (the document has no pages)").arg(page)
+                        : Text::tr("page %1 is out of range (1 to %2)").arg(page).arg(pageCount));
 }
 
 PdfError notPageList(const QString& file, const QString& text) {
     return PdfError(Kind::InvalidArgument, file,
-                    QStringLiteral("\"%1\" is not a list of page numbers").arg(text));
+                    Text::tr("\"%1\" is not a list of page numbers").arg(text));
 }
 
 PdfError imageFormat(const QString& file, int format) {
     return PdfError(Kind::InvalidArgument, file,
-                    QStringLiteral("image format %1 is not supported (only 1, JPEG)").arg(format));
+                    Text::tr("image format %1 is not supported (only 1, JPEG)").arg(format));
 }
 
 PdfError resolution(const QString& file, int dpi) {
     return PdfError(Kind::InvalidArgument, file,
-                    QStringLiteral("%1 dots per inch is not a usable resolution").arg(dpi));
+                    Text::tr("%1 dots per inch is not a usable resolution").arg(dpi));
 }
 
 PdfError renderTimeout(const QString& file, int page, int milliseconds) {
-    return PdfError(Kind::RenderTimeout, file,
-                    QStringLiteral("page %1 took too long to render (more than %2 ms)")
-                        .arg(page)
-                        .arg(milliseconds));
+    return PdfError(
+        Kind::RenderTimeout, file,
+        Text::tr("page %1 took too long to render (more than %2 ms)").arg(page).arg(milliseconds));
 }
 
 PdfError renderFailed(const QString& file, int page) {
+    return PdfError(Kind::RenderFailed, file, Text::tr("page %1 cannot be rendered").arg(page));
+}
+
+PdfError renderStopped(const QString& file, int page) {
+    return PdfError(Kind::Cancelled, file, Text::tr("the render of page %1 was stopped").arg(page));
+}
+
+PdfError rendererEnded(const QString& file, int page) {
+    return PdfError(
+        Kind::RenderFailed, file,
+        Text::tr("page %1 could not be drawn: the page renderer ended unexpectedly").arg(page));
+}
+
+PdfError rendererUnavailable(const QString& file, const QString& program, const QString& why) {
     return PdfError(Kind::RenderFailed, file,
-                    QStringLiteral("page %1 cannot be rendered").arg(page));
+                    Text::tr("the page renderer %1 cannot be started (%2)").arg(program, why));
 }
 
 PdfError notRenderable(const QString& file) {
     return PdfError(Kind::RenderFailed, file,
-                    QStringLiteral("the document cannot be opened for rendering"));
+                    Text::tr("the document cannot be opened for rendering"));
 }
 
 PdfError jpegFailed(const QString& file) {
-    return PdfError(Kind::RenderFailed, file, QStringLiteral("the JPEG image could not be made"));
+    return PdfError(Kind::RenderFailed, file, Text::tr("the JPEG image could not be made"));
 }
 
 PdfError noFileName(const QString& file) {
-    return PdfError(Kind::InvalidArgument, file, QStringLiteral("no file name was given"));
+    return PdfError(Kind::InvalidArgument, file, Text::tr("no file name was given"));
 }
 
 PdfError folderMissing(const QString& file, const QString& folder) {
     return PdfError(Kind::WriteFailed, file,
-                    QStringLiteral("the folder %1 does not exist").arg(native(folder)));
+                    Text::tr("the folder %1 does not exist").arg(native(folder)));
 }
 
 PdfError notAFolder(const QString& file, const QString& folder) {
-    return PdfError(Kind::WriteFailed, file,
-                    QStringLiteral("%1 is not a folder").arg(native(folder)));
+    return PdfError(Kind::WriteFailed, file, Text::tr("%1 is not a folder").arg(native(folder)));
 }
 
 PdfError folderUnusable(const QString& file, const QString& folder, const QString& why) {
     return PdfError(Kind::WriteFailed, file,
-                    QStringLiteral("the folder %1 cannot be used (%2)").arg(native(folder), why));
+                    Text::tr("the folder %1 cannot be used (%2)").arg(native(folder), why));
 }
 
 PdfError folderInTheWay(const QString& file) {
-    return PdfError(Kind::WriteFailed, file, QStringLiteral("a folder of that name is in the way"));
+    return PdfError(Kind::WriteFailed, file, Text::tr("a folder of that name is in the way"));
 }
 
 PdfError writeFailed(const QString& file, const QString& why) {
-    return PdfError(Kind::WriteFailed, file, QStringLiteral("cannot be written (%1)").arg(why));
+    return PdfError(Kind::WriteFailed, file, Text::tr("cannot be written (%1)").arg(why));
 }
 
 PdfError outOfMemory(const QString& file) {
-    return PdfError(Kind::Other, file, QStringLiteral("not enough memory"));
+    return PdfError(Kind::Other, file, Text::tr("not enough memory"));
 }
 
 PdfError library(const QString& file, const QString& message) {
@@ -166,7 +182,7 @@ PdfError fromCurrentException(const QString& file) {
     } catch (const std::exception& e) {
         return library(file, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        return PdfError(Kind::Other, file, QStringLiteral("failed for a reason unknown"));
+        return PdfError(Kind::Other, file, Text::tr("failed for a reason unknown"));
     }
 }
 

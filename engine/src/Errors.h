@@ -5,8 +5,10 @@
 #include <QString>
 
 // The engine's failures, one function per reason: each sentence a user reads
-// is written here and nowhere else. Each answers the PdfError to throw, about
-// file as the caller gave it (a document, or the destination of a write).
+// is written here and nowhere else, in the user's language (translation
+// context "PdfEngine"; safe on any thread). Each answers the PdfError to
+// throw, about file as the caller gave it (a document, or the destination of
+// a write).
 namespace engine::errors {
 
 // Opening a document.
@@ -31,6 +33,10 @@ PdfError imageFormat(const QString& file, int format);
 PdfError resolution(const QString& file, int dpi);
 PdfError renderTimeout(const QString& file, int page, int milliseconds);
 PdfError renderFailed(const QString& file, int page);
+PdfError renderStopped(const QString& file, int page);
+// The helper program that draws pages ended while it drew page.
+PdfError rendererEnded(const QString& file, int page);
+PdfError rendererUnavailable(const QString& file, const QString& program, const QString& why);
 PdfError notRenderable(const QString& file);
 PdfError jpegFailed(const QString& file);
 

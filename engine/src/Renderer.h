@@ -3,10 +3,10 @@
 #include "FileStamp.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -19,34 +19,40 @@ struct RenderSource {
     FileStamp stamp; // an invalid stamp: nothing to draw
 };
 
-// Draws pages of PDF files. A renderer keeps the document it drew last (a
-// document is opened once, not per page) and may open the next one ahead.
-// It is used by one thread at a time. Poppler does the drawing
-// (makePopplerRenderer); the interface is this small so that the drawing can
-// move into a process of its own.
+// Called while a render waits; false stops the wait (see render()).
+using RenderWait = std::function<bool()>;
+
+// Draws pages of PDF files as JPEG pictures. A renderer keeps the document it
+// drew last (a document is opened once, not per page) and opens the next one
+// ahead. It is used by one thread at a time.
 class Renderer {
 public:
     virtual ~Renderer() = default;
 
     // Says which document comes next, without waiting: it starts opening
-    // source (a preload of it under way or done is kept, any other is let go;
-    // an invalid source only lets go).
+    // source (one under way or done is kept, any other is let go; an invalid
+    // source only lets go).
     virtual void preload(const RenderSource& source) = 0;
 
-    // Draws page (1-based) of source at dpi. Throws PdfError naming
-    // source.shown: RenderTimeout when it takes longer than timeout (the work
-    // is then abandoned: it runs on to its end on its own thread, holding its
-    // own document), RenderFailed, NeedsPassword, WrongPassword.
-    virtual QImage render(const RenderSource& source, int page, int dpi,
-                          std::chrono::milliseconds timeout) = 0;
+    // Draws page (1-based) of source at dpi, its longer side at most
+    // longestSide pixels (a larger page is drawn at the resolution that makes
+    // that side longestSide pixels), and answers the JPEG bytes. While it
+    // waits, wait (when set) is called about every 10 ms; the render is
+    // abandoned when it answers false. Throws PdfError naming source.shown:
+    // RenderTimeout when it takes longer than timeout, Cancelled when wait
+    // stopped it, RenderFailed (also when the drawing ended unexpectedly),
+    // NeedsPassword, WrongPassword. wait may call preload() and release():
+    // they take effect when the render ends.
+    virtual QByteArray render(const RenderSource& source, int page, int dpi, int longestSide,
+                              std::chrono::milliseconds timeout, const RenderWait& wait) = 0;
 
-    // Lets go of every document it holds or preloads; false when it held
-    // none.
+    // Lets go of every document it holds or opens; false when it held none.
     virtual bool release() = 0;
 };
 
-// The renderer over Poppler, the one unit of the engine that uses it. Its
-// first use silences Poppler's messages for the whole process.
-std::unique_ptr<Renderer> makePopplerRenderer();
+// The renderer that draws in the helper program pagelift-render, found at
+// ../libexec/pagelift/pagelift-render from the folder of the running program (see
+// RenderProcess.h).
+std::unique_ptr<Renderer> makeProcessRenderer();
 
 } // namespace engine

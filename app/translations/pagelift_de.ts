@@ -1,0 +1,392 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>PdfEngine</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>is a folder, not a PDF file</source>
+        <translation>ist ein Ordner, keine PDF-Datei</translation>
+    </message>
+    <message>
+        <source>not a PDF file (not a regular file)</source>
+        <translation>keine PDF-Datei (keine reguläre Datei)</translation>
+    </message>
+    <message>
+        <source>not a PDF file</source>
+        <translation>keine PDF-Datei</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>cannot be read (%1)</source>
+        <translation>kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>the password is wrong</source>
+        <translation>das Passwort ist falsch</translation>
+    </message>
+    <message>
+        <source>a password is required to open this document</source>
+        <translation>zum Öffnen dieses Dokuments ist ein Passwort erforderlich</translation>
+    </message>
+    <message>
+        <source>the file is damaged beyond repair</source>
+        <translation>die Datei ist irreparabel beschädigt</translation>
+    </message>
+    <message>
+        <source>uses a feature that is not supported</source>
+        <translation>verwendet eine nicht unterstützte Funktion</translation>
+    </message>
+    <message>
+        <source>no document is loaded</source>
+        <translation>es ist kein Dokument geladen</translation>
+    </message>
+    <message>
+        <source>page %1 is out of range (the document has no pages)</source>
+        <translation>Seite %1 liegt außerhalb des Bereichs (das Dokument hat keine Seiten)</translation>
+    </message>
+    <message>
+        <source>page %1 is out of range (1 to %2)</source>
+        <translation>Seite %1 liegt außerhalb des Bereichs (1 bis %2)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a list of page numbers</source>
+        <translation>„%1“ ist keine Liste von Seitenzahlen</translation>
+    </message>
+    <message>
+        <source>image format %1 is not supported (only 1, JPEG)</source>
+        <translation>Bildformat %1 wird nicht unterstützt (nur 1, JPEG)</translation>
+    </message>
+    <message>
+        <source>%1 dots per inch is not a usable resolution</source>
+        <translation>%1 dpi ist keine verwendbare Auflösung</translation>
+    </message>
+    <message>
+        <source>page %1 took too long to render (more than %2 ms)</source>
+        <translation>das Rendern von Seite %1 dauerte zu lange (mehr als %2 ms)</translation>
+    </message>
+    <message>
+        <source>page %1 cannot be rendered</source>
+        <translation>Seite %1 kann nicht gerendert werden</translation>
+    </message>
+    <message>
+        <source>the document cannot be opened for rendering</source>
+        <translation>das Dokument kann nicht zum Rendern geöffnet werden</translation>
+    </message>
+    <message>
+        <source>the JPEG image could not be made</source>
+        <translation>das JPEG-Bild konnte nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>no file name was given</source>
+        <translation>es wurde kein Dateiname angegeben</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>der Ordner %1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be used (%2)</source>
+        <translation>der Ordner %1 kann nicht verwendet werden (%2)</translation>
+    </message>
+    <message>
+        <source>a folder of that name is in the way</source>
+        <translation>es gibt bereits einen Ordner mit diesem Namen</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1)</source>
+        <translation>kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>nicht genügend Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>the render of page %1 was stopped</source>
+        <translation>das Zeichnen von Seite %1 wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>page %1 could not be drawn: the page renderer ended unexpectedly</source>
+        <translation>Seite %1 konnte nicht gezeichnet werden: das Programm, das die Seiten zeichnet, wurde unerwartet beendet</translation>
+    </message>
+    <message>
+        <source>the page renderer %1 cannot be started (%2)</source>
+        <translation>das Programm %1, das die Seiten zeichnet, kann nicht gestartet werden (%2)</translation>
+    </message>
+    <message>
+        <source>failed for a reason unknown</source>
+        <translation>ist aus unbekanntem Grund fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>frmStep1</name>
+    <message>
+        <source>© Brambleton Software. All rights reserved.</source>
+        <translation>© Brambleton Software. Alle Rechte vorbehalten.</translation>
+    </message>
+    <message>
+        <source>Select PDF File...</source>
+        <translation>PDF auswählen...</translation>
+    </message>
+    <message>
+        <source>0 files</source>
+        <translation>0 Dateien</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+    <message>
+        <source>PDF Document Name</source>
+        <translation>Name des PDF-Dokuments</translation>
+    </message>
+    <message>
+        <source>PREVIEW</source>
+        <translation>VORSCHAU</translation>
+    </message>
+    <message>
+        <source>Options to Extract Pages from PDF</source>
+        <translation>Optionen zum Extrahieren von PDF-Seiten</translation>
+    </message>
+    <message>
+        <source>Extract Selected Pages from PDF</source>
+        <translation>Angekreuzte Seiten aus dem PDF extrahieren</translation>
+    </message>
+    <message>
+        <source>Create Single PDF for All Extract Pages</source>
+        <translation>Eine einzige PDF-Datei mit allen extrahierten Seiten erstellen</translation>
+    </message>
+    <message>
+        <source>This option creates one PDF file with all selected pages</source>
+        <translation>Diese Option erstellt eine PDF-Datei mit allen angekreuzten Seiten</translation>
+    </message>
+    <message>
+        <source>Extract All Pages (1 PDF per Page)</source>
+        <translation>Alle Seiten extrahieren (1 PDF pro Seite)</translation>
+    </message>
+    <message>
+        <source>E&amp;xtract Pages</source>
+        <translation>Seiten e&amp;xtrahieren</translation>
+    </message>
+    <message>
+        <source>&amp;Help Manual</source>
+        <translation>&amp;Handbuch</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to exit now?</source>
+        <translation>Möchten Sie das Programm jetzt wirklich beenden?</translation>
+    </message>
+    <message>
+        <source>No document is open.</source>
+        <translation>Es ist kein Dokument geöffnet.</translation>
+    </message>
+    <message>
+        <source>Adobe PDF Files (*.pdf)</source>
+        <translation>Adobe-PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened.
+
+%2</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Reading Page... %1</source>
+        <translation>Seite wird gelesen... %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Pages Found</source>
+        <translation>
+            <numerusform>%n Seite gefunden</numerusform>
+            <numerusform>%n Seiten gefunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is protected by a password.
+Password:</source>
+        <translation>„%1“ ist durch ein Passwort geschützt.
+Passwort:</translation>
+    </message>
+    <message>
+        <source>The password is not correct.
+
+</source>
+        <translation>Das Passwort ist nicht korrekt.
+
+</translation>
+    </message>
+    <message>
+        <source>&amp;Tick All Pages</source>
+        <translation>&amp;Alle Seiten ankreuzen</translation>
+    </message>
+    <message>
+        <source>&amp;Untick All Pages</source>
+        <translation>Alle &amp;Kreuze entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Invert Ticks</source>
+        <translation>Kreuze &amp;umkehren</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Selected Rows</source>
+        <translation>&amp;Markierte Zeilen ankreuzen</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Pages...</source>
+        <translation>&amp;Seiten ankreuzen...</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-:</source>
+        <translation>Anzukreuzende Seiten, zum Beispiel 1-5, 8, 10-:</translation>
+    </message>
+    <message>
+        <source>No page was ticked.
+
+%1</source>
+        <translation>Es wurde keine Seite angekreuzt.
+
+%1</translation>
+    </message>
+    <message>
+        <source>...Generating Page Preview...</source>
+        <translation>...Vorschau wird erstellt...</translation>
+    </message>
+    <message>
+        <source>The temporary folder is not usable</source>
+        <translation>Der temporäre Ordner ist nicht nutzbar</translation>
+    </message>
+    <message>
+        <source>Cannot read the page image</source>
+        <translation>Das Seitenbild kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>Der Ordner %1 kann nicht erstellt werden.</translation>
+    </message>
+    <message>
+        <source>No folder of its own can be made in the temporary folder %1.</source>
+        <translation>Im temporären Ordner %1 kann kein eigener Ordner erstellt werden.</translation>
+    </message>
+    <message>
+        <source>No folder can be created in the temporary folder %1: %2</source>
+        <translation>Im temporären Ordner %1 kann kein Ordner erstellt werden: %2</translation>
+    </message>
+    <message>
+        <source>1 file in %1 will be replaced. Replace it?</source>
+        <translation>Eine Datei in %1 wird ersetzt. Möchten Sie sie ersetzen?</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 will be replaced. Replace them?</source>
+        <translation>%1 Dateien in %2 werden ersetzt. Möchten Sie sie ersetzen?</translation>
+    </message>
+    <message>
+        <source>%1 in %2 will be replaced. Replace it?</source>
+        <translation>%1 in %2 wird ersetzt. Möchten Sie die Datei ersetzen?</translation>
+    </message>
+    <message>
+        <source>Stop the extraction? The pages already written stay.</source>
+        <translation>Extrahieren abbrechen? Die bereits geschriebenen Seiten bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>Page %1 could not be extracted.
+%2</source>
+        <translation>Seite %1 konnte nicht extrahiert werden.
+%2</translation>
+    </message>
+    <message>
+        <source>Pages %1 could not be extracted into one file.
+%2</source>
+        <translation>Die Seiten %1 konnten nicht in eine Datei extrahiert werden.
+%2</translation>
+    </message>
+    <message>
+        <source>There are no pages to extract: tick the pages to extract, or choose to extract all pages.</source>
+        <translation>Es gibt keine Seiten zum Extrahieren: Kreuzen Sie die gewünschten Seiten an oder wählen Sie, alle Seiten zu extrahieren.</translation>
+    </message>
+    <message>
+        <source>There are no pages to extract: the document has no pages.</source>
+        <translation>Es gibt keine Seiten zum Extrahieren: Das Dokument hat keine Seiten.</translation>
+    </message>
+    <message>
+        <source>Choose Folder to Save...</source>
+        <translation>Ordner zum Speichern wählen...</translation>
+    </message>
+    <message>
+        <source>The pages could not be extracted.
+%1</source>
+        <translation>Die Seiten konnten nicht extrahiert werden.
+%1</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the files already there were kept.</source>
+        <translation>Es wurde keine Seite extrahiert: Die vorhandenen Dateien wurden behalten.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: no page was left ticked.</source>
+        <translation>Es wurde keine Seite extrahiert: Es ist keine Seite mehr angekreuzt.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the document has no pages.</source>
+        <translation>Es wurde keine Seite extrahiert: Das Dokument hat keine Seiten.</translation>
+    </message>
+</context>
+<context>
+    <name>plan</name>
+    <message>
+        <source>Extracted Page(s) %1 (of %2)</source>
+        <translation>Extrahierte Seite(n): %1 (von %2)</translation>
+    </message>
+    <message>
+        <source>PDF Page(s) Extraction - Completed !</source>
+        <translation>Extrahieren der PDF-Seite(n) abgeschlossen!</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 Seite</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 Seiten</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a page number or a range of pages such as 4-7.</source>
+        <translation>„%1“ ist weder eine Seitenzahl noch ein Seitenbereich wie 4-7.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: pages are numbered from 1.</source>
+        <translation>„%1“: Die Seiten sind ab 1 nummeriert.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the document has only %2.</source>
+        <translation>„%1“: Das Dokument hat nur %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the range ends before it starts.</source>
+        <translation>„%1“: Der Bereich endet, bevor er beginnt.</translation>
+    </message>
+    <message>
+        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-.</source>
+        <translation>Es wurden keine Seiten angegeben: Geben Sie Seiten und Bereiche wie 1-5, 8, 10- ein.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,392 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>PdfEngine</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>el archivo no existe</translation>
+    </message>
+    <message>
+        <source>is a folder, not a PDF file</source>
+        <translation>es una carpeta, no un archivo PDF</translation>
+    </message>
+    <message>
+        <source>not a PDF file (not a regular file)</source>
+        <translation>no es un archivo PDF (no es un archivo normal)</translation>
+    </message>
+    <message>
+        <source>not a PDF file</source>
+        <translation>no es un archivo PDF</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>no se puede leer</translation>
+    </message>
+    <message>
+        <source>cannot be read (%1)</source>
+        <translation>no se puede leer (%1)</translation>
+    </message>
+    <message>
+        <source>the password is wrong</source>
+        <translation>la contraseña es incorrecta</translation>
+    </message>
+    <message>
+        <source>a password is required to open this document</source>
+        <translation>se necesita una contraseña para abrir este documento</translation>
+    </message>
+    <message>
+        <source>the file is damaged beyond repair</source>
+        <translation>el archivo está dañado y no se puede reparar</translation>
+    </message>
+    <message>
+        <source>uses a feature that is not supported</source>
+        <translation>usa una función no compatible</translation>
+    </message>
+    <message>
+        <source>no document is loaded</source>
+        <translation>no hay ningún documento cargado</translation>
+    </message>
+    <message>
+        <source>page %1 is out of range (the document has no pages)</source>
+        <translation>la página %1 está fuera de rango (el documento no tiene páginas)</translation>
+    </message>
+    <message>
+        <source>page %1 is out of range (1 to %2)</source>
+        <translation>la página %1 está fuera de rango (1 a %2)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a list of page numbers</source>
+        <translation>«%1» no es una lista de números de página</translation>
+    </message>
+    <message>
+        <source>image format %1 is not supported (only 1, JPEG)</source>
+        <translation>el formato de imagen %1 no es compatible (solo 1, JPEG)</translation>
+    </message>
+    <message>
+        <source>%1 dots per inch is not a usable resolution</source>
+        <translation>%1 puntos por pulgada no es una resolución válida</translation>
+    </message>
+    <message>
+        <source>page %1 took too long to render (more than %2 ms)</source>
+        <translation>la página %1 ha tardado demasiado en renderizarse (más de %2 ms)</translation>
+    </message>
+    <message>
+        <source>page %1 cannot be rendered</source>
+        <translation>no se puede renderizar la página %1</translation>
+    </message>
+    <message>
+        <source>the document cannot be opened for rendering</source>
+        <translation>no se puede abrir el documento para renderizarlo</translation>
+    </message>
+    <message>
+        <source>the JPEG image could not be made</source>
+        <translation>no se ha podido crear la imagen JPEG</translation>
+    </message>
+    <message>
+        <source>no file name was given</source>
+        <translation>no se ha indicado ningún nombre de archivo</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>la carpeta %1 no existe</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 no es una carpeta</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be used (%2)</source>
+        <translation>no se puede usar la carpeta %1 (%2)</translation>
+    </message>
+    <message>
+        <source>a folder of that name is in the way</source>
+        <translation>ya existe una carpeta con ese nombre</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1)</source>
+        <translation>no se puede escribir (%1)</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>no hay memoria suficiente</translation>
+    </message>
+    <message>
+        <source>the render of page %1 was stopped</source>
+        <translation>se detuvo el renderizado de la página %1</translation>
+    </message>
+    <message>
+        <source>page %1 could not be drawn: the page renderer ended unexpectedly</source>
+        <translation>no se pudo dibujar la página %1: el renderizador de páginas terminó de forma inesperada</translation>
+    </message>
+    <message>
+        <source>the page renderer %1 cannot be started (%2)</source>
+        <translation>no se puede iniciar el renderizador de páginas %1 (%2)</translation>
+    </message>
+    <message>
+        <source>failed for a reason unknown</source>
+        <translation>ha fallado por un motivo desconocido</translation>
+    </message>
+</context>
+<context>
+    <name>frmStep1</name>
+    <message>
+        <source>© Brambleton Software. All rights reserved.</source>
+        <translation>© Brambleton Software. Todos los derechos reservados.</translation>
+    </message>
+    <message>
+        <source>Select PDF File...</source>
+        <translation>Seleccionar PDF...</translation>
+    </message>
+    <message>
+        <source>0 files</source>
+        <translation>0 archivos</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Página</translation>
+    </message>
+    <message>
+        <source>PDF Document Name</source>
+        <translation>Nombre del documento PDF</translation>
+    </message>
+    <message>
+        <source>PREVIEW</source>
+        <translation>VISTA</translation>
+    </message>
+    <message>
+        <source>Options to Extract Pages from PDF</source>
+        <translation>Opciones para extraer páginas del PDF</translation>
+    </message>
+    <message>
+        <source>Extract Selected Pages from PDF</source>
+        <translation>Extraer del PDF las páginas marcadas</translation>
+    </message>
+    <message>
+        <source>Create Single PDF for All Extract Pages</source>
+        <translation>Crear un único PDF con todas las páginas extraídas</translation>
+    </message>
+    <message>
+        <source>This option creates one PDF file with all selected pages</source>
+        <translation>Esta opción crea un solo archivo PDF con todas las páginas marcadas</translation>
+    </message>
+    <message>
+        <source>Extract All Pages (1 PDF per Page)</source>
+        <translation>Extraer todas las páginas (1 PDF por página)</translation>
+    </message>
+    <message>
+        <source>E&amp;xtract Pages</source>
+        <translation>E&amp;xtraer páginas</translation>
+    </message>
+    <message>
+        <source>&amp;Help Manual</source>
+        <translation>&amp;Ayuda</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to exit now?</source>
+        <translation>¿Está seguro de que quiere salir ahora?</translation>
+    </message>
+    <message>
+        <source>No document is open.</source>
+        <translation>No hay ningún documento abierto.</translation>
+    </message>
+    <message>
+        <source>Adobe PDF Files (*.pdf)</source>
+        <translation>Archivos PDF de Adobe (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened.
+
+%2</source>
+        <translation>No se puede abrir el archivo «%1».
+
+%2</translation>
+    </message>
+    <message>
+        <source>Reading Page... %1</source>
+        <translation>Leyendo página... %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Pages Found</source>
+        <translation>
+            <numerusform>%n página encontrada</numerusform>
+            <numerusform>%n páginas encontradas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is protected by a password.
+Password:</source>
+        <translation>«%1» está protegido con contraseña.
+Contraseña:</translation>
+    </message>
+    <message>
+        <source>The password is not correct.
+
+</source>
+        <translation>La contraseña no es correcta.
+
+</translation>
+    </message>
+    <message>
+        <source>&amp;Tick All Pages</source>
+        <translation>&amp;Marcar todas las páginas</translation>
+    </message>
+    <message>
+        <source>&amp;Untick All Pages</source>
+        <translation>&amp;Desmarcar todas las páginas</translation>
+    </message>
+    <message>
+        <source>&amp;Invert Ticks</source>
+        <translation>&amp;Invertir las marcas</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Selected Rows</source>
+        <translation>Marcar las filas &amp;seleccionadas</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Pages...</source>
+        <translation>Marcar &amp;páginas...</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-:</source>
+        <translation>Páginas que marcar, por ejemplo 1-5, 8, 10-:</translation>
+    </message>
+    <message>
+        <source>No page was ticked.
+
+%1</source>
+        <translation>No se ha marcado ninguna página.
+
+%1</translation>
+    </message>
+    <message>
+        <source>...Generating Page Preview...</source>
+        <translation>...Generando vista previa...</translation>
+    </message>
+    <message>
+        <source>The temporary folder is not usable</source>
+        <translation>No se puede usar la carpeta temporal</translation>
+    </message>
+    <message>
+        <source>Cannot read the page image</source>
+        <translation>No se puede leer la imagen de la página</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>No se puede crear la carpeta %1.</translation>
+    </message>
+    <message>
+        <source>No folder of its own can be made in the temporary folder %1.</source>
+        <translation>No se puede crear una carpeta propia en la carpeta temporal %1.</translation>
+    </message>
+    <message>
+        <source>No folder can be created in the temporary folder %1: %2</source>
+        <translation>No se puede crear una carpeta en la carpeta temporal %1: %2</translation>
+    </message>
+    <message>
+        <source>1 file in %1 will be replaced. Replace it?</source>
+        <translation>Se va a reemplazar un archivo en %1. ¿Reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 will be replaced. Replace them?</source>
+        <translation>Se van a reemplazar %1 archivos en %2. ¿Reemplazarlos?</translation>
+    </message>
+    <message>
+        <source>%1 in %2 will be replaced. Replace it?</source>
+        <translation>Se va a reemplazar %1 en %2. ¿Reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>Stop the extraction? The pages already written stay.</source>
+        <translation>¿Detener la extracción? Las páginas ya escritas se conservan.</translation>
+    </message>
+    <message>
+        <source>Page %1 could not be extracted.
+%2</source>
+        <translation>No se ha podido extraer la página %1.
+%2</translation>
+    </message>
+    <message>
+        <source>Pages %1 could not be extracted into one file.
+%2</source>
+        <translation>No se han podido extraer las páginas %1 en un solo archivo.
+%2</translation>
+    </message>
+    <message>
+        <source>There are no pages to extract: tick the pages to extract, or choose to extract all pages.</source>
+        <translation>No hay páginas que extraer: marque las páginas que quiere extraer o elija extraer todas las páginas.</translation>
+    </message>
+    <message>
+        <source>There are no pages to extract: the document has no pages.</source>
+        <translation>No hay páginas que extraer: el documento no tiene páginas.</translation>
+    </message>
+    <message>
+        <source>Choose Folder to Save...</source>
+        <translation>Elegir la carpeta donde guardar...</translation>
+    </message>
+    <message>
+        <source>The pages could not be extracted.
+%1</source>
+        <translation>No se han podido extraer las páginas.
+%1</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the files already there were kept.</source>
+        <translation>No se ha extraído ninguna página: se han conservado los archivos existentes.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: no page was left ticked.</source>
+        <translation>No se ha extraído ninguna página: ya no queda ninguna página marcada.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the document has no pages.</source>
+        <translation>No se ha extraído ninguna página: el documento no tiene páginas.</translation>
+    </message>
+</context>
+<context>
+    <name>plan</name>
+    <message>
+        <source>Extracted Page(s) %1 (of %2)</source>
+        <translation>Página(s) extraída(s): %1 (de %2)</translation>
+    </message>
+    <message>
+        <source>PDF Page(s) Extraction - Completed !</source>
+        <translation>¡Extracción de las páginas PDF completada!</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 página</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 páginas</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a page number or a range of pages such as 4-7.</source>
+        <translation>«%1» no es un número de página ni un intervalo de páginas como 4-7.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: pages are numbered from 1.</source>
+        <translation>«%1»: las páginas se numeran a partir de 1.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the document has only %2.</source>
+        <translation>«%1»: el documento solo tiene %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the range ends before it starts.</source>
+        <translation>«%1»: el intervalo termina antes de empezar.</translation>
+    </message>
+    <message>
+        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-.</source>
+        <translation>No se ha indicado ninguna página: escriba páginas e intervalos como 1-5, 8, 10-.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,392 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>PdfEngine</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>fichier introuvable</translation>
+    </message>
+    <message>
+        <source>is a folder, not a PDF file</source>
+        <translation>c&apos;est un dossier, pas un fichier PDF</translation>
+    </message>
+    <message>
+        <source>not a PDF file (not a regular file)</source>
+        <translation>ce n&apos;est pas un fichier PDF (pas un fichier ordinaire)</translation>
+    </message>
+    <message>
+        <source>not a PDF file</source>
+        <translation>ce n&apos;est pas un fichier PDF</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>lecture impossible</translation>
+    </message>
+    <message>
+        <source>cannot be read (%1)</source>
+        <translation>lecture impossible (%1)</translation>
+    </message>
+    <message>
+        <source>the password is wrong</source>
+        <translation>le mot de passe est incorrect</translation>
+    </message>
+    <message>
+        <source>a password is required to open this document</source>
+        <translation>un mot de passe est nécessaire pour ouvrir ce document</translation>
+    </message>
+    <message>
+        <source>the file is damaged beyond repair</source>
+        <translation>le fichier est endommagé et ne peut pas être réparé</translation>
+    </message>
+    <message>
+        <source>uses a feature that is not supported</source>
+        <translation>utilise une fonctionnalité non prise en charge</translation>
+    </message>
+    <message>
+        <source>no document is loaded</source>
+        <translation>aucun document n&apos;est chargé</translation>
+    </message>
+    <message>
+        <source>page %1 is out of range (the document has no pages)</source>
+        <translation>la page %1 est hors limites (le document n&apos;a aucune page)</translation>
+    </message>
+    <message>
+        <source>page %1 is out of range (1 to %2)</source>
+        <translation>la page %1 est hors limites (1 à %2)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a list of page numbers</source>
+        <translation>«&#xa0;%1&#xa0;» n&apos;est pas une liste de numéros de page</translation>
+    </message>
+    <message>
+        <source>image format %1 is not supported (only 1, JPEG)</source>
+        <translation>le format d&apos;image %1 n&apos;est pas pris en charge (seulement 1, JPEG)</translation>
+    </message>
+    <message>
+        <source>%1 dots per inch is not a usable resolution</source>
+        <translation>%1 points par pouce n&apos;est pas une résolution utilisable</translation>
+    </message>
+    <message>
+        <source>page %1 took too long to render (more than %2 ms)</source>
+        <translation>le rendu de la page %1 a pris trop de temps (plus de %2 ms)</translation>
+    </message>
+    <message>
+        <source>page %1 cannot be rendered</source>
+        <translation>la page %1 ne peut pas être rendue</translation>
+    </message>
+    <message>
+        <source>the document cannot be opened for rendering</source>
+        <translation>le document ne peut pas être ouvert pour le rendu</translation>
+    </message>
+    <message>
+        <source>the JPEG image could not be made</source>
+        <translation>l&apos;image JPEG n&apos;a pas pu être créée</translation>
+    </message>
+    <message>
+        <source>no file name was given</source>
+        <translation>aucun nom de fichier n&apos;a été indiqué</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>le dossier %1 n&apos;existe pas</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 n&apos;est pas un dossier</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be used (%2)</source>
+        <translation>le dossier %1 est inutilisable (%2)</translation>
+    </message>
+    <message>
+        <source>a folder of that name is in the way</source>
+        <translation>un dossier du même nom existe déjà</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1)</source>
+        <translation>écriture impossible (%1)</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>mémoire insuffisante</translation>
+    </message>
+    <message>
+        <source>the render of page %1 was stopped</source>
+        <translation>le rendu de la page %1 a été interrompu</translation>
+    </message>
+    <message>
+        <source>page %1 could not be drawn: the page renderer ended unexpectedly</source>
+        <translation>la page %1 n’a pas pu être dessinée&#xa0;: le moteur de rendu s’est arrêté de façon inattendue</translation>
+    </message>
+    <message>
+        <source>the page renderer %1 cannot be started (%2)</source>
+        <translation>le moteur de rendu %1 ne peut pas être démarré (%2)</translation>
+    </message>
+    <message>
+        <source>failed for a reason unknown</source>
+        <translation>a échoué pour une raison inconnue</translation>
+    </message>
+</context>
+<context>
+    <name>frmStep1</name>
+    <message>
+        <source>© Brambleton Software. All rights reserved.</source>
+        <translation>© Brambleton Software. Tous droits réservés.</translation>
+    </message>
+    <message>
+        <source>Select PDF File...</source>
+        <translation>Choisir un PDF...</translation>
+    </message>
+    <message>
+        <source>0 files</source>
+        <translation>0 fichier</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>PDF Document Name</source>
+        <translation>Nom du document PDF</translation>
+    </message>
+    <message>
+        <source>PREVIEW</source>
+        <translation>APERÇU</translation>
+    </message>
+    <message>
+        <source>Options to Extract Pages from PDF</source>
+        <translation>Options d&apos;extraction des pages du PDF</translation>
+    </message>
+    <message>
+        <source>Extract Selected Pages from PDF</source>
+        <translation>Extraire les pages cochées du PDF</translation>
+    </message>
+    <message>
+        <source>Create Single PDF for All Extract Pages</source>
+        <translation>Créer un seul PDF avec toutes les pages extraites</translation>
+    </message>
+    <message>
+        <source>This option creates one PDF file with all selected pages</source>
+        <translation>Cette option crée un seul fichier PDF contenant toutes les pages cochées</translation>
+    </message>
+    <message>
+        <source>Extract All Pages (1 PDF per Page)</source>
+        <translation>Extraire toutes les pages (1 PDF par page)</translation>
+    </message>
+    <message>
+        <source>E&amp;xtract Pages</source>
+        <translation>E&amp;xtraire les pages</translation>
+    </message>
+    <message>
+        <source>&amp;Help Manual</source>
+        <translation>&amp;Manuel d&apos;aide</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to exit now?</source>
+        <translation>Voulez-vous vraiment quitter maintenant&#xa0;?</translation>
+    </message>
+    <message>
+        <source>No document is open.</source>
+        <translation>Aucun document n&apos;est ouvert.</translation>
+    </message>
+    <message>
+        <source>Adobe PDF Files (*.pdf)</source>
+        <translation>Fichiers PDF Adobe (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened.
+
+%2</source>
+        <translation>Impossible d&apos;ouvrir le fichier «&#xa0;%1&#xa0;».
+
+%2</translation>
+    </message>
+    <message>
+        <source>Reading Page... %1</source>
+        <translation>Lecture de la page... %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Pages Found</source>
+        <translation>
+            <numerusform>%n page trouvée</numerusform>
+            <numerusform>%n pages trouvées</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is protected by a password.
+Password:</source>
+        <translation>«&#xa0;%1&#xa0;» est protégé par un mot de passe.
+Mot de passe&#xa0;:</translation>
+    </message>
+    <message>
+        <source>The password is not correct.
+
+</source>
+        <translation>Le mot de passe est incorrect.
+
+</translation>
+    </message>
+    <message>
+        <source>&amp;Tick All Pages</source>
+        <translation>&amp;Cocher toutes les pages</translation>
+    </message>
+    <message>
+        <source>&amp;Untick All Pages</source>
+        <translation>&amp;Décocher toutes les pages</translation>
+    </message>
+    <message>
+        <source>&amp;Invert Ticks</source>
+        <translation>&amp;Inverser les coches</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Selected Rows</source>
+        <translation>Cocher les lignes &amp;sélectionnées</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Pages...</source>
+        <translation>Cocher des &amp;pages...</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-:</source>
+        <translation>Pages à cocher, par exemple 1-5, 8, 10-&#xa0;:</translation>
+    </message>
+    <message>
+        <source>No page was ticked.
+
+%1</source>
+        <translation>Aucune page n&apos;a été cochée.
+
+%1</translation>
+    </message>
+    <message>
+        <source>...Generating Page Preview...</source>
+        <translation>...Création de l&apos;aperçu...</translation>
+    </message>
+    <message>
+        <source>The temporary folder is not usable</source>
+        <translation>Le dossier temporaire est inutilisable</translation>
+    </message>
+    <message>
+        <source>Cannot read the page image</source>
+        <translation>Impossible de lire l&apos;image de la page</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>Impossible de créer le dossier %1.</translation>
+    </message>
+    <message>
+        <source>No folder of its own can be made in the temporary folder %1.</source>
+        <translation>Impossible de créer un dossier propre au programme dans le dossier temporaire %1.</translation>
+    </message>
+    <message>
+        <source>No folder can be created in the temporary folder %1: %2</source>
+        <translation>Impossible de créer un dossier dans le dossier temporaire %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>1 file in %1 will be replaced. Replace it?</source>
+        <translation>Un fichier de %1 va être remplacé. Le remplacer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 will be replaced. Replace them?</source>
+        <translation>%1 fichiers de %2 vont être remplacés. Les remplacer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>%1 in %2 will be replaced. Replace it?</source>
+        <translation>%1 dans %2 va être remplacé. Le remplacer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Stop the extraction? The pages already written stay.</source>
+        <translation>Arrêter l&apos;extraction&#xa0;? Les pages déjà écrites sont conservées.</translation>
+    </message>
+    <message>
+        <source>Page %1 could not be extracted.
+%2</source>
+        <translation>Impossible d&apos;extraire la page %1.
+%2</translation>
+    </message>
+    <message>
+        <source>Pages %1 could not be extracted into one file.
+%2</source>
+        <translation>Impossible d&apos;extraire les pages %1 dans un seul fichier.
+%2</translation>
+    </message>
+    <message>
+        <source>There are no pages to extract: tick the pages to extract, or choose to extract all pages.</source>
+        <translation>Aucune page à extraire&#xa0;: cochez les pages à extraire ou choisissez d&apos;extraire toutes les pages.</translation>
+    </message>
+    <message>
+        <source>There are no pages to extract: the document has no pages.</source>
+        <translation>Aucune page à extraire&#xa0;: le document n&apos;a aucune page.</translation>
+    </message>
+    <message>
+        <source>Choose Folder to Save...</source>
+        <translation>Choisir le dossier d&apos;enregistrement...</translation>
+    </message>
+    <message>
+        <source>The pages could not be extracted.
+%1</source>
+        <translation>Impossible d&apos;extraire les pages.
+%1</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the files already there were kept.</source>
+        <translation>Aucune page n&apos;a été extraite&#xa0;: les fichiers existants ont été conservés.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: no page was left ticked.</source>
+        <translation>Aucune page n&apos;a été extraite&#xa0;: plus aucune page n&apos;est cochée.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the document has no pages.</source>
+        <translation>Aucune page n&apos;a été extraite&#xa0;: le document n&apos;a aucune page.</translation>
+    </message>
+</context>
+<context>
+    <name>plan</name>
+    <message>
+        <source>Extracted Page(s) %1 (of %2)</source>
+        <translation>Page(s) extraite(s)&#xa0;: %1 (sur %2)</translation>
+    </message>
+    <message>
+        <source>PDF Page(s) Extraction - Completed !</source>
+        <translation>Extraction des pages PDF terminée&#xa0;!</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 page</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 pages</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a page number or a range of pages such as 4-7.</source>
+        <translation>«&#xa0;%1&#xa0;» n&apos;est ni un numéro de page ni une plage de pages comme 4-7.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: pages are numbered from 1.</source>
+        <translation>«&#xa0;%1&#xa0;»&#xa0;: les pages sont numérotées à partir de 1.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the document has only %2.</source>
+        <translation>«&#xa0;%1&#xa0;»&#xa0;: le document n&apos;a que %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the range ends before it starts.</source>
+        <translation>«&#xa0;%1&#xa0;»&#xa0;: la plage se termine avant de commencer.</translation>
+    </message>
+    <message>
+        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-.</source>
+        <translation>Aucune page indiquée&#xa0;: saisissez des pages et des plages comme 1-5, 8, 10-.</translation>
+    </message>
+</context>
+</TS>
