@@ -8,6 +8,7 @@
 #include "PdfFixtures.h"
 #include "PrivateTempFolder.h"
 #include "ScriptedServices.h"
+#include "WindowProbe.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -105,13 +106,7 @@ bool tst_tempfolder::openWindow(int pages) {
 }
 
 bool tst_tempfolder::preview(int page) {
-    const qint64 before = m_window->pdfPreview->pixmap().cacheKey();
-    m_window->lv->setCurrentItem(m_window->lv->topLevelItem(page - 1));
-    return QTest::qWaitFor([&] {
-        const QPixmap shown = m_window->pdfPreview->pixmap();
-        return !shown.isNull() && shown.cacheKey() != before &&
-               m_window->LblPreviewStatus->text().isEmpty();
-    });
+    return showPreviewOf(*m_window, page);
 }
 
 void tst_tempfolder::previewFilesOwnerOnly() {

@@ -8,6 +8,7 @@
 #include "ExtractionPlan.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
+#include "WindowProbe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,13 +113,7 @@ bool tst_windowstate::open(const QString& document, int pages) {
 }
 
 bool tst_windowstate::preview(int page) {
-    const qint64 before = m_window->pdfPreview->pixmap().cacheKey();
-    m_window->lv->setCurrentItem(m_window->lv->topLevelItem(page - 1));
-    return QTest::qWaitFor([&] {
-        const QPixmap shown = m_window->pdfPreview->pixmap();
-        return !shown.isNull() && shown.cacheKey() != before &&
-               m_window->LblPreviewStatus->text().isEmpty();
-    });
+    return showPreviewOf(*m_window, page);
 }
 
 QString tst_windowstate::newOutFolder() {
