@@ -14,6 +14,7 @@
 #include "RenderProcess.h"
 #include "RenderProtocol.h"
 
+#include "HandWrittenPdf.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "Processes.h"
@@ -105,6 +106,7 @@ private slots:
     void fileStamp_data();
     void fileStamp();
     void documentsAndCopiesOnePerThread();
+    void largeFileReadFromTheFileOpened();
     void pageRunLeavesNothingUnnamed_data();
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
@@ -315,6 +317,73 @@ void tst_engine_units::documentsAndCopiesOnePerThread() {
         QCOMPARE(onlyPageContent(together + name), content);
         QCOMPARE(QFileInfo(together + name).size(), QFileInfo(alone + name).size());
     }
+}
+
+// A file too large to be held in memory is parsed from the file that was
+// opened and stamped, read as it goes; the descriptor it is read through is
+// not handed to programs the engine starts.
+void tst_engine_units::largeFileReadFromTheFileOpened() {
+    // The document's objects lie beyond 256 MB of nothing (a hole, which
+    // costs no disk), so that the file is read from disk, not from memory.
+    const qint64 hole = qint64(257) << 20;
+    const QByteArray content = "BT /F1 24 Tf 72 700 Td (Large) Tj ET";
+    const QList<QByteArray> bodies = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources "
+        "<< /Font << /F1 5 0 R >> >> >>",
+        pdfStream(content), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    const QByteArray header = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    QByteArray tail;
+    QList<qint64> offsets;
+    for (int i = 0; i < bodies.size(); ++i) {
+        offsets << header.size() + hole + tail.size();
+        tail += QByteArray::number(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+    }
+    const qint64 xref = header.size() + hole + tail.size();
+    tail += "xref\n0 6\n0000000000 65535 f \n";
+    for (qint64 offset : offsets)
+        tail += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    tail +=
+        "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    const QString source = path(QStringLiteral("Large.pdf"));
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(header), header.size());
+        QVERIFY(file.seek(header.size() + hole));
+        QCOMPARE(file.write(tail), tail.size());
+    }
+
+    const auto doc = LoadedDocument::open(source, QString());
+    QCOMPARE(doc->pageCount(), 1);
+    QVERIFY(doc->source().bytes.isEmpty()); // read from the file, not held
+    // The document's own descriptor: open, and closed on exec.
+    const QString target = QFileInfo(source).canonicalFilePath();
+    int descriptors = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files)) {
+        if (fd.symLinkTarget() != target)
+            continue;
+        ++descriptors;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd.fileName());
+        QVERIFY(info.open(QIODevice::ReadOnly));
+        const QByteArray text = info.readAll();
+        const qsizetype at = text.indexOf("flags:");
+        QVERIFY(at >= 0);
+        const qlonglong flags =
+            text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().toLongLong(nullptr, 8);
+        QVERIFY2(flags & O_CLOEXEC, text.constData());
+    }
+    QCOMPARE(descriptors, 1);
+
+    // Replaced under its name, the file opened is still the one read.
+    const QString incoming = path(QStringLiteral("incoming.pdf"));
+    fixtures::writeNumberedPages(incoming, 1);
+    QVERIFY(::rename(QFile::encodeName(incoming).constData(),
+                     QFile::encodeName(source).constData()) == 0);
+    const QString copy = path(QStringLiteral("copy.pdf"));
+    PageCopier(*doc).copy({1}, Destination::check(copy));
+    QVERIFY2(onlyPageContent(copy).contains(QStringLiteral("(Large) Tj")),
+             qPrintable(onlyPageContent(copy)));
 }
 
 // Pages of a run are named in the caller's order, at the name it gives; the

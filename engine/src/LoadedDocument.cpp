@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <utility>
 
 namespace engine {
 
@@ -103,8 +105,19 @@ std::unique_ptr<LoadedDocument> LoadedDocument::open(const QString& path, const 
         throw errors::unreadable(path, file.errorString());
     if (!doc->m_bytes.left(1024).contains("%PDF-"))
         throw errors::notPdf(path);
-    if (!inMemory)
+    if (!inMemory) {
         doc->m_bytes.clear();
+        // qpdf reads the file that was opened and stamped, not whatever
+        // the name leads to by the time it opens it.
+        const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        doc->m_largeFile = own < 0 ? nullptr : ::fdopen(own, "rb");
+        if (!doc->m_largeFile) {
+            const int error = errno;
+            if (own >= 0)
+                ::close(own);
+            throw errors::unreadable(path, errors::systemError(error));
+        }
+    }
     doc->parse();
     return doc;
 }
@@ -126,7 +139,10 @@ std::unique_ptr<LoadedDocument> LoadedDocument::open(const Source& source) {
     return doc;
 }
 
-LoadedDocument::~LoadedDocument() = default;
+LoadedDocument::~LoadedDocument() {
+    if (m_largeFile)
+        std::fclose(m_largeFile);
+}
 
 void LoadedDocument::parse() {
     m_pdf = std::make_unique<QPDF>();
@@ -135,7 +151,9 @@ void LoadedDocument::parse() {
         const QByteArray pw = m_password.toUtf8();
         const QByteArray name = QFile::encodeName(m_path);
         if (m_bytes.isEmpty())
-            m_pdf->processFile(name.constData(), pw.constData());
+            // qpdf closes the file when it is done with it.
+            m_pdf->processFile(name.constData(), std::exchange(m_largeFile, nullptr), true,
+                               pw.constData());
         else
             m_pdf->processMemoryFile(name.constData(), m_bytes.constData(), size_t(m_bytes.size()),
                                      pw.constData());

@@ -8,6 +8,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -77,7 +78,8 @@ private:
     QString m_given;
     QString m_password;
     FileStamp m_stamp;
-    QByteArray m_bytes; // the file's contents, when qpdf reads it from memory
+    QByteArray m_bytes;          // the file's contents, when qpdf reads it from memory
+    FILE* m_largeFile = nullptr; // else the file opened, until qpdf takes it
     std::unique_ptr<QPDF> m_pdf;
     std::vector<QPDFObjectHandle> m_pages;
     bool m_damaged = false;

@@ -54,11 +54,13 @@ public:
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             throw errors::rendererUnavailable(shown, program, errors::systemError(errno));
 
-        // The helper's end becomes its standard input (without close-on-exec);
-        // every other descriptor of the program is closed on exec.
+        // The helper's end becomes its standard input; beside standard output
+        // and error it gets no other descriptor of the program (a library's
+        // open file without close-on-exec included).
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
         // No signal blocked, and none ignored that the helper relies on.
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
