@@ -72,8 +72,8 @@ struct PdfEngine::Impl {
         return parsed;
     }
 
-    // Parses path as the loaded document, its Poppler document opened side
-    // by side (the first preview then only draws).
+    // Parses path as the loaded document, the renderer's helper opening it
+    // side by side (the first preview then only draws).
     void load(const QString& path, const QString& password) {
         const QString absolute = QFileInfo(path).absoluteFilePath();
         renderer->preload({absolute, path, password.toUtf8(), FileStamp::of(absolute)});
@@ -165,8 +165,10 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
         std::unique_ptr<LoadedDocument> scratch;
         LoadedDocument& src = d->source(source, password, scratch);
         const bool loaded = &src == d->doc.get();
-        if (loaded && d->renderer->release())
-            heap::returnFreeMemory();
+        // A run copies from the loaded document: the preview's helper, and
+        // the memory it holds, go for it (a preview during it starts another).
+        if (loaded)
+            d->renderer->release();
         const std::vector<int> list = parsePageList(pages, src.pageCount(), source);
         const Destination dest = Destination::check(destination);
         std::unique_ptr<PageCopier> scratchCopier;
@@ -200,10 +202,8 @@ std::unique_ptr<PageRun> PdfEngine::startPageRun(const QString& source, const QS
         LoadedDocument::Source from;
         if (d->doc && d->doc->isStill(source, password)) {
             from = d->doc->source();
-            // As a copy does: the preview's document lets go of its memory
-            // for the run (a preview during it opens it again).
-            if (d->renderer->release())
-                heap::returnFreeMemory();
+            // As a copy does: the preview's helper goes for the run.
+            d->renderer->release();
         } else {
             from.path = QFileInfo(source).absoluteFilePath();
             from.given = source;

@@ -50,7 +50,7 @@ private:
 class PageRun;
 
 // One loaded PDF document with a current page. Structure work (load, count,
-// copy, repair) is done with qpdf, rendering with Poppler. Every operation that
+// copy, repair) is done with qpdf, rendering by a helper program (below). Every operation that
 // fails throws PdfError. Every file the engine writes is written to a new
 // temporary file in the destination's folder and renamed into place, so a
 // failure never leaves a half-written file and a link planted at the
@@ -166,7 +166,9 @@ private:
 // page as CopyPagesToFile does, into a new unnamed file in its destination's
 // folder: the file has no name, and replaces nothing, until name() gives it
 // its name. Whatever is written and not named is gone with the run, the
-// program's end included: no file is left of it. Pages written ahead wait
+// program's end included: no file is left of it (where the system has no
+// unnamed files, a killed program leaves the hidden named ones that serve
+// instead). Pages written ahead wait
 // on disk, not in memory, and only those the caller asks for are written;
 // memory grows with the workers (each holds a parse of the document).
 //

@@ -12,8 +12,9 @@
 // Writing a file that nobody sees until it is whole: a new file in the
 // destination's folder, unnamed (O_TMPFILE) where the system allows it, else
 // under a new unique hidden name, given the destination's name in one step
-// once complete. A failure or a killed program leaves no half-written file;
-// a file or a link at the destination's name is replaced, never followed.
+// once complete. A failure leaves no half-written file, nor does a killed
+// program where the file is unnamed (a hidden named one stays behind); a
+// file or a link at the destination's name is replaced, never followed.
 //
 // QSaveFile is not used: it follows a link planted at the destination's name
 // and writes the file the link points to, gives the new file the permissions

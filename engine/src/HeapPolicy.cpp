@@ -13,8 +13,4 @@ void keepLargeBuffers() {
     (void)once;
 }
 
-void returnFreeMemory() {
-    malloc_trim(0);
-}
-
 } // namespace engine::heap

@@ -11,8 +11,4 @@ namespace engine::heap {
 // on to 64 MB of free memory. Once per process; later calls do nothing.
 void keepLargeBuffers();
 
-// Gives the heap's free memory back to the system (after letting go of a
-// large document).
-void returnFreeMemory();
-
 } // namespace engine::heap

@@ -370,14 +370,11 @@ public:
         }
     }
 
-    bool release() override {
-        if (m_rendering) {
+    void release() override {
+        if (m_rendering)
             m_next = RenderSource();
-            return true;
-        }
-        const bool held = m_helper != nullptr;
-        m_helper.reset();
-        return held;
+        else
+            m_helper.reset();
     }
 
 private:

@@ -46,8 +46,8 @@ public:
     virtual QByteArray render(const RenderSource& source, int page, int dpi, int longestSide,
                               std::chrono::milliseconds timeout, const RenderWait& wait) = 0;
 
-    // Lets go of every document it holds or opens; false when it held none.
-    virtual bool release() = 0;
+    // Lets go of every document it holds or opens (its helper ends).
+    virtual void release() = 0;
 };
 
 // The renderer that draws in the helper program pagelift-render, found at
