@@ -35,10 +35,8 @@ namespace {
 template <typename F> auto guarded(const QString& path, F&& body) -> decltype(body()) {
     try {
         return body();
-    } catch (const PdfError&) {
-        throw;
     } catch (const std::exception&) {
-        throw errors::fromCurrentException(path);
+        throw errors::fromCurrentException(path); // a PdfError as it is
     }
 }
 
@@ -59,6 +57,11 @@ struct PdfEngine::Impl {
     int currentPage = 0;
     int renderTimeout = 5000;
     int parses = 0;
+
+    // The loaded document is still the file at path, opened with password.
+    bool holds(const QString& path, const QString& password) const {
+        return doc && doc->isStill(path, password);
+    }
 
     LoadedDocument& requireDoc() const {
         if (!doc)
@@ -96,7 +99,7 @@ struct PdfEngine::Impl {
     // the whole run); otherwise a parse of its own, held in scratch.
     LoadedDocument& source(const QString& path, const QString& password,
                            std::unique_ptr<LoadedDocument>& scratch) {
-        if (doc && doc->isStill(path, password))
+        if (holds(path, password))
             return *doc;
         scratch = parse(path, password);
         return *scratch;
@@ -116,7 +119,7 @@ void PdfEngine::keepRendererReady() {
 
 void PdfEngine::OpenDocument(const QString& path, const QString& password) {
     guarded(path, [&] {
-        if (!(d->doc && d->doc->isStill(path, password)))
+        if (!d->holds(path, password))
             d->load(path, password);
         d->currentPage = 1;
     });
@@ -200,7 +203,7 @@ std::unique_ptr<PageRun> PdfEngine::startPageRun(const QString& source, const QS
                                                  int workers) {
     return guarded(source, [&] {
         LoadedDocument::Source from;
-        if (d->doc && d->doc->isStill(source, password)) {
+        if (d->holds(source, password)) {
             from = d->doc->source();
             // As a copy does: the preview's helper goes for the run.
             d->renderer->release();

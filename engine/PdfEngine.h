@@ -50,11 +50,11 @@ private:
 class PageRun;
 
 // One loaded PDF document with a current page. Structure work (load, count,
-// copy, repair) is done with qpdf, rendering by a helper program (below). Every operation that
-// fails throws PdfError. Every file the engine writes is written to a new
-// temporary file in the destination's folder and renamed into place, so a
-// failure never leaves a half-written file and a link planted at the
-// destination's name is replaced, not followed.
+// copy, repair) is done with qpdf, rendering by a helper program (below).
+// Every operation that fails throws PdfError. Every file the engine writes is
+// written to a new temporary file in the destination's folder and renamed
+// into place, so a failure never leaves a half-written file and a link
+// planted at the destination's name is replaced, not followed.
 //
 // Pages are drawn by a helper program, pagelift-render, installed beside the
 // program (../libexec/pagelift/pagelift-render from the folder of the running

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <utility>
 
 namespace engine {
@@ -169,6 +170,8 @@ void LoadedDocument::parse() {
         default:
             throw errors::damaged(m_given);
         }
+    } catch (const std::bad_alloc&) {
+        throw; // said as such by the caller, not as damage
     } catch (const std::exception&) {
         throw errors::damaged(m_given);
     }

@@ -117,8 +117,8 @@ void dropUninitialised(QPDF& pdf) {
             dropUninitialised(object, 0);
 }
 
-// Scrubs a new document with form fields before it is destroyed, on success
-// and on failure alike.
+// Scrubs a new document with form fields before it is destroyed, when the
+// copy failed before its own scrub.
 struct ScrubBeforeDestruction {
     QPDF& pdf;
     bool active;
@@ -201,7 +201,7 @@ void PageCopier::write(const std::vector<int>& pages, AtomicFile& file) {
     QPDF out;
     out.emptyPDF();
     makeQuiet(out);
-    const ScrubBeforeDestruction scrub{out, hasForm};
+    ScrubBeforeDestruction scrub{out, hasForm};
     std::unique_ptr<QPDFAcroFormDocumentHelper> outForm;
     if (hasForm)
         outForm = std::make_unique<QPDFAcroFormDocumentHelper>(out);
@@ -232,8 +232,11 @@ void PageCopier::write(const std::vector<int>& pages, AtomicFile& file) {
         copied.push_back(page);
     }
     relink(copied, out);
-    if (hasForm)
+    if (hasForm) {
         dropUninitialised(out);
+        // Scrubbed: what follows adds no form field.
+        scrub.active = false;
+    }
 
     if (m_labels->hasPageLabels()) {
         // One label range per run of consecutive pages.

@@ -89,33 +89,50 @@ struct PageRun::Impl {
         }
     }
 
+    // With mutex held: a new job for page, queued last, or first when the
+    // caller waits for it.
+    JobPtr addJob(int page, const QString& destination, bool first) {
+        auto job = std::make_shared<Job>();
+        job->page = page;
+        job->destination = destination;
+        jobs.emplace(page, job);
+        if (first)
+            queue.push_front(job);
+        else
+            queue.push_back(job);
+        startWorkerIfNeeded();
+        work.notify_one();
+        return job;
+    }
+
+    // With mutex held: job to be written anew, what it wrote dropped.
+    static void reset(Job& job, std::vector<std::unique_ptr<AtomicFile>>& dropped) {
+        if (job.file)
+            dropped.push_back(std::move(job.file));
+        job.error.reset();
+        job.state = Job::State::Queued;
+    }
+
     // With mutex held: job written again, before every other.
     void requeueFirst(const JobPtr& job, std::vector<std::unique_ptr<AtomicFile>>& dropped) {
-        if (job->file)
-            dropped.push_back(std::move(job->file));
-        job->error.reset();
-        job->state = Job::State::Queued;
+        reset(*job, dropped);
         queue.push_front(job);
         startWorkerIfNeeded();
         work.notify_one();
     }
 
     // With mutex held: the file has changed; every page is written again
-    // from it, the one at the caller's turn first.
+    // from it, the one at the caller's turn (written, Done) first.
     void restart(const JobPtr& atTurn, std::vector<std::unique_ptr<AtomicFile>>& dropped) {
         ++generation;
         queue.clear();
         for (auto& [page, job] : jobs) {
             if (job->state == Job::State::Writing || job == atTurn)
                 continue; // comes back with the older generation, and is written again then
-            if (job->file)
-                dropped.push_back(std::move(job->file));
-            job->error.reset();
-            job->state = Job::State::Queued;
+            reset(*job, dropped);
             queue.push_back(job);
         }
-        if (atTurn->state != Job::State::Writing)
-            requeueFirst(atTurn, dropped);
+        requeueFirst(atTurn, dropped);
         for (size_t i = 0; i < queue.size(); ++i)
             startWorkerIfNeeded();
         work.notify_all();
@@ -232,13 +249,7 @@ void PageRun::ask(int page, const QString& destination) {
     const std::lock_guard lock(d->mutex);
     if (d->finishing || d->jobs.count(page))
         return;
-    auto job = std::make_shared<Job>();
-    job->page = page;
-    job->destination = destination;
-    d->jobs.emplace(page, job);
-    d->queue.push_back(job);
-    d->startWorkerIfNeeded();
-    d->work.notify_one();
+    d->addJob(page, destination, false);
 }
 
 bool PageRun::name(int page, const QString& destination, std::chrono::milliseconds wait) {
@@ -248,17 +259,9 @@ bool PageRun::name(int page, const QString& destination, std::chrono::millisecon
         std::unique_lock lock(d->mutex);
         if (d->finishing)
             return false;
-        auto found = d->jobs.find(page);
-        if (found == d->jobs.end()) {
-            auto job = std::make_shared<Job>();
-            job->page = page;
-            job->destination = destination;
-            found = d->jobs.emplace(page, job).first;
-            d->queue.push_front(job);
-            d->startWorkerIfNeeded();
-            d->work.notify_one();
-        }
-        const JobPtr job = found->second;
+        const auto found = d->jobs.find(page);
+        const JobPtr job =
+            found != d->jobs.end() ? found->second : d->addJob(page, destination, true);
         if (!job->atTurn) {
             job->atTurn = true;
             if (job->state == Job::State::Queued) {
