@@ -94,16 +94,22 @@ void frmStep1::showPageMenu(const QPoint& globalPos) {
 }
 
 void frmStep1::tickAllPages() {
+    if (m_filling)
+        return; // the boxes of a list being filled are not the user's yet
     for (int i = 0; i < lv->topLevelItemCount(); ++i)
         lv->topLevelItem(i)->setCheckState(0, Qt::Checked);
 }
 
 void frmStep1::untickAllPages() {
+    if (m_filling)
+        return;
     for (int i = 0; i < lv->topLevelItemCount(); ++i)
         lv->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
 }
 
 void frmStep1::invertTicks() {
+    if (m_filling)
+        return;
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lv->topLevelItem(i);
         row->setCheckState(0, row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
@@ -111,6 +117,8 @@ void frmStep1::invertTicks() {
 }
 
 void frmStep1::tickSelectedRows() {
+    if (m_filling)
+        return;
     const QList<QTreeWidgetItem*> rows = lv->selectedItems();
     for (QTreeWidgetItem* row : rows)
         row->setCheckState(0, Qt::Checked);

@@ -853,10 +853,6 @@ void tst_engine::writtenFilesGetTheirPermissions() {
         mode_t before;
         ~UmaskFor() { ::umask(before); }
     } restore{::umask(mode_t(umask))};
-    const auto modeOf = [](const QString& path) {
-        struct stat st;
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-    };
     PdfEngine engine;
     engine.OpenDocument(source, QString());
     const QString copy = out(QStringLiteral("copy.pdf"));

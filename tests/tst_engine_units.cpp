@@ -59,11 +59,6 @@ Q_DECLARE_METATYPE(FileAccess)
 
 namespace {
 
-int modeOf(const QString& path) {
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
 // The text of the content streams of the only page of the PDF at path.
 QString onlyPageContent(const QString& path) {
     QPDF pdf;
@@ -85,11 +80,6 @@ void nameWhenWritten(PageRun& run, int page, const QString& destination) {
     while (!run.name(page, destination, std::chrono::milliseconds(20)))
         if (deadline.hasExpired())
             throw std::runtime_error("page not written within a minute");
-}
-
-// The hidden files in folder that stand in for unnamed ones.
-QStringList hiddenIn(const QString& folder) {
-    return filesIn(folder).filter(QRegularExpression(QStringLiteral("^\\.")));
 }
 
 } // namespace
@@ -159,6 +149,8 @@ void tst_engine_units::atomicFile() {
     }
     const mode_t mask = ::umask(022);
     ::umask(mask);
+    const bool existed = QFileInfo::exists(destination);
+    const QByteArray old = readBytes(destination);
 
     const Destination dest = Destination::check(destination);
     {
@@ -169,6 +161,8 @@ void tst_engine_units::atomicFile() {
         const QByteArray large(200000, 'y'); // more than the buffer holds
         file.write(large.constData(), size_t(large.size()));
         // Not there until committed: what was there before still is.
+        QCOMPARE(QFileInfo::exists(destination), existed);
+        QCOMPARE(readBytes(destination), old);
         QCOMPARE(readBytes(victim), QByteArray("keep me"));
         file.commit();
     }
@@ -421,12 +415,7 @@ void tst_engine_units::pageRunLeavesNothingUnnamed() {
         QVERIFY(!run->isAsked(5));
         QCOMPARE(run->pending(), 5);
         // The others are written meanwhile, and wait unnamed.
-        const QDeadlineTimer deadline(60000);
-        while ((naming == AtomicFile::Naming::Named ? int(hiddenIn(folder).size())
-                                                    : unnamedFilesIn(folder).written) < 5 &&
-               !deadline.hasExpired())
-            QThread::msleep(2);
-        QVERIFY(!deadline.hasExpired());
+        QVERIFY(waitForPagesAhead(folder, 5));
         QCOMPARE(filesIn(folder).filter(QRegularExpression(QStringLiteral("^[^.]"))),
                  QStringList({QStringLiteral("2.pdf"), QStringLiteral("first.pdf")}));
     }
@@ -486,6 +475,8 @@ void tst_engine_units::pageRunStartsAgainFromAChangedFile() {
     for (int n = 1; n <= 6; ++n)
         run->ask(n, page(n));
     nameWhenWritten(*run, 1, page(1));
+    // Pages of the old file written ahead: they must not be named.
+    QVERIFY(waitForPagesAhead(folder, 2));
     const QString incoming = path(QStringLiteral("incoming.pdf"));
     fixtures::writeSelfContained(incoming, 6);
     QVERIFY(::rename(QFile::encodeName(incoming).constData(),

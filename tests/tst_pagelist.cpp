@@ -6,6 +6,7 @@
 
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
+#include "WindowProbe.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -42,14 +43,6 @@ int textRoom(QTreeWidget* lv, QTreeWidgetItem* row) {
     const QRect text = lv->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, lv);
     const int margin = lv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lv) + 1;
     return text.width() - 2 * margin;
-}
-
-QList<int> tickedPages(QTreeWidget* lv) {
-    QList<int> pages;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        if (lv->topLevelItem(i)->checkState(0) == Qt::Checked)
-            pages << i + 1;
-    return pages;
 }
 
 QStringList actionTexts(const QMenu* menu) {
@@ -259,6 +252,7 @@ void tst_pagelist::menuWaitsForAList() {
     QVERIFY(open(m_twelve, 12));
     m_window->onYield = nullptr;
     QVERIFY(checked);
+    QCOMPARE(tickedPages(m_window->lv), QList<int>());
 }
 
 // Rows chosen with Shift+click, then a right click on one of them: the menu

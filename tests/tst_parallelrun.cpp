@@ -53,31 +53,6 @@ struct Session {
     }
 };
 
-// Pages written ahead into folder and not named yet: the unnamed files the
-// process holds there that hold bytes (a page's file is written out whole
-// once copied), or the hidden named files that stand in for them where a
-// file system has no unnamed files.
-int writtenAhead(const QString& folder) {
-    int written = std::max(0, unnamedFilesIn(folder).written);
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
-        if (file.fileName().startsWith(u'.') && file.fileName().endsWith(QLatin1String(".tmp")) &&
-            file.size() > 0)
-            ++written;
-    return written;
-}
-
-// Waits (the workers write on) until pages pages are written ahead into
-// folder; false after a minute.
-bool waitForPagesAhead(const QString& folder, int pages) {
-    const QDeadlineTimer deadline(60000);
-    while (writtenAhead(folder) < pages) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 // What is left of a run in folder besides its files: unnamed files still
 // open, hidden temporary files; empty when nothing.
 QString leftovers(const QString& folder) {

@@ -8,6 +8,7 @@
 #include "PdfFixtures.h"
 #include "PrivateTempFolder.h"
 #include "ScriptedServices.h"
+#include "TestFiles.h"
 #include "WindowProbe.h"
 
 #include <QDir>
@@ -22,28 +23,7 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-// The permission bits of path, not following a link; -1 when it is missing.
-int modeOf(const QString& path) {
-    struct stat st;
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
-
-// Everything below folder, as sorted relative paths.
-QStringList entriesUnder(const QString& folder) {
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << QDir(folder).relativeFilePath(it.next());
-    entries.sort();
-    return entries;
-}
-
-} // namespace
+namespace {} // namespace
 
 class tst_tempfolder : public QObject {
     Q_OBJECT
@@ -128,10 +108,10 @@ void tst_tempfolder::previewFilesOwnerOnly() {
     QCOMPARE(files.size(), 4);
     for (const QString& file : files) {
         QVERIFY2(file.startsWith(QLatin1String("cDg")), qPrintable(file));
-        if (file.endsWith(QLatin1String(".tmp")))
-            QCOMPARE(modeOf(folder + file), 0600);
-        else
-            QVERIFY2(file.endsWith(QLatin1String(".jpg")), qPrintable(file));
+        QVERIFY2(file.endsWith(QLatin1String(".tmp")) || file.endsWith(QLatin1String(".jpg")),
+                 qPrintable(file));
+        // The pictures as much as their names: umask 0 would leave 0666.
+        QCOMPARE(modeOf(folder + file), 0600);
     }
 }
 

@@ -9,7 +9,9 @@
 #include "ExtractionPlan.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
+#include "TestFiles.h"
 #include "Translations.h"
+#include "WindowProbe.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -77,17 +79,6 @@ QChar accessKey(const QString& text) {
         ++i; // "&&" is a plain ampersand
     }
     return QChar();
-}
-
-// Everything below folder, as sorted relative paths.
-QStringList entriesUnder(const QString& folder) {
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << QDir(folder).relativeFilePath(it.next());
-    entries.sort();
-    return entries;
 }
 
 // The placeholders of a text: %1..%99 and %n, each once, sorted.
@@ -453,8 +444,7 @@ void tst_translations::fileNamesStayTheSame() {
     QCOMPARE(w.lv->topLevelItemCount(), 3);
 
     // The preview's folder and files.
-    w.lv->setCurrentItem(w.lv->topLevelItem(1));
-    QVERIFY(QTest::qWaitFor([&] { return !w.pdfPreview->pixmap().isNull(); }));
+    QVERIFY(showPreviewOf(w, 2));
     const QString tempFolder = w.tempFolderPath();
     QVERIFY2(QDir(tempFolder).dirName().startsWith(QLatin1String("pagelift-")),
              qPrintable(tempFolder));

@@ -21,18 +21,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-namespace {
-
-QList<int> tickedPages(const QTreeWidget* lv) {
-    QList<int> pages;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        if (lv->topLevelItem(i)->checkState(0) == Qt::Checked)
-            pages << i + 1;
-    return pages;
-}
-
-} // namespace
-
 class tst_windowstate : public QObject {
     Q_OBJECT
 
@@ -173,15 +161,17 @@ void tst_windowstate::cancelKeepsTheWindow() {
 void tst_windowstate::nothingShownOfTheLastDocument_data() {
     QTest::addColumn<QString>("next");
     QTest::addColumn<QString>("countCaption");
-    QTest::newRow("another document") << m_five << "5 Pages Found";
-    QTest::newRow("a file that cannot be opened") << m_text << "0 files";
-    QTest::newRow("its password prompt cancelled") << m_locked << "0 files";
-    QTest::newRow("the same document again") << m_three << "3 Pages Found";
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("another document") << m_five << "5 Pages Found" << false;
+    QTest::newRow("a file that cannot be opened") << m_text << "0 files" << true;
+    QTest::newRow("its password prompt cancelled") << m_locked << "0 files" << false;
+    QTest::newRow("the same document again") << m_three << "3 Pages Found" << false;
 }
 
 void tst_windowstate::nothingShownOfTheLastDocument() {
     QFETCH(QString, next);
     QFETCH(QString, countCaption);
+    QFETCH(bool, warned);
     frmStep1& w = *m_window;
     QVERIFY(open(m_three, 3));
     QVERIFY(preview(3));
@@ -206,7 +196,8 @@ void tst_windowstate::nothingShownOfTheLastDocument() {
     QVERIFY(w.LblPreviewStatus->text().isEmpty());
     QCOMPARE(w.LblExtractProgress->text(), plan::ProgressCaption(0, 0));
     QCOMPARE(w.lblCount->text(), countCaption);
-    QVERIFY(m_services->messages.size() <= 1); // the warning of a file that cannot be opened
+    // Only a file that cannot be opened is warned of.
+    QCOMPARE(m_services->messages.size(), warned ? 1 : 0);
 }
 
 void tst_windowstate::previewOfTheLastDocumentNotShown() {

@@ -1,13 +1,17 @@
 #include "TestFiles.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 QByteArray readBytes(const QString& path) {
     QFile f(path);
@@ -33,6 +37,43 @@ QStringList filesUnder(const QString& folder) {
         files << root.relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+QStringList entriesUnder(const QString& folder) {
+    QStringList entries;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << root.relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+int writtenAhead(const QString& folder) {
+    int written = std::max(0, unnamedFilesIn(folder).written);
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        if (file.fileName().startsWith(u'.') && file.fileName().endsWith(QLatin1String(".tmp")) &&
+            file.size() > 0)
+            ++written;
+    return written;
+}
+
+bool waitForPagesAhead(const QString& folder, int pages) {
+    const QDeadlineTimer deadline(60000);
+    while (writtenAhead(folder) < pages) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+int modeOf(const QString& path) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 UnnamedFiles unnamedFilesIn(const QString& folder) {

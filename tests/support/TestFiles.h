@@ -21,6 +21,13 @@ QStringList filesIn(const QString& folder);
 // to it.
 QStringList filesUnder(const QString& folder);
 
+// Everything below folder, folders and hidden entries included, as sorted
+// paths relative to it.
+QStringList entriesUnder(const QString& folder);
+
+// The permission bits of path, not following a link; -1 when it is missing.
+int modeOf(const QString& path);
+
 // How many files this process holds open under folder that have no name
 // there (files made with O_TMPFILE and not linked in yet), and how many of
 // them hold any bytes; -1 for both where /proc/self/fd cannot be read.
@@ -29,6 +36,16 @@ struct UnnamedFiles {
     int written = 0;
 };
 UnnamedFiles unnamedFilesIn(const QString& folder);
+
+// Pages written ahead into folder and not named yet: the unnamed files the
+// process holds there that hold bytes (a page's file is written out whole
+// once copied), or the hidden named files that stand in for them where a
+// file system has no unnamed files.
+int writtenAhead(const QString& folder);
+
+// Waits (the workers write on) until pages pages are written ahead into
+// folder; false after a minute.
+bool waitForPagesAhead(const QString& folder, int pages);
 
 // Points TMPDIR (the temporary folder of QDir::tempPath() and of the
 // program) elsewhere while it lives, then puts it back as it was, unset when
