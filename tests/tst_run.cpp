@@ -63,10 +63,6 @@ QString checkPagesLike(const QString& output, const QString& source, const QList
     return {};
 }
 
-QByteArray fileHash(const QString& path) {
-    return QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256);
-}
-
 QString caption(int page, int pageCount) {
     return plan::ProgressCaption(page, pageCount);
 }
@@ -324,7 +320,7 @@ private slots:
         m_tmpDir->set(temp);
         const QString document = temp + QStringLiteral("/Broken.pdf");
         fixtures::writeDamaged(document, 3);
-        const QByteArray sourceHash = fileHash(document);
+        const QByteArray sourceHash = sha256Of(document);
 
         QStringList copies;
         std::vector<std::unique_ptr<Session>> sessions; // each keeps its copy while it lives
@@ -350,7 +346,7 @@ private slots:
                      s->window.tempFolderPath());
             QCOMPARE(QFileInfo(s->window.tempFolderPath().chopped(1)).absolutePath(),
                      QFileInfo(temp).absoluteFilePath());
-            QCOMPARE(fileHash(document), sourceHash);
+            QCOMPARE(sha256Of(document), sourceHash);
             for (const QString& earlier : copies) {
                 QVERIFY(QFileInfo(earlier).absolutePath() != copyInfo.absolutePath());
                 QVERIFY(QFileInfo(earlier).isFile());

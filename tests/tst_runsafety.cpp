@@ -10,6 +10,7 @@
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
+#include "TestFiles.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -22,6 +23,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 // The pages of the PDF at path, or -1 when it does not open as a whole PDF.
@@ -33,13 +36,6 @@ int pagesOf(const QString& path) {
     } catch (const PdfError&) {
         return -1;
     }
-}
-
-QByteArray hashOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 enum class Mode { AllPages, SelectedPages, SingleFile };
@@ -75,7 +71,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_sandbox;
     QString m_document, m_out;
-    QByteArray m_savedTemp;
+    std::optional<TmpDirOverride> m_tmpDir;
     std::unique_ptr<ScriptedServices> m_services;
     std::unique_ptr<frmStep1> m_window;
 };
@@ -87,8 +83,7 @@ void tst_runsafety::init() {
     m_out = m_sandbox->filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(m_out));
     QVERIFY(QDir().mkpath(m_sandbox->filePath(QStringLiteral("tmp"))));
-    m_savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_sandbox->filePath(QStringLiteral("tmp"))));
+    m_tmpDir.emplace(m_sandbox->filePath(QStringLiteral("tmp")));
     m_services = std::make_unique<ScriptedServices>();
     m_window = std::make_unique<frmStep1>(*m_services);
     m_window->show();
@@ -97,10 +92,7 @@ void tst_runsafety::init() {
 void tst_runsafety::cleanup() {
     m_window.reset();
     m_services.reset();
-    if (m_savedTemp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", m_savedTemp);
+    m_tmpDir.reset();
     m_sandbox.reset();
 }
 
@@ -166,7 +158,7 @@ void tst_runsafety::replaceQuestion() {
     QMap<QString, QByteArray> before;
     for (const QString& name : existing) {
         userFile(name);
-        before.insert(name, hashOf(folder() + name));
+        before.insert(name, sha256Of(folder() + name));
     }
     if (answer != QMessageBox::NoButton)
         m_services->messageAnswers << answer;
@@ -207,7 +199,7 @@ void tst_runsafety::replaceQuestion() {
         if (written) {
             QCOMPARE(pagesOf(path), mode == Mode::SingleFile ? int(ticked.size()) : 1);
         } else if (wasThere) {
-            QCOMPARE(hashOf(path), before.value(name)); // kept as it was
+            QCOMPARE(sha256Of(path), before.value(name)); // kept as it was
         } else {
             QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
         }
@@ -215,7 +207,7 @@ void tst_runsafety::replaceQuestion() {
     // Files the run does not write are never touched.
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         if (!outputs.contains(it.key()))
-            QCOMPARE(hashOf(folder() + it.key()), it.value());
+            QCOMPARE(sha256Of(folder() + it.key()), it.value());
 
     QVERIFY(w.CmdProcess->isEnabled());
     QVERIFY(w.cmdAdd->isEnabled());
@@ -256,7 +248,7 @@ void tst_runsafety::boxTickedDuringRunAsksAgain() {
     w.lv->topLevelItem(0)->setCheckState(0, Qt::Checked);
     w.lv->topLevelItem(4)->setCheckState(0, Qt::Checked);
     userFile(QStringLiteral("Report4.pdf")); // not ticked when the run starts
-    const QByteArray before = hashOf(folder() + QStringLiteral("Report4.pdf"));
+    const QByteArray before = sha256Of(folder() + QStringLiteral("Report4.pdf"));
     bool ticked = false;
     w.onYield = [&] {
         if (!ticked && w.LblExtractProgress->text() == plan::ProgressCaption(1, 5)) {
@@ -280,7 +272,7 @@ void tst_runsafety::boxTickedDuringRunAsksAgain() {
     if (answer == QMessageBox::Yes)
         QCOMPARE(pagesOf(folder() + QStringLiteral("Report4.pdf")), 1);
     else
-        QCOMPARE(hashOf(folder() + QStringLiteral("Report4.pdf")), before);
+        QCOMPARE(sha256Of(folder() + QStringLiteral("Report4.pdf")), before);
     QCOMPARE(pagesOf(folder() + QStringLiteral("Report1.pdf")), 1);
     QCOMPARE(pagesOf(folder() + QStringLiteral("Report5.pdf")), 1);
     QCOMPARE(w.LblExtractProgress->text(), plan::ProgressCaption(5, 5));

@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {} // namespace
@@ -47,7 +49,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_sandbox;
     QString m_temp; // TMPDIR of the test
-    QByteArray m_savedTemp;
+    std::optional<TmpDirOverride> m_tmpDir;
     mode_t m_savedMask = 0;
     std::unique_ptr<ScriptedServices> m_services;
     std::unique_ptr<frmStep1> m_window;
@@ -58,8 +60,7 @@ void tst_tempfolder::init() {
     QVERIFY(m_sandbox->isValid());
     m_temp = m_sandbox->filePath(QStringLiteral("tmp"));
     QVERIFY(QDir().mkpath(m_temp));
-    m_savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_temp));
+    m_tmpDir.emplace(m_temp);
     // The modes must not come from a lax umask.
     m_savedMask = umask(0);
     m_services = std::make_unique<ScriptedServices>();
@@ -69,10 +70,7 @@ void tst_tempfolder::cleanup() {
     m_window.reset();
     m_services.reset();
     umask(m_savedMask);
-    if (m_savedTemp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", m_savedTemp);
+    m_tmpDir.reset();
     m_sandbox.reset();
 }
 
@@ -241,7 +239,7 @@ void tst_tempfolder::placeTakenByLinkIsLeftAlone() {
     QVERIFY(QFileInfo::exists(victim + QStringLiteral("/keep.txt")));
 
     // No temporary folder: no folder of its own either.
-    qputenv("TMPDIR", QFile::encodeName(m_sandbox->filePath(QStringLiteral("missing"))));
+    m_tmpDir->set(m_sandbox->filePath(QStringLiteral("missing")));
     QCOMPARE(folder.path(), QString());
 }
 

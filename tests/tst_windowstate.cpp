@@ -8,6 +8,7 @@
 #include "ExtractionPlan.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
+#include "TestFiles.h"
 #include "WindowProbe.h"
 
 #include <QApplication>
@@ -21,12 +22,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <optional>
+
 class tst_windowstate : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
     QString m_three, m_five, m_locked, m_text;
-    QByteArray m_savedTemp;
+    std::optional<TmpDirOverride> m_tmpDir;
 
 private slots:
     void initTestCase();
@@ -60,9 +63,8 @@ private:
 void tst_windowstate::initTestCase() {
     QVERIFY(m_dir.isValid());
     // The previews go into the test's own folder.
-    m_savedTemp = qgetenv("TMPDIR");
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("tmp"))));
-    qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
+    m_tmpDir.emplace(m_dir.filePath(QStringLiteral("tmp")));
     QApplication::setQuitOnLastWindowClosed(false);
     m_three = m_dir.filePath(QStringLiteral("Three.pdf"));
     m_five = m_dir.filePath(QStringLiteral("Five.pdf"));
@@ -71,16 +73,11 @@ void tst_windowstate::initTestCase() {
     fixtures::writeNumberedPages(m_three, 3);
     fixtures::writeNumberedPages(m_five, 5);
     fixtures::writeEncrypted(m_locked, 2, QStringLiteral("secret"), QStringLiteral("owner"));
-    QFile text(m_text);
-    QVERIFY(text.open(QIODevice::WriteOnly));
-    text.write("Dear reader,\nthis is no PDF.\n");
+    writeBytes(m_text, "Dear reader,\nthis is no PDF.\n");
 }
 
 void tst_windowstate::cleanupTestCase() {
-    if (m_savedTemp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", m_savedTemp);
+    m_tmpDir.reset();
 }
 
 void tst_windowstate::init() {

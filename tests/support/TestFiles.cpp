@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +17,10 @@
 QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray sha256Of(const QString& path) {
+    return QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {

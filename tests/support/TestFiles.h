@@ -9,6 +9,9 @@
 // The contents of the file at path; empty when it cannot be read.
 QByteArray readBytes(const QString& path);
 
+// The SHA-256 of the file at path (of nothing when it cannot be read).
+QByteArray sha256Of(const QString& path);
+
 // Writes bytes as the whole file at path (made or truncated); a failure fails
 // the test that calls it.
 void writeBytes(const QString& path, const QByteArray& bytes);
