@@ -348,9 +348,11 @@ private slots:
         const QString folder = reportFolder(out);
         bool closed = false;
 
+        bool tried = false; // once: a failed wait is not waited for again at every yield
         s->run(out, [&] {
-            if (closed || s->caption() != plan::ProgressCaption(2, 8))
+            if (tried || s->caption() != plan::ProgressCaption(2, 8))
                 return;
+            tried = true;
             QVERIFY(waitForPagesAhead(folder, 3));
             closed = s->window.close();
         });
@@ -386,12 +388,12 @@ private slots:
         s->run(out, [&] {
             if (replaced || s->caption() != plan::ProgressCaption(2, 6))
                 return;
+            replaced = true;                       // once: a failure below fails the test as it is
             QVERIFY(waitForPagesAhead(folder, 4)); // pages 3 to 6, of the first
             const QString incoming = path(QStringLiteral("doc/incoming.pdf"));
             QVERIFY(QFile::copy(second, incoming));
             QVERIFY(::rename(QFile::encodeName(incoming).constData(),
                              QFile::encodeName(source).constData()) == 0);
-            replaced = true;
         });
 
         QVERIFY(replaced);
