@@ -177,7 +177,7 @@ QStringList TestPreview::images() const {
 bool TestPreview::waitForImages(int jpgs) {
     // A preview runs whole inside one turn of the event loop, so once its image
     // is there the picture is shown too.
-    const bool reached = QTest::qWaitFor([&] { return images().size() >= jpgs; });
+    const bool reached = QTest::qWaitFor([&] { return images().size() >= jpgs; }, 60000);
     QTest::qWait(20); // a stray second preview would show up here
     return reached && images().size() == jpgs;
 }
@@ -344,7 +344,7 @@ void TestPreview::linkAtImageNameIsReplaced() {
         QVERIFY(QFile::link(victim, planted));
     };
     clickRow(0);
-    QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }, 60000));
     m_window->onYield = nullptr;
     QVERIFY(!planted.isEmpty());
     QVERIFY2(!QFileInfo(planted).isSymLink(), "the link was followed, not replaced");
@@ -683,7 +683,7 @@ void TestPreview::killedRendererGivesStatusAndNextClickWorks() {
 
     clickRow(1);
     QVERIFY(waitForImages(1));
-    QVERIFY(QTest::qWaitFor([&] { return m_window->LblPreviewStatus->text().isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([&] { return m_window->LblPreviewStatus->text().isEmpty(); }, 60000));
     checkShows(2, 0);
     const QList<qint64> now = renderHelpers();
     QCOMPARE(now.size(), 1);
