@@ -36,6 +36,15 @@ foreach(ts ${ts_files})
         string(REGEX REPLACE "^<source>([^<]*)</source>.*type=\"([a-z]+)\"$" "\\2: \\1" entry "${entry}")
         list(APPEND failed "${name}: ${entry}")
     endforeach()
+    # Any other such entry (one with other elements between its source and
+    # its translation), counted where it cannot be named.
+    string(REGEX MATCHALL "<translation type=\"(unfinished|vanished|obsolete)\"" marked "${content}")
+    list(LENGTH entries named)
+    list(LENGTH marked all)
+    if(all GREATER named)
+        math(EXPR unnamed "${all} - ${named}")
+        list(APPEND failed "${name}: ${unnamed} more entries not plainly translated")
+    endif()
 endforeach()
 
 if(failed)
