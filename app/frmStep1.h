@@ -247,6 +247,10 @@ private:
     // them is unticked, else all unticked.
     void spaceOnList();
     void showPageMenu(const QPoint& globalPos);
+    // The rows as the run reads them: how many pages are listed, and whether
+    // the row of page (1-based) is ticked now (false beyond the list).
+    int pageRowCount() const;
+    bool isPageTicked(int page) const;
 
     QAction* actTickAll = nullptr;
     QAction* actUntickAll = nullptr;

@@ -89,6 +89,15 @@ void frmStep1::spaceOnList() {
         row->setCheckState(0, anyUnticked ? Qt::Checked : Qt::Unchecked);
 }
 
+int frmStep1::pageRowCount() const {
+    return lv->topLevelItemCount();
+}
+
+bool frmStep1::isPageTicked(int page) const {
+    const QTreeWidgetItem* row = lv->topLevelItem(page - 1);
+    return row && row->checkState(0) == Qt::Checked;
+}
+
 void frmStep1::showPageMenu(const QPoint& globalPos) {
     lvMenu->popup(globalPos);
 }

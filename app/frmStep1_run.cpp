@@ -96,8 +96,8 @@ QStringList frmStep1::plannedFiles(const QString& documentFolder, const QString&
     if (allInOne)
         return {documentFolder + plan::CombinedFileName(fileName)};
     QList<bool> rowChecked;
-    for (int i = 0; selectedPages && i < lv->topLevelItemCount(); ++i)
-        rowChecked << (lv->topLevelItem(i)->checkState(0) == Qt::Checked);
+    for (int page = 1; selectedPages && page <= pageRowCount(); ++page)
+        rowChecked << isPageTicked(page);
     QStringList files;
     const auto mode =
         selectedPages ? plan::ExtractMode::SelectedPages : plan::ExtractMode::AllPages;
@@ -175,11 +175,8 @@ void frmStep1::askAhead(const QString& destFolder) {
     while (m_ahead.askedUpTo < m_ahead.last && run.pending() < limit) {
         const int next = ++m_ahead.askedUpTo;
         // A guess: the box counts as it stands when the run reaches the row.
-        if (m_ahead.selectedPages) {
-            const QTreeWidgetItem* row = lv->topLevelItem(next - 1);
-            if (!row || row->checkState(0) != Qt::Checked)
-                continue;
-        }
+        if (m_ahead.selectedPages && !isPageTicked(next))
+            continue;
         run.ask(next, pageTarget(destFolder, next));
     }
 }
@@ -298,8 +295,8 @@ void frmStep1::CmdProcess_Click() {
 
     // A run that would write nothing says so before asking for a folder.
     bool anythingToExtract = false;
-    for (int i = 0; i < lv->topLevelItemCount() && !anythingToExtract; ++i)
-        anythingToExtract = !selectedPages || lv->topLevelItem(i)->checkState(0) == Qt::Checked;
+    for (int page = 1; page <= pageRowCount() && !anythingToExtract; ++page)
+        anythingToExtract = !selectedPages || isPageTicked(page);
     if (!anythingToExtract) {
         m_services.message(this, QMessageBox::Information,
                            selectedPages ? tr("There are no pages to extract: tick the pages to "
@@ -400,7 +397,7 @@ void frmStep1::CmdProcess_Click() {
         m_ahead = PagesAhead();
         m_ahead.selectedPages = selectedPages;
         if (selectedPages) {
-            const int rows = lv->topLevelItemCount();
+            const int rows = pageRowCount();
             m_ahead.last = rows;
             QList<int> collected;
             for (int i = 1; i <= rows; ++i) {
@@ -411,8 +408,7 @@ void frmStep1::CmdProcess_Click() {
                     break;
                 }
                 // Looked up afresh: a box ticked during the run on a row ahead counts.
-                const QTreeWidgetItem* row = lv->topLevelItem(i - 1);
-                if (!row || row->checkState(0) != Qt::Checked) {
+                if (!isPageTicked(i)) {
                     // Unticked since it was written ahead: never named.
                     if (m_ahead.run)
                         m_ahead.run->discard(i);
