@@ -754,7 +754,8 @@ void TestPreview::windowEndsPromptlyWhileDrawing() {
     const QList<QByteArray> words = said.trimmed().split(' ');
     QVERIFY2(words.size() >= 3 && words.first() == "closing", said.constData());
     // Only hangs are caught here: a program that waited for the page would never end.
-    QVERIFY(child.waitForFinished(60000));
+    // (It may have ended already while its line was read: waitForFinished then says false.)
+    QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
 
