@@ -62,10 +62,15 @@ using JobPtr = std::shared_ptr<Job>;
 using namespace engine;
 
 struct PageRun::Impl {
-    Impl(const LoadedDocument::Source& source, const PageRunOptions& options)
-        : source(source), options(options) {}
+    using Source = LoadedDocument::Source;
 
-    const LoadedDocument::Source source;
+    Impl(const Source& source, const PageRunOptions& options)
+        : source(source), options(options) {
+        if (source.analysis)
+            analysed = std::make_shared<const Source>(source);
+    }
+
+    const Source source;
     const PageRunOptions options;
 
     std::mutex mutex;
@@ -76,6 +81,14 @@ struct PageRun::Impl {
     // Bumped when the file is no longer the version the pages were copied
     // from: every parse of an older one is dropped, and the file read again.
     unsigned generation = 0;
+    // What the workers of generation analysedGeneration parse: the bytes
+    // and the analysis of one parse that listed every page, made by the
+    // first worker that needed it (analysing meanwhile), so that the others
+    // read only what their pages reach.
+    std::shared_ptr<const Source> analysed;
+    unsigned analysedGeneration = 0;
+    bool analysing = false;
+    std::condition_variable analysedReady;
     bool finishing = false;
     int idle = 0;    // workers waiting for a page
     int running = 0; // workers not ended
@@ -138,8 +151,58 @@ struct PageRun::Impl {
         work.notify_all();
     }
 
+    std::shared_ptr<const Source> sourceFor(unsigned wanted);
     void workerLoop();
 };
+
+// Without mutex held. The source of the version of the file that generation
+// wanted parses: the first one is the caller's parse's (its analysis made by
+// the first worker when it has none); a later one the file as it is now.
+std::shared_ptr<const LoadedDocument::Source> PageRun::Impl::sourceFor(unsigned wanted) {
+    std::unique_lock lock(mutex);
+    bool publish = false; // this worker analyses for the others
+    for (;;) {
+        if (analysed && analysedGeneration == wanted)
+            return analysed;
+        if (generation != wanted || finishing)
+            break; // written again anyway: from a parse of its own
+        if (!analysing) {
+            analysing = publish = true;
+            break;
+        }
+        analysedReady.wait(lock);
+    }
+    lock.unlock();
+    Source from = source;
+    if (wanted != 0) {
+        from.bytes.clear();
+        from.stamp = FileStamp();
+    }
+    from.analysis.reset();
+    std::shared_ptr<const Source> made;
+    try {
+        // Listed whole once, then let go of: the analysis and the bytes are
+        // what the workers need.
+        made = std::make_shared<const Source>(LoadedDocument::open(from)->source());
+    } catch (...) {
+        if (publish) {
+            lock.lock();
+            analysing = false;
+            analysedReady.notify_all();
+        }
+        throw;
+    }
+    lock.lock();
+    if (publish) {
+        analysing = false;
+        if (generation == wanted) {
+            analysed = made;
+            analysedGeneration = wanted;
+        }
+        analysedReady.notify_all();
+    }
+    return made;
+}
 
 void PageRun::Impl::workerLoop() {
     std::unique_ptr<LoadedDocument> doc;
@@ -168,14 +231,7 @@ void PageRun::Impl::workerLoop() {
             if (!doc || parsed != wanted) {
                 copier.reset();
                 doc.reset();
-                // The first version is the one the caller's parse read; a
-                // later one is read from the file as it is now.
-                LoadedDocument::Source from = source;
-                if (wanted != 0) {
-                    from.bytes.clear();
-                    from.stamp = FileStamp();
-                }
-                doc = LoadedDocument::open(from);
+                doc = LoadedDocument::open(*sourceFor(wanted));
                 parsed = wanted;
             }
             checkPage(page, doc->pageCount(), doc->shownPath());
