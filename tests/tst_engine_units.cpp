@@ -97,6 +97,7 @@ private slots:
     void fileStamp();
     void documentsAndCopiesOnePerThread();
     void largeFileReadFromTheFileOpened();
+    void parseOfAnAnalysisReadsOnlyItsPages();
     void pageRunLeavesNothingUnnamed_data();
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
@@ -378,6 +379,93 @@ void tst_engine_units::largeFileReadFromTheFileOpened() {
     PageCopier(*doc).copy({1}, Destination::check(copy));
     QVERIFY2(onlyPageContent(copy).contains(QStringLiteral("(Large) Tj")),
              qPrintable(onlyPageContent(copy)));
+}
+
+// A parse made from the analysis of another reads only what its pages reach:
+// in a document whose page 2 cannot be read (its dictionary, its contents and
+// its resources are no objects), pages 1 and 3 copy, with what they inherit
+// from the page tree, as from the parse that lists every page, and qpdf,
+// which warns of every object it cannot read, never meets the broken ones;
+// nor do the workers of a run. The parse that lists every page does.
+void tst_engine_units::parseOfAnAnalysisReadsOnlyItsPages() {
+    const auto document = [](bool broken) {
+        const QByteArray bad = "@@@ no object here @@@";
+        return buildPdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>",
+             "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 400 300] "
+             "/Rotate 90 /Resources << /Font << /F1 6 0 R >> >> >>",
+             "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+             broken ? bad : "<< /Type /Page /Parent 2 0 R /Contents 8 0 R /Resources 9 0 R >>",
+             "<< /Type /Page /Parent 2 0 R /Contents 10 0 R >>",
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+             pdfStream("BT /F1 24 Tf 72 200 Td (One) Tj ET"),
+             broken ? bad : pdfStream("BT /F1 24 Tf 72 200 Td (Two) Tj ET"),
+             broken ? bad : "<< /Font << /F1 6 0 R >> >>",
+             pdfStream("BT /F1 24 Tf 72 200 Td (Three) Tj ET")});
+    };
+    const QString clean = path(QStringLiteral("Clean.pdf"));
+    const QString broken = path(QStringLiteral("Broken.pdf"));
+    for (const bool isBroken : {false, true}) {
+        QFile file(isBroken ? broken : clean);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(document(isBroken));
+    }
+    QVERIFY(LoadedDocument::open(broken, QString())->damaged());
+
+    const auto whole = LoadedDocument::open(clean, QString());
+    LoadedDocument::Source source = whole->source();
+    QVERIFY(source.analysis);
+    QCOMPARE(source.analysis->pages.size(), size_t(3));
+    QFile brokenFile(broken);
+    QVERIFY(brokenFile.open(QIODevice::ReadOnly));
+    source.bytes = brokenFile.readAll(); // the same objects, but page 2's
+    const auto pages = LoadedDocument::open(source);
+    QCOMPARE(pages->pageCount(), 3);
+    PageCopier copier(*pages);
+    PageCopier wholeCopier(*whole);
+    // What a copied page looks like: its box, rotation, fonts and contents.
+    const auto pageOf = [](const QString& pdf) {
+        QPDF copy;
+        copy.processFile(QFile::encodeName(pdf).constData());
+        QPDFPageObjectHelper page(copy.getAllPages().at(0));
+        return QString::fromStdString(page.getAttribute("/MediaBox", false).unparse() + ' ' +
+                                      page.getAttribute("/Rotate", false).unparse() + ' ' +
+                                      page.getAttribute("/Resources", false)
+                                          .getKey("/Font")
+                                          .getKey("/F1")
+                                          .getKey("/BaseFont")
+                                          .unparse()) +
+               ' ' + onlyPageContent(pdf);
+    };
+    for (const int page : {1, 3}) {
+        const QString mine = path(QStringLiteral("%1.pdf").arg(page));
+        const QString theirs = path(QStringLiteral("whole-%1.pdf").arg(page));
+        copier.copy({page}, Destination::check(mine));
+        wholeCopier.copy({page}, Destination::check(theirs));
+        QCOMPARE(pageOf(mine), pageOf(theirs));
+        QVERIFY2(pageOf(mine).startsWith(QStringLiteral("[ 0 0 400 300 ] 90 /Helvetica")),
+                 qPrintable(pageOf(mine)));
+    }
+    QVERIFY(pageOf(path(QStringLiteral("3.pdf"))).contains(QStringLiteral("(Three) Tj")));
+    QVERIFY(!pages->pdf().anyWarnings());
+
+    PageRunOptions options;
+    options.workers = 2;
+    {
+        const auto run = engine::makePageRun(source, options);
+        nameWhenWritten(*run, 3, path(QStringLiteral("run-3.pdf")));
+        nameWhenWritten(*run, 1, path(QStringLiteral("run-1.pdf")));
+    }
+    QCOMPARE(pageOf(path(QStringLiteral("run-1.pdf"))), pageOf(path(QStringLiteral("1.pdf"))));
+    QCOMPARE(pageOf(path(QStringLiteral("run-3.pdf"))), pageOf(path(QStringLiteral("3.pdf"))));
+
+    // Page 2 itself cannot be copied.
+    try {
+        copier.copy({2}, Destination::check(path(QStringLiteral("2.pdf"))));
+        QFAIL("the broken page was copied");
+    } catch (const PdfError& e) {
+        QCOMPARE(e.kind(), PdfError::Kind::Damaged);
+    }
 }
 
 // Pages of a run are named in the caller's order, at the name it gives; the

@@ -79,9 +79,8 @@ std::unique_ptr<LoadedDocument> LoadedDocument::open(const QString& path, const 
     return openFile(path, password, nullptr);
 }
 
-std::unique_ptr<LoadedDocument> LoadedDocument::openFile(const QString& path,
-                                                         const QString& password,
-                                                         const Source* like) {
+std::unique_ptr<LoadedDocument>
+LoadedDocument::openFile(const QString& path, const QString& password, const Source* like) {
     const QFileInfo fi(path);
     if (!fi.exists())
         throw errors::noSuchFile(path);

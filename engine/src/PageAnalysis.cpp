@@ -18,8 +18,7 @@ using Handle = QPDFObjectHandle;
 // most. Null when none does.
 Handle holderOf(Handle page, const char* key) {
     std::set<QPDFObjGen> seen{page.getObjGen()};
-    for (Handle node = page.getKey("/Parent"); node.isDictionary();
-         node = node.getKey("/Parent")) {
+    for (Handle node = page.getKey("/Parent"); node.isDictionary(); node = node.getKey("/Parent")) {
         if (node.isIndirect() && !seen.insert(node.getObjGen()).second)
             break;
         if (!node.getKey(key).isNull())

@@ -64,8 +64,7 @@ using namespace engine;
 struct PageRun::Impl {
     using Source = LoadedDocument::Source;
 
-    Impl(const Source& source, const PageRunOptions& options)
-        : source(source), options(options) {
+    Impl(const Source& source, const PageRunOptions& options) : source(source), options(options) {
         if (source.analysis)
             analysed = std::make_shared<const Source>(source);
     }
