@@ -23,19 +23,22 @@ namespace engine {
 
 namespace {
 
-// Beyond this many workers a run measured no quicker on 16 cores, only
-// larger: every worker holds a parse of the whole document (bench/README.md).
-constexpr int kMostWorkers = 8;
-
 // Pages asked for ahead per worker: measured on a real manual, 8 workers
 // waited for the caller (behind a costly page) a third of the time with 8
 // pages each ahead, a fifth with 16, hardly at all with 32.
 constexpr int kAheadPerWorker = 32;
 
-// About what one parse of a document takes per page: qpdf resolves every
-// page dictionary to find the pages, and keeps what the copies resolve
-// (measured 9 kB per page on a real manual).
-constexpr qint64 kParseBytesPerPage = 16 * 1024;
+// About what one worker takes per page of the document: its parse's
+// cross-reference table, what the pages it copies resolve (qpdf keeps it) and
+// its heap (measured 2.5 kB per page on a real manual of 10,000 pages).
+constexpr qint64 kWorkerBytesPerPage = 4 * 1024;
+
+int pagesPerParse() {
+    static const int n = qEnvironmentVariableIsSet("PAGELIFT_PPP")
+                             ? qEnvironmentVariableIntValue("PAGELIFT_PPP")
+                             : 1 << 30;
+    return n;
+}
 
 struct Job {
     enum class State { Queued, Writing, Done };
@@ -207,6 +210,7 @@ void PageRun::Impl::workerLoop() {
     std::unique_ptr<LoadedDocument> doc;
     std::unique_ptr<PageCopier> copier;
     unsigned parsed = 0; // the generation doc is of
+    int copied = 0;      // pages copied from doc
     std::unique_lock lock(mutex);
     for (;;) {
         ++idle;
@@ -227,7 +231,8 @@ void PageRun::Impl::workerLoop() {
         std::optional<PdfError> error;
         FileStamp stamp;
         try {
-            if (!doc || parsed != wanted) {
+            if (!doc || parsed != wanted || copied >= pagesPerParse()) {
+                copied = 0;
                 copier.reset();
                 doc.reset();
                 doc = LoadedDocument::open(*sourceFor(wanted));
@@ -238,6 +243,7 @@ void PageRun::Impl::workerLoop() {
                 copier = std::make_unique<PageCopier>(*doc);
             file = std::make_unique<AtomicFile>(Destination::check(destination), FileAccess::Shared,
                                                 options.naming);
+            ++copied;
             copier->write({page}, *file);
             file->flush();
             stamp = doc->stamp();
@@ -398,13 +404,13 @@ std::unique_ptr<PageRun> makePageRun(const LoadedDocument::Source& source,
 }
 
 int defaultWorkers(int pages) {
-    int workers = std::clamp(QThread::idealThreadCount(), 1, kMostWorkers);
+    int workers = std::max(1, QThread::idealThreadCount());
     const long memoryPages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (memoryPages > 0 && pageSize > 0) {
         const qint64 budget = qint64(memoryPages) * pageSize / 4;
-        const qint64 perParse = std::max<qint64>(1, qint64(pages) * kParseBytesPerPage);
-        workers = int(std::clamp<qint64>(budget / perParse, 1, workers));
+        const qint64 perWorker = std::max<qint64>(1, qint64(pages) * kWorkerBytesPerPage);
+        workers = int(std::clamp<qint64>(budget / perWorker, 1, workers));
     }
     return workers;
 }
