@@ -153,7 +153,7 @@ LoadedDocument::~LoadedDocument() {
 void LoadedDocument::parse(std::shared_ptr<const PageAnalysis> lazy) {
     // A form, or a document qpdf repaired, is listed whole (see PageAnalysis).
     if (lazy && lazy->wholeTree) {
-        m_analysis = std::move(lazy);
+        m_analysis = m_bytesAnalysis = std::move(lazy);
         lazy.reset();
     }
     m_pdf = std::make_unique<QPDF>();
@@ -169,7 +169,7 @@ void LoadedDocument::parse(std::shared_ptr<const PageAnalysis> lazy) {
             m_pdf->processMemoryFile(name.constData(), m_bytes.constData(), size_t(m_bytes.size()),
                                      pw.constData());
         if (lazy) {
-            m_analysis = std::move(lazy);
+            m_analysis = m_bytesAnalysis = std::move(lazy);
             m_lazy = true;
         } else {
             m_pages = m_pdf->getAllPages();
@@ -208,8 +208,11 @@ Handle LoadedDocument::page(int number) {
 }
 
 const PageAnalysis& LoadedDocument::analysis() {
-    if (!m_analysis)
+    if (!m_analysis) {
         m_analysis = std::make_shared<const PageAnalysis>(analysePages(*m_pdf, m_pages));
+        if (!m_treeChanged)
+            m_bytesAnalysis = m_analysis;
+    }
     return *m_analysis;
 }
 
@@ -227,8 +230,9 @@ void LoadedDocument::listOnly(const std::vector<Handle>& pages) {
 }
 
 LoadedDocument::Source LoadedDocument::source() {
-    analysis();
-    return {m_path, m_given, m_password, m_bytes, m_stamp, m_analysis};
+    if (!m_treeChanged)
+        analysis();
+    return {m_path, m_given, m_password, m_bytes, m_stamp, m_bytesAnalysis};
 }
 
 bool LoadedDocument::isStill(const QString& path, const QString& password) const {
@@ -243,12 +247,14 @@ bool LoadedDocument::isStill(const QString& path, const QString& password) const
 }
 
 void LoadedDocument::writeRepairedCopy(const Destination& destination, const QString& file) {
-    // Of the tree as the bytes have it, before it is flattened below: other
-    // parses of the bytes are made from it.
-    analysis();
     // qpdf found the pages of a reconstructed file where its page tree may
     // not say: the copy gets a flat page tree of exactly those pages.
     flattenPageTree(*m_pdf, m_pages);
+    // What is worked out of the pages from here on is not what the bytes
+    // hold: other parses of the bytes work it out for themselves.
+    m_treeChanged = true;
+    if (!m_lazy)
+        m_analysis.reset();
     writeAtomically(destination, FileAccess::OwnerOnly, [&](AtomicFile& out) {
         AtomicFilePipeline pipe(out);
         QPDFWriter w(*m_pdf);

@@ -86,10 +86,12 @@ public:
     const QString& shownPath() const { return m_given; } // as first given, for messages
     const QString& password() const { return m_password; }
     const FileStamp& stamp() const { return m_stamp; }
-    // With the analysis, worked out first where it is not yet.
+    // With the analysis of the pages as the bytes hold them, worked out first
+    // where it is not yet; none once the page tree was changed without one.
     Source source();
 
-    // Writes a clean copy to destination (owner-only): every page qpdf found,
+    // Of a parse that lists every page (not one made from an analysis):
+    // writes a clean copy to destination (owner-only): every page qpdf found,
     // in one flat page tree, which must open again with as many pages, or
     // the copy is removed and the repair fails (Damaged, naming file).
     void writeRepairedCopy(const Destination& destination, const QString& file);
@@ -113,6 +115,9 @@ private:
     std::unique_ptr<QPDF> m_pdf;
     std::vector<QPDFObjectHandle> m_pages; // every page, unless made from an analysis
     std::shared_ptr<const PageAnalysis> m_analysis;
+    // The analysis of the page tree as the bytes hold it, for other parses.
+    std::shared_ptr<const PageAnalysis> m_bytesAnalysis;
+    bool m_treeChanged = false; // the page tree flattened
     bool m_lazy = false; // made from an analysis: pages resolved when asked for
     bool m_damaged = false;
     // The path as callers pass it, to spare working out the absolute path on
