@@ -68,6 +68,8 @@ public:
     bool isStill(const QString& path, const QString& password) const;
 
     QPDF& pdf() { return *m_pdf; }
+    // qpdf listed every page (not a parse made from an analysis).
+    bool listsEveryPage() const { return !m_lazy; }
     int pageCount() const;
     // Page number (1-based, valid). Throws PdfError (Damaged) for a page that
     // is no dictionary where the analysis found one.
@@ -118,7 +120,7 @@ private:
     // The analysis of the page tree as the bytes hold it, for other parses.
     std::shared_ptr<const PageAnalysis> m_bytesAnalysis;
     bool m_treeChanged = false; // the page tree flattened
-    bool m_lazy = false; // made from an analysis: pages resolved when asked for
+    bool m_lazy = false;        // made from an analysis: pages resolved when asked for
     bool m_damaged = false;
     // The path as callers pass it, to spare working out the absolute path on
     // every call of a run.

@@ -23,6 +23,13 @@ namespace engine {
 
 namespace {
 
+// A worker lets go of a parse made from the run's analysis after this many
+// pages and reads the cross-reference table again: qpdf keeps whatever the copies resolved (on a
+// real manual 6 kB per page, whole object streams at a time), which would
+// grow with the pages a worker copies. Measured at 10,000 pages and 15
+// workers: 15 % less memory for 9 % more processor time, the same wall time.
+constexpr int kPagesPerParse = 100;
+
 // Pages asked for ahead per worker: measured on a real manual, 8 workers
 // waited for the caller (behind a costly page) a third of the time with 8
 // pages each ahead, a fifth with 16, hardly at all with 32.
@@ -32,13 +39,6 @@ constexpr int kAheadPerWorker = 32;
 // cross-reference table, what the pages it copies resolve (qpdf keeps it) and
 // its heap (measured 2.5 kB per page on a real manual of 10,000 pages).
 constexpr qint64 kWorkerBytesPerPage = 4 * 1024;
-
-int pagesPerParse() {
-    static const int n = qEnvironmentVariableIsSet("PAGELIFT_PPP")
-                             ? qEnvironmentVariableIntValue("PAGELIFT_PPP")
-                             : 1 << 30;
-    return n;
-}
 
 struct Job {
     enum class State { Queued, Writing, Done };
@@ -231,7 +231,7 @@ void PageRun::Impl::workerLoop() {
         std::optional<PdfError> error;
         FileStamp stamp;
         try {
-            if (!doc || parsed != wanted || copied >= pagesPerParse()) {
+            if (!doc || parsed != wanted || (copied >= kPagesPerParse && !doc->listsEveryPage())) {
                 copied = 0;
                 copier.reset();
                 doc.reset();
