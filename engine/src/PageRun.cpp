@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "FileStamp.h"
+#include "HeapPolicy.h"
 #include "PageCopy.h"
 #include "PageList.h"
 
@@ -282,6 +283,8 @@ PageRun::~PageRun() {
     finish(std::chrono::milliseconds(0));
     for (std::thread& thread : d->threads)
         thread.join();
+    if (!d->threads.empty())
+        heap::returnFreeMemory();
 }
 
 int PageRun::workers() const {
