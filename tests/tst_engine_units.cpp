@@ -74,6 +74,27 @@ QString onlyPageContent(const QString& path) {
     return QString::fromStdString(all);
 }
 
+// What the only page of the PDF at path looks like: its boxes, rotation,
+// resources (the names in each kind, with the first font's name) and
+// contents.
+QString pageSummary(const QString& path) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(QFile::encodeName(path).constData());
+    QPDFPageObjectHelper page(pdf.getAllPages().at(0));
+    std::string text;
+    for (const char* key : {"/MediaBox", "/CropBox", "/Rotate"})
+        text += page.getAttribute(key, false).unparse() + ' ';
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    for (const char* kind : {"/Font", "/XObject"}) {
+        QPDFObjectHandle names = resources.getKey(kind);
+        for (const auto& name : names.isDictionary() ? names.getKeys() : std::set<std::string>())
+            text += name + ' ';
+    }
+    text += resources.getKey("/Font").getKey("/F1").getKey("/BaseFont").unparse() + ' ';
+    return QString::fromStdString(text) + onlyPageContent(path);
+}
+
 // Names page of run at destination, waiting for it; throws what name() throws.
 void nameWhenWritten(PageRun& run, int page, const QString& destination) {
     const QDeadlineTimer deadline(60000);
@@ -101,6 +122,7 @@ private slots:
     void pageRunLeavesNothingUnnamed_data();
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
+    void pageRunWorkersReadTheirPagesAnew();
     void pageRunStartsAgainFromAChangedFile();
     void rendererMessages_data();
     void rendererMessages();
@@ -423,30 +445,17 @@ void tst_engine_units::parseOfAnAnalysisReadsOnlyItsPages() {
     QCOMPARE(pages->pageCount(), 3);
     PageCopier copier(*pages);
     PageCopier wholeCopier(*whole);
-    // What a copied page looks like: its box, rotation, fonts and contents.
-    const auto pageOf = [](const QString& pdf) {
-        QPDF copy;
-        copy.processFile(QFile::encodeName(pdf).constData());
-        QPDFPageObjectHelper page(copy.getAllPages().at(0));
-        return QString::fromStdString(page.getAttribute("/MediaBox", false).unparse() + ' ' +
-                                      page.getAttribute("/Rotate", false).unparse() + ' ' +
-                                      page.getAttribute("/Resources", false)
-                                          .getKey("/Font")
-                                          .getKey("/F1")
-                                          .getKey("/BaseFont")
-                                          .unparse()) +
-               ' ' + onlyPageContent(pdf);
-    };
     for (const int page : {1, 3}) {
         const QString mine = path(QStringLiteral("%1.pdf").arg(page));
         const QString theirs = path(QStringLiteral("whole-%1.pdf").arg(page));
         copier.copy({page}, Destination::check(mine));
         wholeCopier.copy({page}, Destination::check(theirs));
-        QCOMPARE(pageOf(mine), pageOf(theirs));
-        QVERIFY2(pageOf(mine).startsWith(QStringLiteral("[ 0 0 400 300 ] 90 /Helvetica")),
-                 qPrintable(pageOf(mine)));
+        QCOMPARE(pageSummary(mine), pageSummary(theirs));
+        QVERIFY2(
+            pageSummary(mine).startsWith(QStringLiteral("[ 0 0 400 300 ] null 90 /F1 /Helvetica")),
+            qPrintable(pageSummary(mine)));
     }
-    QVERIFY(pageOf(path(QStringLiteral("3.pdf"))).contains(QStringLiteral("(Three) Tj")));
+    QVERIFY(pageSummary(path(QStringLiteral("3.pdf"))).contains(QStringLiteral("(Three) Tj")));
     QVERIFY(!pages->pdf().anyWarnings());
 
     PageRunOptions options;
@@ -456,8 +465,10 @@ void tst_engine_units::parseOfAnAnalysisReadsOnlyItsPages() {
         nameWhenWritten(*run, 3, path(QStringLiteral("run-3.pdf")));
         nameWhenWritten(*run, 1, path(QStringLiteral("run-1.pdf")));
     }
-    QCOMPARE(pageOf(path(QStringLiteral("run-1.pdf"))), pageOf(path(QStringLiteral("1.pdf"))));
-    QCOMPARE(pageOf(path(QStringLiteral("run-3.pdf"))), pageOf(path(QStringLiteral("3.pdf"))));
+    QCOMPARE(pageSummary(path(QStringLiteral("run-1.pdf"))),
+             pageSummary(path(QStringLiteral("1.pdf"))));
+    QCOMPARE(pageSummary(path(QStringLiteral("run-3.pdf"))),
+             pageSummary(path(QStringLiteral("3.pdf"))));
 
     // Page 2 itself cannot be copied.
     try {
@@ -544,6 +555,31 @@ void tst_engine_units::pageRunFailsAtTheTurn() {
     QVERIFY(run->finish(std::chrono::seconds(60)));
     QCOMPARE(filesIn(tmp->path()),
              QStringList({QStringLiteral("3.pdf"), QStringLiteral("Report.pdf")}));
+}
+
+// A worker reads the document anew every so many pages: each of a long run's
+// pages is still the page, with what it inherits from the page tree and its
+// resources pruned, as a copy from the parse that lists every page.
+void tst_engine_units::pageRunWorkersReadTheirPagesAnew() {
+    const QString source = path(QStringLiteral("Inherited.pdf"));
+    const int pages = 230;
+    fixtures::writeInheritedAttributes(source, pages);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto parsed = LoadedDocument::open(source, QString());
+    PageCopier whole(*parsed);
+    const auto run = engine::makePageRun(parsed->source(), PageRunOptions());
+    for (int n = 1; n <= pages; ++n)
+        run->ask(n, folder + QStringLiteral("/%1.pdf").arg(n));
+    for (int n = 1; n <= pages; ++n) {
+        const QString name = folder + QStringLiteral("/%1.pdf").arg(n);
+        nameWhenWritten(*run, n, name);
+        if (n % 50 != 1 && n != pages && n != 101)
+            continue;
+        const QString wholeCopy = path(QStringLiteral("whole-%1.pdf").arg(n));
+        whole.copy({n}, Destination::check(wholeCopy));
+        QCOMPARE(pageSummary(name), pageSummary(wholeCopy));
+    }
 }
 
 // A file replaced while its pages are written ahead: every page named from
