@@ -526,12 +526,15 @@ void tst_engine_units::pageRunLeavesNothingUnnamed() {
 }
 
 // What stops a page is thrown at its turn, as PdfError naming the document
-// or the destination; a page not asked for is written when named.
+// or the destination; a page not asked for is written when named; a run of
+// a file no parse holds works out its pages for itself.
 void tst_engine_units::pageRunFailsAtTheTurn() {
     const QString source = path(QStringLiteral("Report.pdf"));
     fixtures::writeNumberedPages(source, 3);
-    const auto parsed = LoadedDocument::open(source, QString());
-    const auto run = engine::makePageRun(parsed->source(), PageRunOptions());
+    // A run of a file that no parse holds: its first worker reads it.
+    LoadedDocument::Source unread;
+    unread.path = unread.given = source;
+    const auto run = engine::makePageRun(unread, PageRunOptions());
     run->ask(7, path(QStringLiteral("7.pdf")));
     try {
         nameWhenWritten(*run, 7, path(QStringLiteral("7.pdf")));
