@@ -25,10 +25,11 @@ namespace engine {
 namespace {
 
 // A worker lets go of a parse made from the run's analysis after this many
-// pages and reads the cross-reference table again: qpdf keeps whatever the copies resolved (on a
-// real manual 6 kB per page, whole object streams at a time), which would
-// grow with the pages a worker copies. Measured at 10,000 pages and 15
-// workers: 15 % less memory for 9 % more processor time, the same wall time.
+// pages and reads the cross-reference table again: qpdf keeps whatever the
+// copies resolved (on a real manual 6 kB per page, whole object streams at a
+// time), which would grow with the pages a worker copies. Measured at 10,000
+// pages and 15 workers: 15 % less memory for 9 % more processor time, the
+// same wall time.
 constexpr int kPagesPerParse = 100;
 
 // Pages asked for ahead per worker: measured on a real manual, 8 workers
@@ -38,7 +39,7 @@ constexpr int kAheadPerWorker = 32;
 
 // About what one worker takes per page of the document: its parse's
 // cross-reference table, what the pages it copies resolve (qpdf keeps it) and
-// its heap (measured 2.5 kB per page on a real manual of 10,000 pages).
+// its heap (measured 22 MB per worker on a real manual of 10,000 pages).
 constexpr qint64 kWorkerBytesPerPage = 4 * 1024;
 
 struct Job {
@@ -268,8 +269,8 @@ void PageRun::Impl::workerLoop() {
         done.notify_all();
     }
     lock.unlock();
-    // Released here, on this thread, before the worker counts as ended: a
-    // long document takes a while, which the caller waits for in finish().
+    // Released here, on this thread, before the worker counts as ended
+    // (what its pages reached: quick), which the caller waits for in finish().
     copier.reset();
     doc.reset();
     lock.lock();
