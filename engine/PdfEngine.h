@@ -27,8 +27,9 @@ public:
         Cancelled,       // the caller stopped waiting for a render
         RenderFailed,    // a page that cannot be drawn
         WriteFailed,     // the destination cannot be written
+        NoSpace,         // the destination's disk is full (or the user's quota used up)
         NoDocument,      // no document is loaded
-        Other,           // anything else a library reported (its own text)
+        Other,           // anything else (a library failed in a way of its own)
     };
 
     // file is the document (or destination) the error is about, as the

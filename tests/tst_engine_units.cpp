@@ -24,6 +24,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
@@ -97,6 +98,7 @@ private slots:
     void fileStamp();
     void documentsAndCopiesOnePerThread();
     void largeFileReadFromTheFileOpened();
+    void pageThatCannotBeWrittenNamesItself();
     void pageRunLeavesNothingUnnamed_data();
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
@@ -378,6 +380,48 @@ void tst_engine_units::largeFileReadFromTheFileOpened() {
     PageCopier(*doc).copy({1}, Destination::check(copy));
     QVERIFY2(onlyPageContent(copy).contains(QStringLiteral("(Large) Tj")),
              qPrintable(onlyPageContent(copy)));
+}
+
+// Stream data that qpdf's writer cannot read.
+class UnreadableData : public QPDFObjectHandle::StreamDataProvider {
+public:
+    void provideStreamData(QPDFObjGen const&, Pipeline*) override {
+        throw std::runtime_error("the library's own words");
+    }
+};
+
+// A page that cannot be written at all fails alone, with a reason of the
+// engine's that names it (never the library's words), and leaves no file;
+// the other pages still copy.
+void tst_engine_units::pageThatCannotBeWrittenNamesItself() {
+    const QString source = path(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 3);
+    const auto doc = LoadedDocument::open(source, QString());
+    QPDFObjectHandle contents = QPDFObjectHandle::newStream(&doc->pdf());
+    contents.replaceStreamData(std::make_shared<UnreadableData>(), QPDFObjectHandle::newNull(),
+                               QPDFObjectHandle::newNull());
+    QPDFObjectHandle(doc->pages().at(1)).replaceKey("/Contents", contents);
+    PageCopier copier(*doc);
+    const auto failure = [&](const std::vector<int>& pages, const QString& name) {
+        try {
+            copier.copy(pages, Destination::check(path(name)));
+        } catch (const PdfError& e) {
+            if (QFileInfo::exists(path(name)))
+                return QStringLiteral("a file was left");
+            if (e.kind() != PdfError::Kind::Damaged || e.file() != source ||
+                QString::fromUtf8(e.what()).contains(QLatin1String("own words")))
+                return QStringLiteral("wrong error: %1").arg(QString::fromUtf8(e.what()));
+            return e.reason();
+        }
+        return QStringLiteral("copied");
+    };
+    QCOMPARE(failure({2}, QStringLiteral("2.pdf")),
+             QStringLiteral("page 2 is damaged and cannot be copied"));
+    QCOMPARE(failure({1, 2}, QStringLiteral("both.pdf")),
+             QStringLiteral("the pages cannot be copied: one of them is damaged"));
+    QCOMPARE(failure({1, 3}, QStringLiteral("others.pdf")), QStringLiteral("copied"));
+    QCOMPARE(failure({3}, QStringLiteral("3.pdf")), QStringLiteral("copied"));
+    QVERIFY(onlyPageContent(path(QStringLiteral("3.pdf"))).contains(QStringLiteral("(3) Tj")));
 }
 
 // Pages of a run are named in the caller's order, at the name it gives; the

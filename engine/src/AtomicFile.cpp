@@ -144,6 +144,8 @@ void AtomicFile::newTempName() {
 }
 
 void AtomicFile::failWith(int error) {
+    if (error == ENOSPC || error == EDQUOT)
+        throw errors::noSpace(m_dest.name, error);
     throw errors::writeFailed(m_dest.name, errors::systemError(error));
 }
 
@@ -178,20 +180,10 @@ void AtomicFilePipeline::write(unsigned char const* data, size_t len) {
 
 void AtomicFilePipeline::finish() {}
 
-void writeThrough(AtomicFile& file, const std::function<void(AtomicFile&)>& body) {
-    try {
-        body(file);
-    } catch (const PdfError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw errors::writeFailed(file.destination().name, QString::fromLocal8Bit(e.what()));
-    }
-}
-
 void writeAtomically(const Destination& destination, FileAccess access,
                      const std::function<void(AtomicFile&)>& body) {
     AtomicFile file(destination, access);
-    writeThrough(file, body);
+    body(file);
     file.commit();
 }
 

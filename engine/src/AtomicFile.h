@@ -96,13 +96,10 @@ private:
     AtomicFile& m_file;
 };
 
-// Writes through body into file. Any failure, a library's exception
-// included, comes out as PdfError naming file's destination.
-void writeThrough(AtomicFile& file, const std::function<void(AtomicFile&)>& body);
-
 // Writes through body into a new AtomicFile for destination and commits it.
-// Any failure leaves nothing behind and comes out as PdfError naming the
-// destination.
+// Any failure leaves nothing behind. A write that fails comes out as PdfError
+// naming the destination; whatever body throws passes as it is, for the
+// caller to say (it knows what was being written from).
 void writeAtomically(const Destination& destination, FileAccess access,
                      const std::function<void(AtomicFile&)>& body);
 
