@@ -28,6 +28,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -40,6 +41,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -94,6 +96,8 @@ private slots:
     void atomicFile();
     void atomicFileLeavesNothingUncommitted_data();
     void atomicFileLeavesNothingUncommitted();
+    void leftoversOfKilledRunsAreSwept();
+    void sweepsNeverTakeALivingWritersFile();
     void fileStamp_data();
     void fileStamp();
     void documentsAndCopiesOnePerThread();
@@ -220,6 +224,136 @@ void tst_engine_units::atomicFileLeavesNothingUncommitted() {
 
 // A parse stands for its file while the stamp is the same: the same file,
 // size and modification time to the nanosecond.
+// What a killed run left in a folder where the named files serve (and where
+// a file is linked in over another) is removed by the next run or copy into
+// that folder, once: files of that naming only, whose writer is gone. A file
+// whose lock another process holds, another name, a link, a folder, a file
+// with a second name stay as they are.
+void tst_engine_units::leftoversOfKilledRunsAreSwept() {
+    const QString source = path(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 4);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto at = [&](const QString& name) {
+        return folder + u'/' + name;
+    };
+    const QStringList leftovers{QStringLiteral(".Report3.pdf.1x2yz9.tmp"),
+                                QStringLiteral(".Report1.PDF.0.tmp"),
+                                QStringLiteral(".a b.pdf.pdf.zzzzzzz.tmp")};
+    const QStringList others{QStringLiteral(".notes.txt.1x2yz9.tmp"),
+                             QStringLiteral(".Report.pdf.tmp"),
+                             QStringLiteral(".Report.pdf.toolongforit.tmp"),
+                             QStringLiteral("Report2.pdf"),
+                             QStringLiteral("Report.pdf.1x2yz9.tmp"),
+                             QStringLiteral(".Hard.pdf.abc.tmp"),
+                             QStringLiteral("hard-link")};
+    for (const QString& name : leftovers)
+        writeBytes(at(name), "%PDF-1.4 half a page");
+    for (const QString& name : others)
+        if (name != QLatin1String("hard-link"))
+            writeBytes(at(name), "someone else's");
+    QVERIFY(::link(QFile::encodeName(at(QStringLiteral(".Hard.pdf.abc.tmp"))).constData(),
+                   QFile::encodeName(at(QStringLiteral("hard-link"))).constData()) == 0);
+    QVERIFY(QFile::link(source, at(QStringLiteral(".Link.pdf.abc.tmp"))));
+    QVERIFY(QDir().mkpath(at(QStringLiteral(".Dir.pdf.abc.tmp"))));
+    // A living writer elsewhere: the lock is held by another process.
+    const QString held = at(QStringLiteral(".Report4.pdf.held1.tmp"));
+    writeBytes(held, "being written");
+    QProcess holder;
+    const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
+    if (!flock.isEmpty()) {
+        // One process, the lock on its descriptor 9: gone when it is killed.
+        holder.start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("exec 9<>\"$1\" && \"$2\" --exclusive 9 && echo locked && "
+                                     "exec sleep 600"),
+                      QStringLiteral("holder"), held, flock});
+        QVERIFY(holder.waitForReadyRead(10000));
+    }
+    QStringList kept = others + QStringList{QStringLiteral(".Dir.pdf.abc.tmp"),
+                                            QStringLiteral(".Link.pdf.abc.tmp")};
+    if (!flock.isEmpty())
+        kept << QStringLiteral(".Report4.pdf.held1.tmp");
+    const auto entries = [&] {
+        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                   QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    };
+
+    {
+        const auto parsed = LoadedDocument::open(source, QString());
+        PageRunOptions options;
+        options.workers = 2;
+        options.naming = AtomicFile::Naming::Named;
+        const auto run = engine::makePageRun(parsed->source(), options);
+        nameWhenWritten(*run, 1, at(QStringLiteral("Report1.pdf")));
+        // Swept once: what is left behind later stays until the next run.
+        writeBytes(at(QStringLiteral(".Report9.pdf.later.tmp")), "after the sweep");
+        nameWhenWritten(*run, 3, at(QStringLiteral("Report3.pdf")));
+    }
+    QStringList expected =
+        kept + QStringList{QStringLiteral("Report1.pdf"), QStringLiteral("Report3.pdf"),
+                           QStringLiteral(".Report9.pdf.later.tmp")};
+    expected.sort();
+    QCOMPARE(entries(), expected);
+    for (const QString& name : others)
+        if (name != QLatin1String("hard-link"))
+            QCOMPARE(readBytes(at(name)), QByteArray("someone else's"));
+    QVERIFY(onlyPageContent(at(QStringLiteral("Report3.pdf"))).contains(QStringLiteral("(3) Tj")));
+
+    // A copy sweeps too; the writer gone (killed), its file is swept.
+    if (!flock.isEmpty()) {
+        holder.kill();
+        QVERIFY(holder.waitForFinished(10000));
+    }
+    PdfEngine engine;
+    engine.CopyPagesToFile(source, QString(), at(QStringLiteral("Report2.pdf")),
+                           QStringLiteral("2"));
+    expected = kept + QStringList{QStringLiteral("Report1.pdf"), QStringLiteral("Report3.pdf")};
+    expected.removeAll(QStringLiteral(".Report4.pdf.held1.tmp"));
+    expected.sort();
+    QCOMPARE(entries(), expected);
+}
+
+// Sweeps running all the time beside writers of named files take none of
+// them, not even in the moment between a file's making and its lock.
+void tst_engine_units::sweepsNeverTakeALivingWritersFile() {
+    const QByteArray folder = QFile::encodeName(tmp->path());
+    std::atomic<bool> writing{true};
+    std::atomic<int> sweeps{0};
+    std::thread sweeper([&] {
+        while (writing) {
+            engine::sweepLeftovers(folder);
+            ++sweeps;
+        }
+    });
+    while (sweeps == 0)
+        std::this_thread::yield();
+    QStringList failures;
+    const QString name = path(QStringLiteral("page.pdf"));
+    for (int i = 0; i < 2000 && failures.size() < 10; ++i) {
+        try {
+            AtomicFile file(Destination::check(name), FileAccess::Shared,
+                            AtomicFile::Naming::Named);
+            const QByteArray text = "page " + QByteArray::number(i);
+            file.write(text.constData(), size_t(text.size()));
+            file.flush();
+            file.commit();
+            if (readBytes(name) != text)
+                failures << QStringLiteral("%1: wrong content").arg(i);
+        } catch (const PdfError& e) {
+            failures << QStringLiteral("%1: %2").arg(i).arg(QString::fromUtf8(e.what()));
+        }
+    }
+    const int swept = sweeps;
+    writing = false;
+    sweeper.join();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    QVERIFY(swept > 100);
+    QCOMPARE(filesIn(tmp->path()), QStringList{QStringLiteral("page.pdf")});
+}
+
 void tst_engine_units::fileStamp_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("same");

@@ -13,8 +13,9 @@
 // destination's folder, unnamed (O_TMPFILE) where the system allows it, else
 // under a new unique hidden name, given the destination's name in one step
 // once complete. A failure leaves no half-written file, nor does a killed
-// program where the file is unnamed (a hidden named one stays behind); a
-// file or a link at the destination's name is replaced, never followed.
+// program where the file is unnamed (a hidden named one stays behind, which
+// sweepLeftovers removes later); a file or a link at the destination's name
+// is replaced, never followed.
 //
 // QSaveFile is not used: it follows a link planted at the destination's name
 // and writes the file the link points to, gives the new file the permissions
@@ -73,6 +74,9 @@ public:
 
 private:
     void newTempName();
+    // Locks the hidden file just made (see sweepLeftovers); false when the
+    // name no longer leads to it.
+    bool lockHiddenName();
     [[noreturn]] void failWith(int error);
     void writeBuffer();
     void writeOut(const char* data, size_t len);
@@ -84,6 +88,15 @@ private:
     bool m_committed = false;
     std::string m_buffer;
 };
+
+// Removes from folder the hidden named files of PDFs that a killed program
+// left (where unnamed files cannot be used, or in the moment a file is linked
+// in over another): every such file is locked by its writer from before it
+// has its hidden name until it is named or gone, and only those whose lock
+// can be taken are removed. Nothing else is touched: other names, links,
+// folders, files of other users or with more than one name, and every file
+// of a file system without locks. Answers how many were removed.
+int sweepLeftovers(const QByteArray& folder);
 
 // Feeds qpdf's writer into an AtomicFile.
 class AtomicFilePipeline : public Pipeline {

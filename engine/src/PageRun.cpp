@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,9 @@ struct PageRun::Impl {
     // from: every parse of an older one is dropped, and the file read again.
     unsigned generation = 0;
     bool finishing = false;
+    // Folders swept of what killed runs left there (sweepLeftovers), once a
+    // run, by the first worker to write into each.
+    std::set<QByteArray> swept;
     int idle = 0;    // workers waiting for a page
     int running = 0; // workers not ended
     std::vector<std::thread> threads;
@@ -181,8 +185,15 @@ void PageRun::Impl::workerLoop() {
             checkPage(page, doc->pageCount(), doc->shownPath());
             if (!copier)
                 copier = std::make_unique<PageCopier>(*doc);
-            file = std::make_unique<AtomicFile>(Destination::check(destination), FileAccess::Shared,
-                                                options.naming);
+            const Destination checked = Destination::check(destination);
+            bool sweep = false;
+            {
+                const std::lock_guard folders(mutex);
+                sweep = swept.insert(checked.folder).second;
+            }
+            if (sweep)
+                sweepLeftovers(checked.folder);
+            file = std::make_unique<AtomicFile>(checked, FileAccess::Shared, options.naming);
             copier->write({page}, *file);
             file->flush();
             stamp = doc->stamp();
