@@ -28,6 +28,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +108,8 @@ private slots:
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
     void pageRunStartsAgainFromAChangedFile();
+    void pageRunGoesOnePageAtATimeOnAFullDisk_data();
+    void pageRunGoesOnePageAtATimeOnAFullDisk();
     void rendererMessages_data();
     void rendererMessages();
     void rendererProgramOnItsOwn();
@@ -666,6 +669,79 @@ void tst_engine_units::pageRunStartsAgainFromAChangedFile() {
         QVERIFY2(onlyPageContent(page(n)).contains(QStringLiteral("Self-contained page")),
                  qPrintable(QString::number(n)));
     QCOMPARE(run->pending(), 0);
+}
+
+// A disk that fills with pages written ahead: they are dropped, and the run
+// goes on one page at a time to the first page that does not fit, which
+// fails at its turn; every page before it is named, nothing else is left.
+// The disk is the file writer's simulated one, which holds exactly the first
+// six pages and half the seventh.
+void tst_engine_units::pageRunGoesOnePageAtATimeOnAFullDisk_data() {
+    QTest::addColumn<AtomicFile::Naming>("naming");
+    QTest::addColumn<int>("workers");
+    QTest::newRow("unnamed files, 4 workers") << AtomicFile::Naming::Unnamed << 4;
+    QTest::newRow("hidden named files, 4 workers") << AtomicFile::Naming::Named << 4;
+    QTest::newRow("unnamed files, 1 worker") << AtomicFile::Naming::Unnamed << 1;
+}
+
+void tst_engine_units::pageRunGoesOnePageAtATimeOnAFullDisk() {
+    QFETCH(AtomicFile::Naming, naming);
+    QFETCH(int, workers);
+    const QString source = path(QStringLiteral("Scan.pdf"));
+    const int pages = 40;
+    fixtures::writeSelfContained(source, pages);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto page = [&](int n) {
+        return folder + QStringLiteral("/Scan%1.pdf").arg(n);
+    };
+    const auto parsed = LoadedDocument::open(source, QString());
+    // What each page takes.
+    std::vector<qint64> sizes{0};
+    {
+        PageCopier copier(*parsed);
+        for (int n = 1; n <= 7; ++n) {
+            const QString scratch = path(QStringLiteral("size.pdf"));
+            copier.copy({n}, Destination::check(scratch));
+            sizes.push_back(QFileInfo(scratch).size());
+            QFile::remove(scratch);
+        }
+    }
+    qint64 free = sizes[7] / 2;
+    for (int n = 1; n <= 6; ++n)
+        free += sizes[n];
+    AtomicFile::simulateFreeSpace(free);
+    const auto unlimited = qScopeGuard([] { AtomicFile::simulateFreeSpace(-1); });
+
+    PageRunOptions options;
+    options.workers = workers;
+    options.naming = naming;
+    const auto run = engine::makePageRun(parsed->source(), options);
+    // As a window asks: far more ahead than the disk holds.
+    for (int n = 1; n <= pages; ++n)
+        run->ask(n, page(n));
+    int named = 0;
+    try {
+        for (int n = 1; n <= pages; ++n) {
+            nameWhenWritten(*run, n, page(n));
+            named = n;
+            // Asked again as the window does, within its limit.
+            run->ask(std::min(pages, n + 20), page(std::min(pages, n + 20)));
+        }
+        QFAIL("every page fitted");
+    } catch (const PdfError& e) {
+        QCOMPARE(named, 6);
+        QCOMPARE(e.kind(), PdfError::Kind::NoSpace);
+        QCOMPARE(e.file(), page(7));
+    }
+    QVERIFY(run->finish(std::chrono::seconds(60)));
+    QStringList expected;
+    for (int n = 1; n <= 6; ++n)
+        expected << QStringLiteral("Scan%1.pdf").arg(n);
+    QCOMPARE(filesIn(folder), expected);
+    QCOMPARE(unnamedFilesIn(folder).open, 0);
+    for (int n = 1; n <= 6; ++n)
+        QCOMPARE(QFileInfo(page(n)).size(), sizes[size_t(n)]);
 }
 
 Q_DECLARE_METATYPE(proto::Message)

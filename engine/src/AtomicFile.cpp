@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-
 #include <QRegularExpression>
 
 #include <dirent.h>
@@ -14,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -22,6 +22,27 @@ namespace engine {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
+
+// AtomicFile::simulateFreeSpace.
+std::atomic<qint64> simulatedFree{-1};
+
+// Takes len bytes of the simulated free space; false when they do not fit.
+bool takeSimulatedSpace(qint64 len) {
+    qint64 free = simulatedFree.load();
+    do {
+        if (free < 0)
+            return true;
+        if (free < len)
+            return false;
+    } while (!simulatedFree.compare_exchange_weak(free, free - len));
+    return true;
+}
+
+void giveBackSimulatedSpace(qint64 len) {
+    qint64 free = simulatedFree.load();
+    while (free >= 0 && !simulatedFree.compare_exchange_weak(free, free + len)) {
+    }
+}
 
 // Unnamed files (O_TMPFILE) get their name through /proc.
 bool canLinkUnnamedFiles() {
@@ -112,6 +133,12 @@ AtomicFile::~AtomicFile() {
         ::unlink(m_path.constData());
     if (m_fd >= 0)
         ::close(m_fd);
+    if (!m_committed && m_charged > 0)
+        giveBackSimulatedSpace(m_charged);
+}
+
+void AtomicFile::simulateFreeSpace(qint64 bytes) {
+    simulatedFree = bytes < 0 ? -1 : bytes;
 }
 
 void AtomicFile::write(const char* data, size_t len) {
@@ -234,6 +261,9 @@ void AtomicFile::writeBuffer() {
 }
 
 void AtomicFile::writeOut(const char* data, size_t len) {
+    if (!takeSimulatedSpace(qint64(len)))
+        failWith(ENOSPC);
+    m_charged += qint64(len);
     while (len > 0) {
         const ssize_t n = ::write(m_fd, data, len);
         if (n < 0 && errno == EINTR)

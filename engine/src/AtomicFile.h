@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <qpdf/Pipeline.hh>
 
@@ -68,6 +69,12 @@ public:
     // again since the file was begun.
     void commitAs(const Destination& destination);
 
+    // For tests of a full disk: every AtomicFile of the process writes as if
+    // onto one file system with bytes free (negative, the default: no such
+    // limit). A write that does not fit fails as on a full disk; a file that
+    // is not committed gives its bytes back when it goes.
+    static void simulateFreeSpace(qint64 bytes);
+
     // Whether the file has no name until commit() (else it has a hidden one).
     bool isUnnamed() const { return m_unnamed; }
     const Destination& destination() const { return m_dest; }
@@ -87,6 +94,7 @@ private:
     bool m_unnamed = false;
     bool m_committed = false;
     std::string m_buffer;
+    qint64 m_charged = 0; // of the simulated free space
 };
 
 // Removes from folder the hidden named files of PDFs that a killed program
