@@ -29,7 +29,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -38,6 +37,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,12 +225,10 @@ void tst_engine_units::atomicFileLeavesNothingUncommitted() {
     QVERIFY(!QFileInfo::exists(folder));
 }
 
-// A parse stands for its file while the stamp is the same: the same file,
-// size and modification time to the nanosecond.
 // What a killed run left in a folder where the named files serve (and where
 // a file is linked in over another) is removed by the next run or copy into
 // that folder, once: files of that naming only, whose writer is gone. A file
-// whose lock another process holds, another name, a link, a folder, a file
+// whose writer lives (its lock held), another name, a link, a folder, a file
 // with a second name stay as they are.
 void tst_engine_units::leftoversOfKilledRunsAreSwept() {
     const QString source = path(QStringLiteral("Report.pdf"));
@@ -259,24 +257,16 @@ void tst_engine_units::leftoversOfKilledRunsAreSwept() {
                    QFile::encodeName(at(QStringLiteral("hard-link"))).constData()) == 0);
     QVERIFY(QFile::link(source, at(QStringLiteral(".Link.pdf.abc.tmp"))));
     QVERIFY(QDir().mkpath(at(QStringLiteral(".Dir.pdf.abc.tmp"))));
-    // A living writer elsewhere: the lock is held by another process.
+    // A living writer elsewhere: its lock is held on a descriptor of its own
+    // (one of another process's is alike to the sweep).
     const QString held = at(QStringLiteral(".Report4.pdf.held1.tmp"));
     writeBytes(held, "being written");
-    QProcess holder;
-    const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
-    if (!flock.isEmpty()) {
-        // One process, the lock on its descriptor 9: gone when it is killed.
-        holder.start(QStringLiteral("sh"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("exec 9<>\"$1\" && \"$2\" --exclusive 9 && echo locked && "
-                                     "exec sleep 600"),
-                      QStringLiteral("holder"), held, flock});
-        QVERIFY(holder.waitForReadyRead(10000));
-    }
-    QStringList kept = others + QStringList{QStringLiteral(".Dir.pdf.abc.tmp"),
-                                            QStringLiteral(".Link.pdf.abc.tmp")};
-    if (!flock.isEmpty())
-        kept << QStringLiteral(".Report4.pdf.held1.tmp");
+    auto holder = std::make_unique<QFile>(held);
+    QVERIFY(holder->open(QIODevice::ReadWrite));
+    QVERIFY(::flock(holder->handle(), LOCK_EX) == 0);
+    const QStringList kept = others + QStringList{QStringLiteral(".Dir.pdf.abc.tmp"),
+                                                  QStringLiteral(".Link.pdf.abc.tmp"),
+                                                  QStringLiteral(".Report4.pdf.held1.tmp")};
     const auto entries = [&] {
         QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                    QDir::NoDotAndDotDot);
@@ -305,11 +295,9 @@ void tst_engine_units::leftoversOfKilledRunsAreSwept() {
             QCOMPARE(readBytes(at(name)), QByteArray("someone else's"));
     QVERIFY(onlyPageContent(at(QStringLiteral("Report3.pdf"))).contains(QStringLiteral("(3) Tj")));
 
-    // A copy sweeps too; the writer gone (killed), its file is swept.
-    if (!flock.isEmpty()) {
-        holder.kill();
-        QVERIFY(holder.waitForFinished(10000));
-    }
+    // A copy sweeps too; the writer gone (killed: its descriptors closed),
+    // its file is swept.
+    holder.reset();
     PdfEngine engine;
     engine.CopyPagesToFile(source, QString(), at(QStringLiteral("Report2.pdf")),
                            QStringLiteral("2"));
@@ -357,6 +345,8 @@ void tst_engine_units::sweepsNeverTakeALivingWritersFile() {
     QCOMPARE(filesIn(tmp->path()), QStringList{QStringLiteral("page.pdf")});
 }
 
+// A parse stands for its file while the stamp is the same: the same file,
+// size and modification time to the nanosecond.
 void tst_engine_units::fileStamp_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("same");

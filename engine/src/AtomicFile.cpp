@@ -224,8 +224,8 @@ int sweepLeftovers(const QByteArray& folder) {
         if (fd < 0)
             continue;
         struct stat opened, named;
-        // A living writer holds its lock from before the file has its hidden
-        // name until the file is named or gone.
+        // A living writer holds its lock until the file is named or gone;
+        // the name must still lead to the file locked.
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
             opened.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dir, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&

@@ -99,11 +99,12 @@ private:
 
 // Removes from folder the hidden named files of PDFs that a killed program
 // left (where unnamed files cannot be used, or in the moment a file is linked
-// in over another): every such file is locked by its writer from before it
-// has its hidden name until it is named or gone, and only those whose lock
-// can be taken are removed. Nothing else is touched: other names, links,
-// folders, files of other users or with more than one name, and every file
-// of a file system without locks. Answers how many were removed.
+// in over another): a writer holds a lock on its hidden file until the file
+// is named or gone, so only those whose lock can be taken are removed (a
+// file swept between its making and its lock is made anew by its writer).
+// Nothing else is touched: other names, links, folders, files of other users
+// or with more than one name, and every file of a file system without locks.
+// Answers how many were removed.
 int sweepLeftovers(const QByteArray& folder);
 
 // Feeds qpdf's writer into an AtomicFile.
