@@ -64,21 +64,29 @@ bool MakeFolderPath(const QString& path, FolderFailure* why) {
         const QByteArray name = QFile::encodeName(made);
         if (::mkdir(name.constData(), 0777) == 0)
             continue;
-        int error = errno;
+        const int error = errno;
         struct stat st;
         if (error == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
             continue;
         if (why) {
             why->fault = faultOf(error);
-            // No permission, or no room, in the folder above; anything else
-            // is about the folder itself.
+            // A permission is the folder above's; anything else is about
+            // the folder itself.
             const bool above = why->fault == FolderFault::NoPermission;
             why->folder = above ? made.left(qMax<qsizetype>(1, made.lastIndexOf(u'/'))) : made;
             why->systemText = QString::fromLocal8Bit(std::strerror(error));
         }
         return false;
     }
-    return QFileInfo(folder).isDir();
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (why) {
+        // Made, and gone again at once.
+        why->fault = FolderFault::Other;
+        why->folder = absolute;
+        why->systemText = QString::fromLocal8Bit(std::strerror(ENOENT));
+    }
+    return false;
 }
 
 QString FolderFailureText(const FolderFailure& why) {
