@@ -385,6 +385,13 @@ void tst_outline::brokenOutlines_data() {
                              "<< /Title (A1) /Parent #1 /Next #3 /Dest [@1 /Fit] >>",
                              "<< /Title (A2) /Parent #1 /Next #2 /Dest [@2 /Fit] >>"}
         << QStringList{"A>1", "  A1>1", "  A2>2"} << QStringList{"A>1", "  A1>1", "  A2>2"};
+    QTest::newRow("children lead back to their parent")
+        << QList<QByteArray>{"<< /First #1 /Last #3 /Count 3 >>",
+                             "<< /Title (A) /Parent #0 /First #2 /Last #2 /Next #3 /Dest [@1 /Fit] "
+                             ">>",
+                             "<< /Title (A1) /Parent #1 /Next #1 /Dest [@1 /Fit] >>",
+                             "<< /Title (B) /Parent #0 /Prev #1 /Dest [@2 /Fit] >>"}
+        << QStringList{"A>1", "  A1>1", "B>2"} << QStringList{"A>1", "  A1>1", "B>2"};
     QTest::newRow("an entry below itself")
         << QList<QByteArray>{"<< /First #1 /Last #1 /Count 2 >>",
                              "<< /Title (A) /Parent #0 /First #2 /Last #2 /Count 1 /Dest [@1 /Fit] "

@@ -23,48 +23,60 @@ constexpr int kDeepestRead = 50;
 // qpdf 11.3's outline helper follows the /Next links of an entry's children
 // without noticing when they come round again (it notices at the top level
 // only): it would read such an outline for ever. Before it reads, each list
-// of children is walked as it walks them, and a /Next that leads back into
-// its own list is taken away until the reading is done.
-class SiblingLoopCut {
+// of entries is walked as it walks them, and ended where it comes to an
+// entry met before (one of the list, an entry above it, or one read
+// elsewhere), as other readers end it: the link that leads there is taken
+// away until the reading is done.
+class OutlineLoopCut {
 public:
-    explicit SiblingLoopCut(Handle outlines) {
-        std::set<QPDFObjGen> chain;
-        for (Handle item = outlines.getKey("/First"); !item.isNull();) {
-            if (item.isIndirect() && !chain.insert(item.getObjGen()).second)
-                break; // qpdf stops here itself
-            walk(item, 1);
-            item = item.isDictionary() ? item.getKey("/Next") : Handle::newNull();
-        }
+    explicit OutlineLoopCut(Handle outlines) {
+        m_seen.insert(outlines.getObjGen());
+        walkChildren(outlines, 1);
     }
-    ~SiblingLoopCut() {
+    ~OutlineLoopCut() {
         for (auto it = m_cut.rbegin(); it != m_cut.rend(); ++it)
-            it->first.replaceKey("/Next", it->second);
+            it->holder.replaceKey(it->key, it->value);
     }
-    SiblingLoopCut(const SiblingLoopCut&) = delete;
-    SiblingLoopCut& operator=(const SiblingLoopCut&) = delete;
+    OutlineLoopCut(const OutlineLoopCut&) = delete;
+    OutlineLoopCut& operator=(const OutlineLoopCut&) = delete;
 
 private:
+    struct Cut {
+        Handle holder;
+        std::string key;
+        Handle value;
+    };
+
     // As the helper reads item at depth: not beyond its deepest level, and
     // the children of an entry only the first time it meets it.
     void walk(Handle item, int depth) {
         if (depth > kDeepestRead || !m_seen.insert(item.getObjGen()).second || !item.isDictionary())
             return;
-        std::set<QPDFObjGen> chain;
-        Handle previous;
-        for (Handle kid = item.getKey("/First"); !kid.isNull();) {
-            if (kid.isIndirect() && !chain.insert(kid.getObjGen()).second) {
-                m_cut.emplace_back(previous, previous.getKey("/Next"));
-                previous.removeKey("/Next");
-                break;
+        walkChildren(item, depth + 1);
+    }
+
+    void walkChildren(Handle parent, int depth) {
+        std::set<QPDFObjGen> chain; // beyond the deepest level, entries are not marked met
+        Handle holder = parent;
+        std::string key = "/First";
+        for (Handle kid = parent.getKey(key); !kid.isNull();) {
+            if (kid.isIndirect() &&
+                (m_seen.count(kid.getObjGen()) || !chain.insert(kid.getObjGen()).second)) {
+                m_cut.push_back({holder, key, holder.getKey(key)});
+                holder.removeKey(key);
+                return;
             }
-            walk(kid, depth + 1);
-            previous = kid;
-            kid = kid.isDictionary() ? kid.getKey("/Next") : Handle::newNull();
+            walk(kid, depth);
+            if (!kid.isDictionary())
+                return;
+            holder = kid;
+            key = "/Next";
+            kid = kid.getKey(key);
         }
     }
 
     std::set<QPDFObjGen> m_seen;
-    std::vector<std::pair<Handle, Handle>> m_cut; // entry, the /Next it had
+    std::vector<Cut> m_cut; // in the order taken away
 };
 
 // A number, name, boolean or null as the file writes it; null for anything
@@ -174,7 +186,7 @@ SourceOutline::SourceOutline(LoadedDocument& source) {
         std::map<QPDFObjGen, int> pageIndex;
         for (size_t i = 0; i < source.pages().size(); ++i)
             pageIndex.emplace(source.pages()[i].getObjGen(), int(i));
-        SiblingLoopCut cut(outlines);
+        OutlineLoopCut cut(outlines);
         QPDFOutlineDocumentHelper helper(pdf);
         std::set<QPDFObjGen> taken;
         m_top = readEntries(helper.getTopLevelOutlines(), pageIndex, taken);
