@@ -242,6 +242,7 @@ private slots:
     void targetsOfEveryKind();
     void brokenOutlines_data();
     void brokenOutlines();
+    void directOutlineRoot();
     void styleOpenStateAndPlaceAreKept();
     void onePageFileHasNoOutline();
     void tenThousandEntries();
@@ -447,6 +448,25 @@ void tst_outline::brokenOutlines() {
     fresh.RewriteFile(m_source, clean, QString());
     engine.RewriteFile(m_source, afterReading, QString());
     QCOMPARE(normalizedPdf(afterReading), normalizedPdf(clean));
+}
+
+// The root and the first entry written in the catalog itself (no objects of
+// their own), the entry's children coming round again.
+void tst_outline::directOutlineRoot() {
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 7%1] >>";
+    PdfEngine engine;
+    const QString copy =
+        copyOf(buildPdf({"<< /Type /Catalog /Pages 2 0 R /Outlines << /First << /Title (A) "
+                         "/Dest [3 0 R /Fit] /First 5 0 R /Last 6 0 R /Count 2 >> >> >>",
+                         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                         QByteArray(page).replace("%1", "01"), QByteArray(page).replace("%1", "02"),
+                         "<< /Title (A1) /Next 6 0 R /Dest [3 0 R /Fit] >>",
+                         "<< /Title (A2) /Next 5 0 R /Dest [4 0 R /Fit] >>"}),
+               QStringLiteral("1,2"), &engine);
+    const QStringList outline{"A>1", "  A1>1", "  A2>2"};
+    QCOMPARE(linesOf(engine.outline()), outline);
+    QCOMPARE(outlineOf(copy), outline);
+    QCOMPARE(outlineFaults(copy), QStringList());
 }
 
 // Title (in UTF-16 too), bold and italic, colour, open or closed, and the

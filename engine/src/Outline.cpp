@@ -30,7 +30,10 @@ constexpr int kDeepestRead = 50;
 class OutlineLoopCut {
 public:
     explicit OutlineLoopCut(Handle outlines) {
-        m_seen.insert(outlines.getObjGen());
+        // The helper reads the root as no entry; as an entry again it would
+        // bring the whole outline below itself.
+        if (outlines.isIndirect())
+            m_seen.insert(outlines.getObjGen());
         walkChildren(outlines, 1);
     }
     ~OutlineLoopCut() {
