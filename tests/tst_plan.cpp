@@ -303,7 +303,6 @@ void TestPlan::pageRanges() {
     }
 }
 
-
 // Chapters as "depth:first" in the outline's order, in a document of 20
 // pages: the span of each, and the chapter of each page as "index" (or -1).
 void TestPlan::chapters_data() {
