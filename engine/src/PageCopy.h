@@ -15,6 +15,7 @@ namespace engine {
 class AtomicFile;
 class LoadedDocument;
 class ResourcePruner;
+class SourceOutline;
 struct Destination;
 
 // Copies pages of one loaded document into new PDF files, each as a page of
@@ -52,6 +53,8 @@ private:
     struct CopiedPage;
     void writePages(const std::vector<int>& pages, AtomicFile& file);
     void relink(std::vector<CopiedPage>& copied, QPDF& out);
+    void copyOutline(const std::vector<int>& pages, const std::vector<CopiedPage>& copied,
+                     QPDF& out);
     // The explicit destination (an array) that name leads to in the source,
     // or null.
     QPDFObjectHandle namedDestination(QPDFObjectHandle name);
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<QPDFPageLabelDocumentHelper> m_labels;
     bool m_namesLookedUp = false;
     std::unique_ptr<QPDFNameTreeObjectHelper> m_namedDestinations;
+    std::unique_ptr<SourceOutline> m_outline; // read on the first file of several pages
 };
 
 } // namespace engine
