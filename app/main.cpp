@@ -1,5 +1,6 @@
 #include "AppInfo.h"
 #include "CommandLine.h"
+#include "DocumentOpening.h"
 #include "PdfEngine.h"
 #include "QtWindowServices.h"
 #include "Translations.h"
@@ -9,6 +10,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -62,5 +64,13 @@ int main(int argc, char* argv[]) {
     window.show();
 
     window.openStartArguments(request.startArguments);
-    return app.exec();
+    const int status = app.exec();
+    // Closed while a document was still being read: the program ends now,
+    // without waiting for the parse, and without the destructors of static
+    // objects that its thread may still use.
+    if (intake::underWay() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

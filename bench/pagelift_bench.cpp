@@ -18,6 +18,7 @@
 // PAGELIFT_WORKERS=N in the environment gives the window's runs N workers
 // (frmStep1::runWorkers); unset or 0 leaves the number to the engine.
 
+#include "PageListModel.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
@@ -38,7 +39,7 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <sys/resource.h>
 
@@ -168,8 +169,8 @@ public:
         openPauseMs = meter.stopMs();
         checkNoWarnings(services, before);
         pages = window.lblCount->text().section(QLatin1Char(' '), 0, 0).toInt();
-        if (pages <= 0 || window.lv->topLevelItemCount() != pages)
-            throw BenchError("the window listed " + std::to_string(window.lv->topLevelItemCount()) +
+        if (pages <= 0 || window.lvModel->rowCount() != pages)
+            throw BenchError("the window listed " + std::to_string(window.lvModel->rowCount()) +
                              " rows for \"" + window.lblCount->text().toStdString() + "\"");
         return ns;
     }
@@ -177,8 +178,8 @@ public:
     // Ticks the rows of pages 1, 11, 21, ...
     void tickEveryTenth() {
         window.OptExtractSelected->click();
-        for (int row = 0; row < window.lv->topLevelItemCount(); row += 10)
-            window.lv->topLevelItem(row)->setCheckState(0, Qt::Checked);
+        for (int row = 0; row < window.lvModel->rowCount(); row += 10)
+            window.lvModel->setTicked(row, true);
     }
 
     // Runs the extraction into outDir with the folder picker answered, until
@@ -208,15 +209,15 @@ public:
     // Selects page's row without side effects, then times the click handler
     // until pdfPreview shows a new picture.
     qint64 preview(int page) {
-        if (page < 1 || page > window.lv->topLevelItemCount())
+        if (page < 1 || page > window.lvModel->rowCount())
             throw BenchError("no row for page " + std::to_string(page));
-        QTreeWidgetItem* item = window.lv->topLevelItem(page - 1);
         {
             // Selecting must not start a preview of its own: only the click is timed.
             const QSignalBlocker blockList(window.lv);
             const QSignalBlocker blockSelection(window.lv->selectionModel());
-            window.lv->setCurrentItem(item);
-            item->setSelected(true);
+            window.lv->selectionModel()->setCurrentIndex(window.lvModel->index(page - 1, 0),
+                                                         QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
         }
         window.lv->viewport()->update();
         QCoreApplication::processEvents();

@@ -10,6 +10,7 @@
 
 #include "EngineProbe.h"
 #include "ScriptedServices.h"
+#include "WindowProbe.h"
 #include "frmStep1.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <chrono>
@@ -312,7 +313,7 @@ void tst_corpus::corpusFile() {
         frmStep1 window(services);
         window.openDocument(path);
         ++m_intakeChecked;
-        const int rows = window.lv->topLevelItemCount();
+        const int rows = listedPages(window);
         if (out.opened) {
             if (rows != out.pages || !services.messages.isEmpty())
                 out.faults << QStringLiteral("intake: %1 rows and %2 messages for %3 pages")
