@@ -8,6 +8,7 @@
 #include "ScriptedServices.h"
 #include "WindowProbe.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -80,6 +81,7 @@ private slots:
     void tickPages_data();
     void tickPages();
     void tickPagesOffersTheLastText();
+    void rowsReadAloud();
 
 private:
     bool open(const QString& document, int pages);
@@ -365,6 +367,26 @@ void tst_pagelist::tickPagesOffersTheLastText() {
     m_window->tickPages();
     QCOMPARE(m_services->textOffered, QStringList({QString(), QStringLiteral("2-x")}));
     QCOMPARE(tickedPages(*m_window), QList<int>({2, 3, 4}));
+}
+
+// What a screen reader is told of a row, through Qt's accessibility
+// interface of the list: its page and whether it is ticked.
+void tst_pagelist::rowsReadAloud() {
+    QVERIFY(open(m_twelve, 12));
+    setTicked(*m_window, 2);
+    QCoreApplication::processEvents(); // the list lays its rows out
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_window->lv);
+    QVERIFY(list && list->tableInterface());
+    const auto name = [&](int page) {
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(page - 1, 0);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(name(1), QStringLiteral("Page 1, not ticked"));
+    QCOMPARE(name(2), QStringLiteral("Page 2, ticked"));
+    QCOMPARE(name(12), QStringLiteral("Page 12, not ticked"));
+    m_window->invertTicks();
+    QCOMPARE(name(1), QStringLiteral("Page 1, ticked"));
+    QCOMPARE(name(2), QStringLiteral("Page 2, not ticked"));
 }
 
 QTEST_MAIN(tst_pagelist)

@@ -5,6 +5,7 @@
 #include "frmStep1.h"
 
 #include "AppInfo.h"
+#include "DocumentOpening.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
 #include "WindowProbe.h"
@@ -18,13 +19,19 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
+
+constexpr int kLargePages = 20000;
 
 // A window with its scripted dialogs.
 struct Harness {
@@ -58,6 +65,7 @@ class tst_window : public QObject {
 
     QTemporaryDir m_dir;
     QString m_onePage, m_threePages, m_longDoc, m_twoPages, m_locked, m_ownerOnly;
+    QString m_largeDoc; // long enough that reading it takes a while
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
@@ -88,6 +96,9 @@ private slots:
     void fillKeepsProcessDisabled();
     void newerIntakeWins();
     void closingStopsTheFill();
+    void eventsHandledWhileReading();
+    void readInterrupted_data();
+    void readInterrupted();
 
     void banding();
     void bandingNeedsReportViewAndRows_data();
@@ -117,6 +128,8 @@ void tst_window::initTestCase() {
     fixtures::writeNumberedPages(m_twoPages, 2);
     fixtures::writeEncrypted(m_locked, 2, "secret", "owner");
     fixtures::writeEncrypted(m_ownerOnly, 2, QString(), "owner");
+    m_largeDoc = path("large.pdf");
+    fixtures::writeSharedResources(m_largeDoc, kLargePages);
 }
 
 void tst_window::startState() {
@@ -568,6 +581,111 @@ void tst_window::closingStopsTheFill() {
     QCOMPARE(h.rows(), 3);
     QCOMPARE(w.lblCount->text(), QStringLiteral("Reading Page... 3"));
     QVERIFY(!w.CmdProcess->isEnabled());
+}
+
+// The parse is held on its thread until a timer of the window's thread has
+// fired a few times: it can only go on if the window handles its events
+// while the document is read. Help is answered meanwhile.
+void tst_window::eventsHandledWhileReading() {
+    Harness h;
+    frmStep1& w = h.window;
+    w.show();
+    std::atomic<bool> reading{false};
+    std::atomic<bool> heldInVain{false}; // the window never let it go
+    QSemaphore goOn;
+    w.onParseThread = [&] {
+        reading = true;
+        heldInVain = !goOn.tryAcquire(1, 30000);
+    };
+    int ticks = 0;
+    bool disabledWhileReading = true;
+    QString countWhileReading;
+    QTimer timer;
+    timer.setInterval(1);
+    connect(&timer, &QTimer::timeout, &w, [&] {
+        if (!reading || ticks >= 3)
+            return;
+        disabledWhileReading = disabledWhileReading && !w.CmdProcess->isEnabled();
+        countWhileReading = w.lblCount->text();
+        if (++ticks == 3) {
+            w.CmdHelp->click();
+            goOn.release();
+        }
+    });
+    timer.start();
+    h.choose(m_largeDoc);
+    timer.stop();
+
+    QVERIFY(!heldInVain);
+    QCOMPARE(ticks, 3);
+    QCOMPARE(h.services.shellOpened, QStringList{QString::fromUtf8(AppInfo::HelpUrl)});
+    QVERIFY(disabledWhileReading);
+    QCOMPARE(countWhileReading, QStringLiteral("0 files"));
+    // Then the intake goes on as ever.
+    QCOMPARE(h.rows(), kLargePages);
+    QCOMPARE(w.lblCount->text(), QString::number(kLargePages) + " Pages Found");
+    QVERIFY(w.CmdProcess->isEnabled());
+    QVERIFY(w.state.objPdf);
+    QCOMPARE(w.state.objPdf->CountPages(), kLargePages);
+    QVERIFY(h.services.messages.isEmpty());
+}
+
+void tst_window::readInterrupted_data() {
+    QTest::addColumn<bool>("closed"); // else another document is chosen
+    QTest::newRow("window closed") << true;
+    QTest::newRow("another document chosen") << false;
+}
+
+// While the large document is read (its parse held until the end), the window
+// is closed, or another document is chosen: the intake ends at once, without
+// waiting for the parse, which ends on its own thread with the engine it has.
+void tst_window::readInterrupted() {
+    QFETCH(bool, closed);
+    Harness h;
+    frmStep1& w = h.window;
+    w.show();
+    QSemaphore goOn;
+    std::atomic<bool> heldInVain{false}; // the intake waited for the parse
+    std::atomic<int> parses{0};
+    w.onParseThread = [&] {
+        if (++parses > 1)
+            return; // the other document is read at once
+        QMetaObject::invokeMethod(
+            &w,
+            [&] {
+                if (closed)
+                    w.close();
+                else
+                    w.openDocument(m_twoPages);
+            },
+            Qt::QueuedConnection);
+        heldInVain = !goOn.tryAcquire(1, 30000);
+    };
+
+    h.choose(m_largeDoc);
+
+    QVERIFY(!heldInVain);
+    QVERIFY(intake::underWay() > 0); // the first document is still being read
+    if (closed) {
+        QVERIFY(!w.isVisible());
+        QCOMPARE(h.rows(), 0);
+        QVERIFY(!w.state.objPdf);
+        QVERIFY(!w.CmdProcess->isEnabled());
+        QVERIFY(!w.lblCount->text().contains(QLatin1String("Pages Found")));
+    } else {
+        QCOMPARE(h.rows(), 2);
+        QCOMPARE(w.state.sPdfFile, m_twoPages);
+        QCOMPARE(w.state.objPdf->CountPages(), 2);
+        QCOMPARE(w.lblCount->text(), QStringLiteral("2 Pages Found"));
+        QVERIFY(w.CmdProcess->isEnabled());
+    }
+    QVERIFY(h.services.messages.isEmpty());
+
+    goOn.release();
+    QTRY_COMPARE_WITH_TIMEOUT(intake::underWay(), 0, 60000);
+    QVERIFY(!heldInVain);
+    if (!closed)
+        QCOMPARE(w.state.sPdfFile, m_twoPages);
 }
 
 void tst_window::banding() {
