@@ -1,5 +1,6 @@
 #include "DocumentOpening.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -22,6 +23,8 @@ QThreadPool& threads() {
         made->setExpiryTimeout(-1);
         // Loads overlap only when a newer document is chosen while one loads.
         made->setMaxThreadCount(4);
+        // Before the static objects go, which a task may still use.
+        qAddPostRoutine([] { threads().waitForDone(); });
         return made;
     }();
     return *pool;

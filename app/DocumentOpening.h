@@ -37,7 +37,9 @@ void release(std::shared_ptr<PdfEngine> engine);
 
 // How many loads and releases are still under way, those nobody waits for
 // any more included. A program that ends while one is must end without
-// running the destructors of its static objects, which the thread may use.
+// running the destructors of its static objects, which the thread may use
+// (std::_Exit); one that ends by returning from main() waits for them when
+// its application object goes.
 int underWay();
 
 } // namespace intake

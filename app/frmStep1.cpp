@@ -1,6 +1,7 @@
 #include "frmStep1.h"
 
 #include "AppInfo.h"
+#include "DocumentOpening.h"
 #include "ExtractionPlan.h"
 #include "PageListModel.h"
 #include "WindowServices.h"
@@ -260,6 +261,9 @@ frmStep1::~frmStep1() {
     disconnect(qApp, nullptr, this, nullptr);
     // The temporary folder goes with the window (m_tempFolder), also when it
     // was never closed.
+    // The parse of a long document takes a while to free: not on this
+    // thread, which the program's end waits for.
+    intake::release(std::move(state.objPdf));
 }
 
 void frmStep1::applyColours() {
