@@ -1,9 +1,12 @@
 // Opening a document and listing its pages.
 //
-// Each row of lv is one page: row i (0-based index i - 1) holds page i. Its
-// first column shows the page number and carries the row's key "|<page>" as
-// Qt::UserRole data; the second column shows the document's file name and
-// carries the key "|". Rows start unchecked, with a visible check box.
+// The document is read (parsed) on a thread of the intake's own while the
+// window handles its events; everything else happens here, in the order a
+// user sees it. Each row of lv is one page (PageListModel): row i (0-based
+// index i - 1) holds page i. Its first column shows the page number and
+// carries the row's key "|<page>" as Qt::UserRole data; the second column
+// shows the document's file name and carries the key "|". Rows start
+// unchecked, with a visible check box.
 
 #include "frmStep1.h"
 
