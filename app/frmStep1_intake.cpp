@@ -75,6 +75,7 @@ void frmStep1::openDocument(const QString& path) {
     if (!Yield() || superseded())
         return;
     lvModel->clear();
+    forgetNavigation();
     clearDocumentViews();
     state.sPdfFile = path;
     LblPDF->setText(QDir::toNativeSeparators(path));
@@ -108,6 +109,8 @@ void frmStep1::openDocument(const QString& path) {
                                .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())));
         return;
     }
+
+    readNavigation();
 
     // Wide enough for the last page's number before the first row shows.
     fitPageColumn(pageCount);
@@ -225,6 +228,7 @@ void frmStep1::clearDocumentViews() {
 
 void frmStep1::forgetDocument() {
     lvModel->clear();
+    forgetNavigation();
     clearDocumentViews();
     fitPageColumn(0);
     intake::release(std::move(state.objPdf));
