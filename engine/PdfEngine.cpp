@@ -5,7 +5,10 @@
 //                   for the parses of a run
 //   FileStamp       what tells one version of a file from another
 //   PageList        the page-list text and page ranges
-//   PageCopier      pages into a new file (with ResourcePruner)
+//   PageCopier      pages into a new file (with ResourcePruner, and
+//                   SourceOutline for the outline of a combined file)
+//   SourceOutline   the outline, read for the window and for copies
+//   PageLabels      the page labels, read for the window
 //   PageRun         one-page copies on worker threads, named by the caller
 //   AtomicFile      every file written
 //   Renderer        pages drawn, by the helper program (RenderProcess,
@@ -19,7 +22,9 @@
 #include "src/Errors.h"
 #include "src/HeapPolicy.h"
 #include "src/LoadedDocument.h"
+#include "src/Outline.h"
 #include "src/PageCopy.h"
+#include "src/PageLabels.h"
 #include "src/PageList.h"
 #include "src/PageRun.h"
 #include "src/RenderProcess.h"
@@ -28,6 +33,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
 
 using namespace engine;
 
@@ -59,6 +65,9 @@ struct PdfEngine::Impl {
     int currentPage = 0;
     int renderTimeout = 5000;
     int parses = 0;
+    // Folders swept of what killed runs left there (sweepLeftovers), once
+    // each, on the first copy into them.
+    std::set<QByteArray> swept;
 
     // The loaded document is still the file at path, opened with password.
     bool holds(const QString& path, const QString& password) const {
@@ -176,6 +185,8 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
             d->renderer->release();
         const std::vector<int> list = parsePageList(pages, src.pageCount(), source);
         const Destination dest = Destination::check(destination);
+        if (d->swept.insert(dest.folder).second)
+            sweepLeftovers(dest.folder);
         std::unique_ptr<PageCopier> scratchCopier;
         if (loaded && !d->copier)
             d->copier = std::make_unique<PageCopier>(src);
@@ -183,6 +194,14 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
             scratchCopier = std::make_unique<PageCopier>(src);
         (loaded ? *d->copier : *scratchCopier).copy(list, dest);
     });
+}
+
+std::vector<OutlineEntry> PdfEngine::outline() const {
+    return SourceOutline(d->requireDoc()).entries();
+}
+
+PageLabels PdfEngine::pageLabels() const {
+    return readPageLabels(d->requireDoc());
 }
 
 int PdfEngine::QueryDocumentInfo(int kind) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // Every failure of the engine. what() is a sentence a user can read, naming
 // the file and the reason ("Report.pdf: not a PDF file"); callers decide by
@@ -27,8 +28,9 @@ public:
         Cancelled,       // the caller stopped waiting for a render
         RenderFailed,    // a page that cannot be drawn
         WriteFailed,     // the destination cannot be written
+        NoSpace,         // the destination's disk is full (or the user's quota used up)
         NoDocument,      // no document is loaded
-        Other,           // anything else a library reported (its own text)
+        Other,           // anything else (a library failed in a way of its own)
     };
 
     // file is the document (or destination) the error is about, as the
@@ -45,6 +47,43 @@ private:
     Kind m_kind;
     QString m_file;
     QString m_reason;
+};
+
+// One entry of a document's outline (its bookmarks) as a reader sees it.
+struct OutlineEntry {
+    QString title;
+    // The page it leads to (1-based); for an entry that leads to none itself
+    // (a heading over its chapters), the page of its first entry below.
+    int page = 0;
+    std::vector<OutlineEntry> children;
+};
+
+// The page labels of a document: what a viewer shows for a page in place of
+// its number ("iv", "A-3"). Each range gives the pages from its first page
+// on (up to the next range) the numbering style, prefix and first number
+// the document names.
+class PageLabels {
+public:
+    enum class Style { None, Decimal, UpperRoman, LowerRoman, UpperLetters, LowerLetters };
+    struct Range {
+        int firstPage = 1; // 1-based
+        Style style = Style::None;
+        QString prefix;
+        int firstNumber = 1;
+    };
+
+    PageLabels() = default;
+    // ranges in any order; the later of two that start on one page counts.
+    explicit PageLabels(std::vector<Range> ranges);
+
+    bool isEmpty() const { return m_ranges.empty(); }
+    const std::vector<Range>& ranges() const { return m_ranges; }
+    // The label of page (1-based): the prefix and the page's number in its
+    // range's style; empty for a page before the first range.
+    QString labelOf(int page) const;
+
+private:
+    std::vector<Range> m_ranges; // by first page, one per page
 };
 
 class PageRun;
@@ -108,10 +147,24 @@ public:
     // their annotations, links and form fields, page labels renumbered, the
     // document information and the source's encryption. Resources are pruned
     // to what the copied pages use; broken annotations, and links to pages
-    // the new file does not hold, are left out. The file gets the permissions
-    // of any new file of the user's (0666 less the umask).
+    // the new file does not hold, are left out. A file of more than one page
+    // keeps the outline entries that lead to its pages (see outline()),
+    // leading to their new places. The file gets the permissions of any new
+    // file of the user's (0666 less the umask). The first copy of an engine
+    // into a folder removes what killed runs left there (hidden files of its
+    // own naming that no living writer holds).
     void CopyPagesToFile(const QString& source, const QString& password, const QString& destination,
                          const QString& pages);
+
+    // The loaded document's outline: the entries that lead to one of its
+    // pages (by a destination, a named one or a GoTo action) and the entries
+    // with such entries below them, nested as the document nests them. An
+    // entry whose target is broken or missing, or that comes round again in a
+    // loop, is left out; an outline that cannot be read at all is empty.
+    std::vector<OutlineEntry> outline() const;
+
+    // The loaded document's page labels; empty when it gives none.
+    PageLabels pageLabels() const;
 
     // Kind 2: how the loaded document was read: 1 cleanly, 3 damaged and
     // reconstructed. Other kinds answer 0.
@@ -164,14 +217,17 @@ private:
 // threads ahead of the caller, who names them in its own order. Each worker
 // has its own parse of the document (opened with its password), which reads
 // the cross-reference table and resolves only what the worker's pages reach
-// (where pages are, and what they inherit, is found once for the run, by the
-// loaded document's parse or the run's first), and copies a page as
-// CopyPagesToFile does, into a new unnamed file in its destination's folder: the file has no name,
-// and replaces nothing, until name() gives it its name. Whatever is written and not named is gone
-// with the run, the program's end included: no file is left of it (where the system has no unnamed
-// files, a killed program leaves the hidden named ones that serve instead). Pages written ahead
-// wait on disk, not in memory, and only those the caller asks for are written; memory grows with
-// the workers, each by what its pages reach.
+// (where the pages are, and what they inherit, is found once for the run, by
+// the loaded document's parse or the run's first), and copies a page as
+// CopyPagesToFile does, into a new unnamed file in its destination's folder:
+// the file has no name, and replaces nothing, until name() gives it its
+// name. Whatever is written and not named is gone with the run, the
+// program's end included: no file is left of it (where the system has no
+// unnamed files, a killed program leaves the hidden named ones that serve
+// instead, and the first page a run writes into a folder removes those that
+// no living writer holds). Pages written ahead wait on disk, not in memory,
+// and only those the caller asks for are written; memory grows with the
+// workers, each by what its pages reach.
 //
 // A PageRun is used by one thread (the caller's); its workers touch no
 // object of the caller's. Made by PdfEngine::startPageRun.

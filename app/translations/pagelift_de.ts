@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>ChapterDialog</name>
+    <message>
+        <source>Tick Chapters</source>
+        <translation>Kapitel ankreuzen</translation>
+    </message>
+    <message>
+        <source>The pages of the chapters ticked here are ticked in the page list. A chapter runs up to the next chapter at its level or above.</source>
+        <translation>Die Seiten der hier angekreuzten Kapitel werden in der Seitenliste angekreuzt. Ein Kapitel reicht bis zum nächsten Kapitel auf seiner Ebene oder darüber.</translation>
+    </message>
+    <message>
+        <source>Chapter</source>
+        <translation>Kapitel</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+</context>
+<context>
+    <name>PageListModel</name>
+    <message>
+        <source>Page %1, ticked</source>
+        <translation>Seite %1, angekreuzt</translation>
+    </message>
+    <message>
+        <source>Page %1, not ticked</source>
+        <translation>Seite %1, nicht angekreuzt</translation>
+    </message>
+</context>
+<context>
     <name>PdfEngine</name>
     <message>
         <source>%1: %2</source>
@@ -130,6 +160,26 @@
     <message>
         <source>failed for a reason unknown</source>
         <translation>ist aus unbekanntem Grund fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>page %1 is damaged and cannot be copied</source>
+        <translation>Seite %1 ist beschädigt und kann nicht kopiert werden</translation>
+    </message>
+    <message>
+        <source>the pages cannot be copied: one of them is damaged</source>
+        <translation>die Seiten können nicht kopiert werden: eine von ihnen ist beschädigt</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk quota is used up</source>
+        <translation>kann nicht geschrieben werden: das Speicherkontingent ist aufgebraucht</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk is full</source>
+        <translation>kann nicht geschrieben werden: der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>cannot be processed: the PDF library failed on it</source>
+        <translation>kann nicht verarbeitet werden: die PDF-Bibliothek ist daran gescheitert</translation>
     </message>
 </context>
 <context>
@@ -280,10 +330,6 @@ Passwort:</translation>
         <translation>Das Seitenbild kann nicht gelesen werden</translation>
     </message>
     <message>
-        <source>The folder %1 cannot be created.</source>
-        <translation>Der Ordner %1 kann nicht erstellt werden.</translation>
-    </message>
-    <message>
         <source>No folder of its own can be made in the temporary folder %1.</source>
         <translation>Im temporären Ordner %1 kann kein eigener Ordner erstellt werden.</translation>
     </message>
@@ -348,6 +394,45 @@ Passwort:</translation>
     <message>
         <source>No page was extracted: the document has no pages.</source>
         <translation>Es wurde keine Seite extrahiert: Das Dokument hat keine Seiten.</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Chapters...</source>
+        <translation>Ka&amp;pitel ankreuzen...</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Seite %1</translation>
+    </message>
+    <message>
+        <source>Chapter: %1</source>
+        <translation>Kapitel: %1</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>modMain</name>
+    <message>
+        <source>%1 is a file, not a folder</source>
+        <translation>%1 ist eine Datei, kein Ordner</translation>
+    </message>
+    <message>
+        <source>the drive does not allow the name &quot;%1&quot; (some drives, such as USB sticks, refuse the characters : &quot; ? * &lt; &gt; |)</source>
+        <translation>das Laufwerk erlaubt den Namen „%1“ nicht (manche Laufwerke, etwa USB-Sticks, lehnen die Zeichen : &quot; ? * &lt; &gt; | ab)</translation>
+    </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>das Laufwerk ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>you have no permission to create a folder in %1</source>
+        <translation>Sie dürfen in %1 keinen Ordner anlegen</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
     </message>
 </context>
 <context>

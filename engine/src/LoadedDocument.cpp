@@ -47,6 +47,20 @@ void repairKeyLength(QPDF& pdf) {
         encrypt.replaceKey("/Length", Handle::newInteger(bits));
 }
 
+// An encrypted file whose trailer has no /ID of two strings is decrypted by
+// qpdf with an empty first ID, but its writer, copying the encryption, reads
+// the first ID as a string and fails on anything else. State the ID the file
+// was decrypted with.
+void repairDocumentId(QPDF& pdf) {
+    if (!pdf.isEncrypted())
+        return;
+    Handle trailer = pdf.getTrailer();
+    Handle id = trailer.getKey("/ID");
+    if (id.isArray() && id.getArrayNItems() == 2 && id.getArrayItem(0).isString())
+        return;
+    trailer.replaceKey("/ID", Handle::newArray({Handle::newString(""), Handle::newString("")}));
+}
+
 // Gives pdf one page tree node holding pages, in order, with the attributes
 // they inherited moved onto each page.
 void flattenPageTree(QPDF& pdf, const std::vector<Handle>& pages) {
@@ -192,6 +206,7 @@ void LoadedDocument::parse(std::shared_ptr<const PageAnalysis> lazy) {
     }
     m_damaged = m_pdf->anyWarnings();
     repairKeyLength(*m_pdf);
+    repairDocumentId(*m_pdf);
 }
 
 int LoadedDocument::pageCount() const {
@@ -203,8 +218,21 @@ Handle LoadedDocument::page(int number) {
         return m_pages.at(size_t(number - 1));
     Handle page = m_pdf->getObject(m_analysis->pages.at(size_t(number - 1)).object);
     if (!page.isDictionary())
-        throw errors::damaged(m_given);
+        throw errors::pagesDamaged(m_given, {number});
     return page;
+}
+
+std::vector<QPDFObjGen> LoadedDocument::pageObjects() const {
+    std::vector<QPDFObjGen> objects;
+    objects.reserve(size_t(pageCount()));
+    if (m_lazy) {
+        for (const PageAnalysis::Page& page : m_analysis->pages)
+            objects.push_back(page.object);
+    } else {
+        for (const Handle& page : m_pages)
+            objects.push_back(page.getObjGen());
+    }
+    return objects;
 }
 
 const PageAnalysis& LoadedDocument::analysis() {

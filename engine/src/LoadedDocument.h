@@ -71,9 +71,11 @@ public:
     // qpdf listed every page (not a parse made from an analysis).
     bool listsEveryPage() const { return !m_lazy; }
     int pageCount() const;
-    // Page number (1-based, valid). Throws PdfError (Damaged) for a page that
-    // is no dictionary where the analysis found one.
+    // Page number (1-based, valid). Throws PdfError (Damaged, naming the
+    // page) for a page that is no dictionary where the analysis found one.
     QPDFObjectHandle page(int number);
+    // The page dictionaries' object numbers, in page order.
+    std::vector<QPDFObjGen> pageObjects() const;
     // What this parse, or the one it was made from, found of its pages;
     // worked out on first use for a parse that lists them.
     const PageAnalysis& analysis();

@@ -15,6 +15,7 @@ namespace engine {
 class AtomicFile;
 class LoadedDocument;
 class ResourcePruner;
+class SourceOutline;
 struct Destination;
 
 // Copies pages of one loaded document into new PDF files, each as a page of
@@ -43,12 +44,17 @@ public:
     void copy(const std::vector<int>& pages, const Destination& destination);
 
     // The same PDF written whole into file, which is left for the caller to
-    // give its name (or to drop). Throws PdfError naming file's destination.
+    // give its name (or to drop). Throws PdfError: naming file's destination
+    // when it cannot be written, or the source when the pages cannot be
+    // copied (Damaged, naming the page of a one-page copy).
     void write(const std::vector<int>& pages, AtomicFile& file);
 
 private:
     struct CopiedPage;
+    void writePages(const std::vector<int>& pages, AtomicFile& file);
     void relink(std::vector<CopiedPage>& copied, QPDF& out);
+    void copyOutline(const std::vector<int>& pages, const std::vector<CopiedPage>& copied,
+                     QPDF& out);
     // The explicit destination (an array) that name leads to in the source,
     // or null.
     QPDFObjectHandle namedDestination(QPDFObjectHandle name);
@@ -59,6 +65,7 @@ private:
     std::unique_ptr<QPDFPageLabelDocumentHelper> m_labels;
     bool m_namesLookedUp = false;
     std::unique_ptr<QPDFNameTreeObjectHelper> m_namedDestinations;
+    std::unique_ptr<SourceOutline> m_outline; // read on the first file of several pages
 };
 
 } // namespace engine
