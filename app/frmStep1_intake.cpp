@@ -53,9 +53,9 @@ void frmStep1::openStartArguments(const QStringList& arguments) {
 void frmStep1::openDocument(const QString& path) {
     // A newer intake started during one of this one's yields owns the list
     // from then on: this one stops at its next yield.
-    const int generation = ++m_intakeGeneration;
+    const int generation = ++state.intakeGeneration;
     const auto superseded = [this, generation] {
-        return generation != m_intakeGeneration;
+        return generation != state.intakeGeneration;
     };
 
     state.sPdfPassword.clear();
@@ -151,7 +151,7 @@ bool frmStep1::openWithPassword(PdfEngine& engine, const QString& path, int gene
         if (!m_services.askPassword(this, prompt, password))
             return false; // cancelled: no message
         // The prompt ran an event loop of its own.
-        if (m_closing || generation != m_intakeGeneration)
+        if (m_closing || generation != state.intakeGeneration)
             return false;
         try {
             engine.OpenDocument(path, password);

@@ -136,12 +136,12 @@ void frmStep1::tickSelectedRows() {
 void frmStep1::tickPages() {
     if (m_filling || lv->topLevelItemCount() == 0)
         return;
-    const int generation = m_intakeGeneration;
+    const int generation = state.intakeGeneration;
     QString text = m_lastPageRanges; // a text to mend after a mistake
     if (!m_services.askText(this, tr("Pages to tick, for example 1-5, 8, 10-:"), text))
         return;
     // The prompt ran an event loop of its own.
-    if (m_closing || m_filling || generation != m_intakeGeneration)
+    if (m_closing || m_filling || generation != state.intakeGeneration)
         return;
     m_lastPageRanges = text;
     const plan::PageRanges ranges = plan::ParsePageRanges(text, lv->topLevelItemCount());

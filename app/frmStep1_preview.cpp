@@ -160,7 +160,7 @@ void frmStep1::lv_ItemClick() {
     try {
         // A run releases the engine when it ends; the preview then loads the
         // document into a new one.
-        ensureEngine();
+        state.engine();
         state.objPdf->GoToPage(page);
         const QString tempFile =
             registry::NewTempFileNameIn(m_tempFolder.path(), QStringLiteral("cDg"));
@@ -182,11 +182,11 @@ void frmStep1::lv_ItemClick() {
                 LblPreviewStatus->clear();
                 return;
             }
-            ensureEngine();
+            state.engine();
             // Held through the wait: an intake or a run started during it may
             // replace or release objPdf, but the engine that renders stays.
             const std::shared_ptr<PdfEngine> engine = state.objPdf;
-            const int generation = m_intakeGeneration;
+            const int generation = state.intakeGeneration;
             std::optional<PdfError> failure;
             try {
                 // The window goes on handling its events while the page is drawn.
@@ -200,7 +200,7 @@ void frmStep1::lv_ItemClick() {
             // Another row, or another document, chosen meanwhile: this picture
             // (or failure) is stale, and the one wanted now is drawn instead.
             const int wanted = selectedPage(lv);
-            if (generation != m_intakeGeneration || (wanted >= 1 && wanted != shownPage)) {
+            if (generation != state.intakeGeneration || (wanted >= 1 && wanted != shownPage)) {
                 if (wanted < 1)
                     return; // a new list, nothing chosen in it yet
                 showWorking();

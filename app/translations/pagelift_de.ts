@@ -2,6 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>DocumentSession</name>
+    <message>
+        <source>No document is open.</source>
+        <translation>Es ist kein Dokument geöffnet.</translation>
+    </message>
+    <message>
+        <source>No folder of its own can be made in the temporary folder %1.</source>
+        <translation>Im temporären Ordner %1 kann kein eigener Ordner erstellt werden.</translation>
+    </message>
+    <message>
+        <source>No folder can be created in the temporary folder %1: %2</source>
+        <translation>Im temporären Ordner %1 kann kein Ordner erstellt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExtractionRun</name>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>Der Ordner %1 kann nicht erstellt werden.</translation>
+    </message>
+</context>
+<context>
     <name>PdfEngine</name>
     <message>
         <source>%1: %2</source>
@@ -195,10 +217,6 @@
         <translation>Möchten Sie das Programm jetzt wirklich beenden?</translation>
     </message>
     <message>
-        <source>No document is open.</source>
-        <translation>Es ist kein Dokument geöffnet.</translation>
-    </message>
-    <message>
         <source>Adobe PDF Files (*.pdf)</source>
         <translation>Adobe-PDF-Dateien (*.pdf)</translation>
     </message>
@@ -278,18 +296,6 @@ Passwort:</translation>
     <message>
         <source>Cannot read the page image</source>
         <translation>Das Seitenbild kann nicht gelesen werden</translation>
-    </message>
-    <message>
-        <source>The folder %1 cannot be created.</source>
-        <translation>Der Ordner %1 kann nicht erstellt werden.</translation>
-    </message>
-    <message>
-        <source>No folder of its own can be made in the temporary folder %1.</source>
-        <translation>Im temporären Ordner %1 kann kein eigener Ordner erstellt werden.</translation>
-    </message>
-    <message>
-        <source>No folder can be created in the temporary folder %1: %2</source>
-        <translation>Im temporären Ordner %1 kann kein Ordner erstellt werden: %2</translation>
     </message>
     <message>
         <source>1 file in %1 will be replaced. Replace it?</source>

@@ -2,6 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>DocumentSession</name>
+    <message>
+        <source>No document is open.</source>
+        <translation>No hay ningún documento abierto.</translation>
+    </message>
+    <message>
+        <source>No folder of its own can be made in the temporary folder %1.</source>
+        <translation>No se puede crear una carpeta propia en la carpeta temporal %1.</translation>
+    </message>
+    <message>
+        <source>No folder can be created in the temporary folder %1: %2</source>
+        <translation>No se puede crear una carpeta en la carpeta temporal %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExtractionRun</name>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>No se puede crear la carpeta %1.</translation>
+    </message>
+</context>
+<context>
     <name>PdfEngine</name>
     <message>
         <source>%1: %2</source>
@@ -195,10 +217,6 @@
         <translation>¿Está seguro de que quiere salir ahora?</translation>
     </message>
     <message>
-        <source>No document is open.</source>
-        <translation>No hay ningún documento abierto.</translation>
-    </message>
-    <message>
         <source>Adobe PDF Files (*.pdf)</source>
         <translation>Archivos PDF de Adobe (*.pdf)</translation>
     </message>
@@ -278,18 +296,6 @@ Contraseña:</translation>
     <message>
         <source>Cannot read the page image</source>
         <translation>No se puede leer la imagen de la página</translation>
-    </message>
-    <message>
-        <source>The folder %1 cannot be created.</source>
-        <translation>No se puede crear la carpeta %1.</translation>
-    </message>
-    <message>
-        <source>No folder of its own can be made in the temporary folder %1.</source>
-        <translation>No se puede crear una carpeta propia en la carpeta temporal %1.</translation>
-    </message>
-    <message>
-        <source>No folder can be created in the temporary folder %1: %2</source>
-        <translation>No se puede crear una carpeta en la carpeta temporal %1: %2</translation>
     </message>
     <message>
         <source>1 file in %1 will be replaced. Replace it?</source>

@@ -2,6 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>DocumentSession</name>
+    <message>
+        <source>No document is open.</source>
+        <translation>Aucun document n&apos;est ouvert.</translation>
+    </message>
+    <message>
+        <source>No folder of its own can be made in the temporary folder %1.</source>
+        <translation>Impossible de créer un dossier propre au programme dans le dossier temporaire %1.</translation>
+    </message>
+    <message>
+        <source>No folder can be created in the temporary folder %1: %2</source>
+        <translation>Impossible de créer un dossier dans le dossier temporaire %1&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExtractionRun</name>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>Impossible de créer le dossier %1.</translation>
+    </message>
+</context>
+<context>
     <name>PdfEngine</name>
     <message>
         <source>%1: %2</source>
@@ -195,10 +217,6 @@
         <translation>Voulez-vous vraiment quitter maintenant&#xa0;?</translation>
     </message>
     <message>
-        <source>No document is open.</source>
-        <translation>Aucun document n&apos;est ouvert.</translation>
-    </message>
-    <message>
         <source>Adobe PDF Files (*.pdf)</source>
         <translation>Fichiers PDF Adobe (*.pdf)</translation>
     </message>
@@ -278,18 +296,6 @@ Mot de passe&#xa0;:</translation>
     <message>
         <source>Cannot read the page image</source>
         <translation>Impossible de lire l&apos;image de la page</translation>
-    </message>
-    <message>
-        <source>The folder %1 cannot be created.</source>
-        <translation>Impossible de créer le dossier %1.</translation>
-    </message>
-    <message>
-        <source>No folder of its own can be made in the temporary folder %1.</source>
-        <translation>Impossible de créer un dossier propre au programme dans le dossier temporaire %1.</translation>
-    </message>
-    <message>
-        <source>No folder can be created in the temporary folder %1: %2</source>
-        <translation>Impossible de créer un dossier dans le dossier temporaire %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>1 file in %1 will be replaced. Replace it?</source>
