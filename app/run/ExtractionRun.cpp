@@ -299,8 +299,6 @@ RunOutcome ExtractionRun::runSteps() {
     QList<int> pages;
     const QStringList planned = plannedFiles(documentFolder, pageCount, &pages);
     m_pagesPlanned = int(pages.size());
-    // This run's own count from here on, not the last run's.
-    progressed(0, pageCount);
     QStringList taken;
     for (const QString& file : planned)
         if (isTaken(file))
@@ -324,6 +322,9 @@ RunOutcome ExtractionRun::runSteps() {
     }
     if (m_services.isEnding())
         return ended(End::Closed);
+    // This run's own count from here on, not the last run's; a run the
+    // question ended leaves the last run's as it was.
+    progressed(0, pageCount);
 
     if (m_session.engine().QueryDocumentInfo(2) == 3) {
         if (!m_services.yield())
