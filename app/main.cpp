@@ -1,8 +1,11 @@
 #include "AppInfo.h"
 #include "CommandLine.h"
+#include "EndSignals.h"
 #include "PdfEngine.h"
+#include "PrivateTempFolder.h"
 #include "QtWindowServices.h"
 #include "Translations.h"
+#include "WindowProgram.h"
 #include "frmStep1.h"
 
 #include <QApplication>
@@ -39,6 +42,10 @@ int main(int argc, char* argv[]) {
         break;
     }
 
+    // A signal while the window comes up ends it once it is up.
+    EndSignals::catchEarly();
+    // What instances killed earlier left behind (pictures of pages).
+    PrivateTempFolder::removeStale();
     PdfEngine::tuneProcessHeap();
     // Started while the window comes up and the user picks a document.
     PdfEngine::keepRendererReady();
@@ -62,5 +69,5 @@ int main(int argc, char* argv[]) {
     window.show();
 
     window.openStartArguments(request.startArguments);
-    return app.exec();
+    return execWindow(app, window);
 }
