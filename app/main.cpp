@@ -4,6 +4,7 @@
 #include "PdfEngine.h"
 #include "PrivateTempFolder.h"
 #include "QtWindowServices.h"
+#include "SplitCommand.h"
 #include "Translations.h"
 #include "WindowProgram.h"
 #include "frmStep1.h"
@@ -22,9 +23,20 @@ void print(std::FILE* stream, const QString& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const QStringList arguments = commandline::argumentsOf(argc, argv);
+    if (commandline::isSplit(arguments)) {
+        // No display, no window, no page renderer: Qt Core alone.
+        EndSignals::catchEarly();
+        QCoreApplication core(argc, argv);
+        translations::install(QLocale());
+        PrivateTempFolder::removeStale();
+        PdfEngine::tuneProcessHeap();
+        return SplitCommand::main(arguments);
+    }
+
     // Read before QApplication, which needs a display: --help, --version and
     // a wrong option answer on the terminal alone.
-    const commandline::Request request = commandline::parse(commandline::argumentsOf(argc, argv));
+    const commandline::Request request = commandline::parse(arguments);
     switch (request.action) {
     case commandline::Action::ShowVersion:
         print(stdout, commandline::versionText() + QLatin1Char('\n'));
@@ -32,6 +44,7 @@ int main(int argc, char* argv[]) {
     case commandline::Action::ShowHelp: {
         // The usage line names the program from the application's arguments.
         QCoreApplication core(argc, argv);
+        translations::install(QLocale());
         print(stdout, commandline::helpText());
         return 0;
     }
@@ -39,6 +52,8 @@ int main(int argc, char* argv[]) {
         print(stderr, request.error + QLatin1Char('\n'));
         return commandline::UsageErrorStatus;
     case commandline::Action::OpenWindow:
+    case commandline::Action::Split:
+    case commandline::Action::ShowSplitHelp:
         break;
     }
 
