@@ -1,6 +1,7 @@
 #include "QtWindowServices.h"
 
 #include "AppInfo.h"
+#include "ChapterDialog.h"
 #include "registry.h"
 
 #include <QFileDialog>
@@ -41,6 +42,15 @@ bool QtWindowServices::askText(QWidget* parent, const QString& prompt, QString& 
     if (ok)
         text = answer;
     return ok;
+}
+
+bool QtWindowServices::chooseChapters(QWidget* parent, const QList<plan::Chapter>& chapters,
+                                      QList<int>& ticked) {
+    ChapterDialog dialog(chapters, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    ticked = dialog.tickedChapters();
+    return true;
 }
 
 void QtWindowServices::shellOpen(const QString& target) {

@@ -12,5 +12,7 @@ public:
                                         QMessageBox::StandardButton defaultButton) override;
     bool askPassword(QWidget* parent, const QString& prompt, QString& password) override;
     bool askText(QWidget* parent, const QString& prompt, QString& text) override;
+    bool chooseChapters(QWidget* parent, const QList<plan::Chapter>& chapters,
+                        QList<int>& ticked) override;
     void shellOpen(const QString& target) override;
 };

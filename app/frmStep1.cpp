@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -300,6 +301,7 @@ void frmStep1::updateActions() {
     for (QAction* action : {actTickAll, actUntickAll, actInvertTicks, actTickPages})
         action->setEnabled(rows);
     actTickSelected->setEnabled(rows && lv->selectionModel()->hasSelection());
+    actTickChapters->setEnabled(rows && !m_chapters.isEmpty());
 }
 
 bool frmStep1::FileExist(const QString& sTestFile) const {
@@ -404,6 +406,9 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
                 spaceOnList();
             return true;
         }
+    } else if (watched == lv->viewport() && event->type() == QEvent::ToolTip) {
+        showPageToolTip(static_cast<QHelpEvent*>(event));
+        return true;
     } else if ((watched == lv || watched == lv->viewport()) &&
                event->type() == QEvent::ContextMenu) {
         // A right click reaches the viewport, the Menu key the list itself.

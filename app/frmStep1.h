@@ -7,6 +7,7 @@
 // Dialogs, message boxes and the shell go through WindowServices. Long handlers
 // yield to the event loop; the window stays usable while they run.
 
+#include "Chapters.h"
 #include "DocumentSession.h"
 #include "PdfEngine.h"
 #include "PrivateTempFolder.h"
@@ -24,6 +25,7 @@ class QAction;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
+class QHelpEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -120,6 +122,7 @@ public slots:
     void invertTicks();
     void tickSelectedRows(); // ticks the selected rows, leaving the others
     void tickPages();        // asks for a page-range text and ticks those pages
+    void tickChapters();     // asks for chapters of the outline and ticks their pages
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -194,7 +197,22 @@ private:
     QAction* actInvertTicks = nullptr;
     QAction* actTickSelected = nullptr;
     QAction* actTickPages = nullptr;
+    QAction* actTickChapters = nullptr;
     QString m_lastPageRanges; // the last text given to "Tick Pages..."
+
+    // The open document's outline and page labels, read as it opens (the
+    // engine may be released by a run): what "Tick Chapters..." offers and
+    // the rows' tooltips name.
+    void readNavigation();
+    void forgetNavigation();
+    // The tooltip of page's row: its label, where the document labels its
+    // pages, and the innermost chapter it lies in; empty when it has neither.
+    QString pageToolTip(int page) const;
+    // Shows the tooltip of the row under the mouse (the list's viewport
+    // asked for one at help's position).
+    void showPageToolTip(QHelpEvent* help);
+    QList<plan::Chapter> m_chapters; // the outline, its ends set for the page count
+    PageLabels m_pageLabels;
 
     // --- focus (frmStep1.cpp) ---
     // The widget that had the focus before CmdProcess was pressed: the run

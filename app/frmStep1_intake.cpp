@@ -66,6 +66,7 @@ void frmStep1::openDocument(const QString& path) {
     if (!Yield() || superseded())
         return;
     lv->clear();
+    forgetNavigation();
     clearDocumentViews();
     state.sPdfFile = path;
     LblPDF->setText(QDir::toNativeSeparators(path));
@@ -99,6 +100,8 @@ void frmStep1::openDocument(const QString& path) {
                                .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())));
         return;
     }
+
+    readNavigation();
 
     // Wide enough for the last page's number before the first row shows.
     fitPageColumn(pageCount);
@@ -177,6 +180,7 @@ void frmStep1::clearDocumentViews() {
 
 void frmStep1::forgetDocument() {
     lv->clear();
+    forgetNavigation();
     clearDocumentViews();
     fitPageColumn(0);
     state.objPdf.reset();

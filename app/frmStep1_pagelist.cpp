@@ -1,7 +1,8 @@
 // The page list as a user of a long document works it: a page column as wide
-// as its largest number needs, Space on a selection of rows, and the context
-// menu that ticks many pages at once (all, none, inverted, the selected rows,
-// a page-range text).
+// as its largest number needs, Space on a selection of rows, the context menu
+// that ticks many pages at once (all, none, inverted, the selected rows, a
+// page-range text, chapters of the outline), and the rows' tooltips naming a
+// page's label and chapter.
 
 #include "frmStep1.h"
 
@@ -9,10 +10,13 @@
 #include "WindowServices.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -41,8 +45,10 @@ void frmStep1::setupPageList() {
     actTickSelected =
         lvMenu->addAction(tr("Tick &Selected Rows"), this, &frmStep1::tickSelectedRows);
     actTickPages = lvMenu->addAction(tr("Tick &Pages..."), this, &frmStep1::tickPages);
+    actTickChapters = lvMenu->addAction(tr("Tick &Chapters..."), this, &frmStep1::tickChapters);
     connect(lvMenu, &QMenu::aboutToShow, this, &frmStep1::updateActions);
-    // Right click and the Menu key arrive as context-menu events (eventFilter).
+    // Right click and the Menu key arrive as context-menu events, and the
+    // rows' tooltips as tooltip events (eventFilter).
     lv->viewport()->installEventFilter(this);
 }
 
@@ -152,4 +158,87 @@ void frmStep1::tickPages() {
     }
     for (int page : ranges.pages)
         lv->topLevelItem(page - 1)->setCheckState(0, Qt::Checked);
+}
+
+void frmStep1::tickChapters() {
+    if (m_filling || m_chapters.isEmpty() || lv->topLevelItemCount() == 0)
+        return;
+    const int generation = state.intakeGeneration;
+    QList<int> ticked;
+    if (!m_services.chooseChapters(this, m_chapters, ticked))
+        return;
+    // The dialog ran an event loop of its own.
+    if (m_closing || m_filling || generation != state.intakeGeneration)
+        return;
+    const int rows = lv->topLevelItemCount();
+    for (int index : std::as_const(ticked)) {
+        if (index < 0 || index >= m_chapters.size())
+            continue;
+        const plan::Chapter& chapter = m_chapters.at(index);
+        for (int page = std::max(chapter.firstPage, 1); page <= std::min(chapter.lastPage, rows);
+             ++page)
+            lv->topLevelItem(page - 1)->setCheckState(0, Qt::Checked);
+    }
+}
+
+namespace {
+
+void addChapters(const std::vector<OutlineEntry>& entries, int depth,
+                 QList<plan::Chapter>& chapters) {
+    for (const OutlineEntry& entry : entries) {
+        plan::Chapter chapter;
+        chapter.title = entry.title;
+        chapter.depth = depth;
+        chapter.firstPage = entry.page;
+        chapters << chapter;
+        addChapters(entry.children, depth + 1, chapters);
+    }
+}
+
+} // namespace
+
+void frmStep1::readNavigation() {
+    forgetNavigation();
+    if (!state.objPdf)
+        return;
+    try {
+        addChapters(state.objPdf->outline(), 0, m_chapters);
+        plan::SetChapterEnds(m_chapters, state.objPdf->CountPages());
+        m_pageLabels = state.objPdf->pageLabels();
+    } catch (const PdfError&) {
+        // No outline to offer, no labels to name: the pages are listed as ever.
+        forgetNavigation();
+    }
+}
+
+void frmStep1::forgetNavigation() {
+    m_chapters.clear();
+    m_pageLabels = PageLabels();
+}
+
+QString frmStep1::pageToolTip(int page) const {
+    QStringList lines;
+    const QString label = m_pageLabels.labelOf(page);
+    if (!label.isEmpty())
+        lines << tr("Page %1").arg(label);
+    const int chapter = plan::InnermostChapter(m_chapters, page);
+    if (chapter >= 0)
+        lines << tr("Chapter: %1").arg(m_chapters.at(chapter).title);
+    return lines.join(u'\n');
+}
+
+void frmStep1::showPageToolTip(QHelpEvent* help) {
+    // Worked out for the row under the mouse only, whatever the list holds.
+    const QModelIndex index = lv->indexAt(help->pos());
+    const QString text = index.isValid() ? pageToolTip(index.row() + 1) : QString();
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        help->ignore();
+        return;
+    }
+    // Titles are plain text, whatever they hold; the tip stays while the mouse
+    // is on the row.
+    const QRect row = lv->visualRect(index).united(lv->visualRect(index.siblingAtColumn(1)));
+    QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal),
+                       lv->viewport(), row);
 }

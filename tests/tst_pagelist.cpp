@@ -196,10 +196,10 @@ void tst_pagelist::ctrlASpaceTicksEveryPage() {
 }
 
 void tst_pagelist::menuItems() {
-    const QStringList expected{QStringLiteral("&Tick All Pages"),
-                               QStringLiteral("&Untick All Pages"), QStringLiteral("&Invert Ticks"),
-                               QStringLiteral("Tick &Selected Rows"),
-                               QStringLiteral("Tick &Pages...")};
+    const QStringList expected{
+        QStringLiteral("&Tick All Pages"), QStringLiteral("&Untick All Pages"),
+        QStringLiteral("&Invert Ticks"),   QStringLiteral("Tick &Selected Rows"),
+        QStringLiteral("Tick &Pages..."),  QStringLiteral("Tick &Chapters...")};
     QCOMPARE(actionTexts(m_window->lvMenu), expected);
 }
 
@@ -223,8 +223,10 @@ void tst_pagelist::menuOpens() {
     QCoreApplication::sendEvent(target, &event);
 
     QTRY_VERIFY(m_window->lvMenu->isVisible());
+    // Nothing selected, and a document without an outline.
     for (QAction* action : m_window->lvMenu->actions())
-        QVERIFY2(action->isEnabled() || action->text() == QLatin1String("Tick &Selected Rows"),
+        QVERIFY2(action->isEnabled() || action->text() == QLatin1String("Tick &Selected Rows") ||
+                     action->text() == QLatin1String("Tick &Chapters..."),
                  qPrintable(action->text()));
     m_window->lvMenu->close();
 }

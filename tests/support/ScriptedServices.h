@@ -24,6 +24,7 @@ public:
     QList<QMessageBox::StandardButton> messageAnswers;
     QStringList passwordAnswers;
     QStringList textAnswers;
+    QList<QList<int>> chapterAnswers; // the chapters ticked, by index
 
     QStringList openFilters;
     QStringList folderTitles;
@@ -31,6 +32,7 @@ public:
     QStringList passwordPrompts;
     QStringList textPrompts;
     QStringList textOffered; // the text each entry started with
+    QList<QList<plan::Chapter>> chaptersOffered;
     QStringList shellOpened;
 
     // Called while a message box would be open (before it answers).
@@ -71,6 +73,15 @@ public:
         if (textAnswers.isEmpty())
             return false;
         text = textAnswers.takeFirst();
+        return true;
+    }
+
+    bool chooseChapters(QWidget*, const QList<plan::Chapter>& chapters,
+                        QList<int>& ticked) override {
+        chaptersOffered << chapters;
+        if (chapterAnswers.isEmpty())
+            return false;
+        ticked = chapterAnswers.takeFirst();
         return true;
     }
 
