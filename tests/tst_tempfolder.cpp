@@ -448,7 +448,7 @@ int windowChild(int argc, char** argv) {
         services.folderAnswers << QString::fromLocal8Bit(argv[4]);
         window.OptExtractAll->click();
         const int pages = listedPages(window);
-        window.onYield = [&] {
+        window.onYield = [&window, &sayReady, pages] {
             if (window.LblExtractProgress->text() == plan::ProgressCaption(5, pages))
                 sayReady();
         };
