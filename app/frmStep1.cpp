@@ -1,7 +1,9 @@
 #include "frmStep1.h"
 
 #include "AppInfo.h"
+#include "DocumentOpening.h"
 #include "ExtractionPlan.h"
+#include "PageListModel.h"
 #include "WindowServices.h"
 #include "registry.h"
 
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
@@ -27,7 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -128,10 +131,11 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     lblCount = makeLabel(this, tr("0 files"), 8.25);
     place(lblCount, 240, 1440, 7695, 255);
 
-    lv = new QTreeWidget(this);
+    lv = new QTreeView(this);
+    lvModel = new PageListModel(lv);
+    lvModel->setHeaderLabels(tr("Page"), tr("PDF Document Name"));
+    lv->setModel(lvModel);
     lv->setFont(tahoma(8.25));
-    lv->setColumnCount(2);
-    lv->setHeaderLabels({tr("Page"), tr("PDF Document Name")});
     lv->setRootIsDecorated(false);
     lv->setItemsExpandable(false);
     lv->setSortingEnabled(false);
@@ -258,6 +262,9 @@ frmStep1::~frmStep1() {
     disconnect(qApp, nullptr, this, nullptr);
     // The temporary folder goes with the window (m_tempFolder), also when it
     // was never closed.
+    // The parse of a long document takes a while to free: not on this
+    // thread, which the program's end waits for.
+    intake::release(std::move(state.objPdf));
 }
 
 void frmStep1::applyColours() {
@@ -297,7 +304,7 @@ void frmStep1::updateActions() {
     cmdAdd->setEnabled(!m_running);
     CmdProcess->setEnabled(m_documentReady && !m_filling && !m_running);
     // The boxes of a list being filled are not the user's to set yet.
-    const bool rows = !m_filling && lv->topLevelItemCount() > 0;
+    const bool rows = !m_filling && pageRowCount() > 0;
     for (QAction* action : {actTickAll, actUntickAll, actInvertTicks, actTickPages})
         action->setEnabled(rows);
     actTickSelected->setEnabled(rows && lv->selectionModel()->hasSelection());
@@ -308,9 +315,10 @@ bool frmStep1::FileExist(const QString& sTestFile) const {
     return registry::FileExist(sTestFile);
 }
 
-void frmStep1::BandListRows(QTreeWidget* objList, quint32 lColor1, quint32 lColor2) {
+void frmStep1::BandListRows(QTreeView* objList, quint32 lColor1, quint32 lColor2) {
     // A list without its column headers is not in report view.
-    if (!objList || objList->isHeaderHidden() || objList->topLevelItemCount() == 0)
+    if (!objList || objList->isHeaderHidden() || !objList->model() ||
+        objList->model()->rowCount() == 0)
         return;
     if (!Yield())
         return;
@@ -346,8 +354,11 @@ void frmStep1::cmdEnd_Click() {
 }
 
 void frmStep1::closeEvent(QCloseEvent* event) {
-    // Handlers paused in a yield see this and return without going on.
+    // Handlers paused in a yield see this and return without going on; an
+    // intake waiting for its document to be read stops waiting.
     m_closing = true;
+    if (m_parseWait)
+        m_parseWait->quit();
     // Closing ends the program: what the previews and rewrites left goes now,
     // before anything else can end the process.
     m_tempFolder.remove();
@@ -416,7 +427,7 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
         return true;
     } else if (watched == lv &&
                (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
-        fitPageColumn(lv->topLevelItemCount());
+        fitPageColumn(pageRowCount());
     } else if (watched == pdfPreview && event->type() == QEvent::Paint) {
         // A picture covers "PREVIEW" behind the box: fill the background first.
         if (!pdfPreview->pixmap().isNull()) {

@@ -6,6 +6,7 @@
 
 #include "frmStep1.h"
 
+#include "PageListModel.h"
 #include "PageRanges.h"
 #include "WindowServices.h"
 
@@ -17,7 +18,7 @@
 #include <QStyleOptionViewItem>
 #include <QTextDocument>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -80,28 +81,43 @@ void frmStep1::fitPageColumn(int largestPage) {
     lv->setColumnWidth(0, std::max({DesignPageColumn, needed, lv->header()->sectionSizeHint(0)}));
 }
 
+std::vector<PageListModel::RowSpan> frmStep1::selectedRowSpans() const {
+    // The selection's own ranges, merged: a list of every selected row
+    // would hold a whole long document's.
+    std::vector<PageListModel::RowSpan> spans;
+    for (const QItemSelectionRange& range : lv->selectionModel()->selection())
+        spans.emplace_back(range.top(), range.bottom());
+    std::sort(spans.begin(), spans.end());
+    std::vector<PageListModel::RowSpan> merged;
+    for (const PageListModel::RowSpan& span : spans) {
+        if (!merged.empty() && span.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, span.second);
+        else
+            merged.push_back(span);
+    }
+    return merged;
+}
+
 void frmStep1::spaceOnList() {
-    QList<QTreeWidgetItem*> rows = lv->selectedItems();
-    if (rows.size() < 2) {
+    std::vector<PageListModel::RowSpan> rows = selectedRowSpans();
+    const bool several =
+        !rows.empty() && (rows.size() > 1 || rows.front().first < rows.front().second);
+    if (!several) {
         rows.clear();
-        if (QTreeWidgetItem* current = lv->currentItem())
-            rows << current;
+        const QModelIndex current = lv->currentIndex();
+        if (current.isValid())
+            rows.emplace_back(current.row(), current.row());
     }
     // As file managers do: any row unticked, all get ticked; else all unticked.
-    const bool anyUnticked = std::any_of(rows.cbegin(), rows.cend(), [](QTreeWidgetItem* row) {
-        return row->checkState(0) != Qt::Checked;
-    });
-    for (QTreeWidgetItem* row : std::as_const(rows))
-        row->setCheckState(0, anyUnticked ? Qt::Checked : Qt::Unchecked);
+    lvModel->setTicked(rows, lvModel->anyUnticked(rows));
 }
 
 int frmStep1::pageRowCount() const {
-    return lv->topLevelItemCount();
+    return lvModel->rowCount();
 }
 
 bool frmStep1::isPageTicked(int page) const {
-    const QTreeWidgetItem* row = lv->topLevelItem(page - 1);
-    return row && row->checkState(0) == Qt::Checked;
+    return lvModel->isTicked(page - 1);
 }
 
 void frmStep1::showPageMenu(const QPoint& globalPos) {
@@ -111,36 +127,29 @@ void frmStep1::showPageMenu(const QPoint& globalPos) {
 void frmStep1::tickAllPages() {
     if (m_filling)
         return; // the boxes of a list being filled are not the user's yet
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        lv->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    lvModel->setAllTicked(true);
 }
 
 void frmStep1::untickAllPages() {
     if (m_filling)
         return;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        lv->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    lvModel->setAllTicked(false);
 }
 
 void frmStep1::invertTicks() {
     if (m_filling)
         return;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = lv->topLevelItem(i);
-        row->setCheckState(0, row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
+    lvModel->invertTicks();
 }
 
 void frmStep1::tickSelectedRows() {
     if (m_filling)
         return;
-    const QList<QTreeWidgetItem*> rows = lv->selectedItems();
-    for (QTreeWidgetItem* row : rows)
-        row->setCheckState(0, Qt::Checked);
+    lvModel->setTicked(selectedRowSpans(), true);
 }
 
 void frmStep1::tickPages() {
-    if (m_filling || lv->topLevelItemCount() == 0)
+    if (m_filling || pageRowCount() == 0)
         return;
     const int generation = state.intakeGeneration;
     QString text = m_lastPageRanges; // a text to mend after a mistake
@@ -150,18 +159,17 @@ void frmStep1::tickPages() {
     if (m_closing || m_filling || generation != state.intakeGeneration)
         return;
     m_lastPageRanges = text;
-    const plan::PageRanges ranges = plan::ParsePageRanges(text, lv->topLevelItemCount());
+    const plan::PageRanges ranges = plan::ParsePageRanges(text, pageRowCount());
     if (!ranges.ok()) {
         m_services.message(this, QMessageBox::Warning,
                            tr("No page was ticked.\n\n%1").arg(ranges.error));
         return;
     }
-    for (int page : ranges.pages)
-        lv->topLevelItem(page - 1)->setCheckState(0, Qt::Checked);
+    lvModel->tickPages(ranges.pages);
 }
 
 void frmStep1::tickChapters() {
-    if (m_filling || m_chapters.isEmpty() || lv->topLevelItemCount() == 0)
+    if (m_filling || m_chapters.isEmpty() || pageRowCount() == 0)
         return;
     const int generation = state.intakeGeneration;
     QList<int> ticked;
@@ -170,15 +178,14 @@ void frmStep1::tickChapters() {
     // The dialog ran an event loop of its own.
     if (m_closing || m_filling || generation != state.intakeGeneration)
         return;
-    const int rows = lv->topLevelItemCount();
+    std::vector<PageListModel::RowSpan> spans;
     for (int index : std::as_const(ticked)) {
         if (index < 0 || index >= m_chapters.size())
             continue;
         const plan::Chapter& chapter = m_chapters.at(index);
-        for (int page = std::max(chapter.firstPage, 1); page <= std::min(chapter.lastPage, rows);
-             ++page)
-            lv->topLevelItem(page - 1)->setCheckState(0, Qt::Checked);
+        spans.emplace_back(std::max(chapter.firstPage, 1) - 1, chapter.lastPage - 1);
     }
+    lvModel->setTicked(spans, true);
 }
 
 namespace {

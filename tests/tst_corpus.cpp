@@ -13,6 +13,7 @@
 #include "EngineProbe.h"
 #include "PdfEngine.h"
 #include "ScriptedServices.h"
+#include "WindowProbe.h"
 #include "frmStep1.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <poppler-qt6.h>
@@ -451,7 +452,7 @@ void tst_corpus::corpusFile() {
         frmStep1 window(services);
         window.openDocument(path);
         ++m_intakeChecked;
-        const int rows = window.lv->topLevelItemCount();
+        const int rows = listedPages(window);
         if (out.opened) {
             if (rows != out.pages || !services.messages.isEmpty())
                 out.faults << QStringLiteral("intake: %1 rows and %2 messages for %3 pages")

@@ -43,6 +43,17 @@
     </message>
 </context>
 <context>
+    <name>PageListModel</name>
+    <message>
+        <source>Page %1, ticked</source>
+        <translation>Page %1, cochée</translation>
+    </message>
+    <message>
+        <source>Page %1, not ticked</source>
+        <translation>Page %1, non cochée</translation>
+    </message>
+</context>
+<context>
     <name>PdfEngine</name>
     <message>
         <source>%1: %2</source>
