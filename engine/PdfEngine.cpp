@@ -31,6 +31,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
 
 using namespace engine;
 
@@ -77,6 +78,9 @@ struct PdfEngine::Impl {
     int currentPage = 0;
     int renderTimeout = 5000;
     int parses = 0;
+    // Folders swept of what killed runs left there (sweepLeftovers), once
+    // each, on the first copy into them.
+    std::set<QByteArray> swept;
 
     // The loaded document is still the file at path, opened with password.
     bool holds(const QString& path, const QString& password) const {
@@ -194,6 +198,8 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
             d->renderer->release();
         const std::vector<int> list = parsePageList(pages, src.pageCount(), source);
         const Destination dest = Destination::check(destination);
+        if (d->swept.insert(dest.folder).second)
+            sweepLeftovers(dest.folder);
         std::unique_ptr<PageCopier> scratchCopier;
         if (loaded && !d->copier)
             d->copier = std::make_unique<PageCopier>(src);

@@ -110,10 +110,13 @@ bool ExtractionRun::mayReplace(const QString& file) {
 QString ExtractionRun::makeDocumentFolder(const QString& fileName) {
     const QString folder = m_choice.destFolder + plan::DocumentFolderPart(fileName);
     m_outcome.documentFolder = folder;
-    if (!modMain::MakeFolderPath(folder))
-        throw PdfError(
-            PdfError::Kind::WriteFailed, QString(),
-            tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
+    modMain::FolderFailure why;
+    if (!modMain::MakeFolderPath(folder, &why))
+        throw PdfError(why.fault == modMain::FolderFault::NoSpace ? PdfError::Kind::NoSpace
+                                                                  : PdfError::Kind::WriteFailed,
+                       QString(),
+                       tr("The folder %1 cannot be created: %2.")
+                           .arg(QDir::toNativeSeparators(folder), modMain::FolderFailureText(why)));
     return folder;
 }
 

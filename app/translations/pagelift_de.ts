@@ -38,8 +38,8 @@
 <context>
     <name>ExtractionRun</name>
     <message>
-        <source>The folder %1 cannot be created.</source>
-        <translation>Der Ordner %1 kann nicht erstellt werden.</translation>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: %2.</translation>
     </message>
 </context>
 <context>
@@ -182,6 +182,26 @@
     <message>
         <source>failed for a reason unknown</source>
         <translation>ist aus unbekanntem Grund fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>page %1 is damaged and cannot be copied</source>
+        <translation>Seite %1 ist beschädigt und kann nicht kopiert werden</translation>
+    </message>
+    <message>
+        <source>the pages cannot be copied: one of them is damaged</source>
+        <translation>die Seiten können nicht kopiert werden: eine von ihnen ist beschädigt</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk quota is used up</source>
+        <translation>kann nicht geschrieben werden: das Speicherkontingent ist aufgebraucht</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk is full</source>
+        <translation>kann nicht geschrieben werden: der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>cannot be processed: the PDF library failed on it</source>
+        <translation>kann nicht verarbeitet werden: die PDF-Bibliothek ist daran gescheitert</translation>
     </message>
 </context>
 <context>
@@ -646,6 +666,29 @@ Passwort:</translation>
     <message>
         <source>Chapter: %1</source>
         <translation>Kapitel: %1</translation>
+    </message>
+</context>
+<context>
+    <name>modMain</name>
+    <message>
+        <source>%1 is a file, not a folder</source>
+        <translation>%1 ist eine Datei, kein Ordner</translation>
+    </message>
+    <message>
+        <source>the drive does not allow the name &quot;%1&quot; (some drives, such as USB sticks, refuse the characters : &quot; ? * &lt; &gt; |)</source>
+        <translation>das Laufwerk erlaubt den Namen „%1“ nicht (manche Laufwerke, etwa USB-Sticks, lehnen die Zeichen : &quot; ? * &lt; &gt; | ab)</translation>
+    </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>das Laufwerk ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>you have no permission to create a folder in %1</source>
+        <translation>Sie dürfen in %1 keinen Ordner anlegen</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
     </message>
 </context>
 <context>

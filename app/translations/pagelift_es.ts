@@ -38,8 +38,8 @@
 <context>
     <name>ExtractionRun</name>
     <message>
-        <source>The folder %1 cannot be created.</source>
-        <translation>No se puede crear la carpeta %1.</translation>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>No se puede crear la carpeta %1: %2.</translation>
     </message>
 </context>
 <context>
@@ -182,6 +182,26 @@
     <message>
         <source>failed for a reason unknown</source>
         <translation>ha fallado por un motivo desconocido</translation>
+    </message>
+    <message>
+        <source>page %1 is damaged and cannot be copied</source>
+        <translation>la página %1 está dañada y no se puede copiar</translation>
+    </message>
+    <message>
+        <source>the pages cannot be copied: one of them is damaged</source>
+        <translation>las páginas no se pueden copiar: una de ellas está dañada</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk quota is used up</source>
+        <translation>no se puede escribir: se ha agotado la cuota de disco</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk is full</source>
+        <translation>no se puede escribir: el disco está lleno</translation>
+    </message>
+    <message>
+        <source>cannot be processed: the PDF library failed on it</source>
+        <translation>no se puede procesar: la biblioteca PDF ha fallado con él</translation>
     </message>
 </context>
 <context>
@@ -646,6 +666,29 @@ Contraseña:</translation>
     <message>
         <source>Chapter: %1</source>
         <translation>Capítulo: %1</translation>
+    </message>
+</context>
+<context>
+    <name>modMain</name>
+    <message>
+        <source>%1 is a file, not a folder</source>
+        <translation>%1 es un archivo, no una carpeta</translation>
+    </message>
+    <message>
+        <source>the drive does not allow the name &quot;%1&quot; (some drives, such as USB sticks, refuse the characters : &quot; ? * &lt; &gt; |)</source>
+        <translation>la unidad no admite el nombre «%1» (algunas unidades, como las memorias USB, rechazan los caracteres : &quot; ? * &lt; &gt; |)</translation>
+    </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>la unidad es de solo lectura</translation>
+    </message>
+    <message>
+        <source>you have no permission to create a folder in %1</source>
+        <translation>no tiene permiso para crear una carpeta en %1</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>el disco está lleno</translation>
     </message>
 </context>
 <context>
