@@ -404,6 +404,20 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
                 spaceOnList();
             return true;
         }
+        if (key->key() == Qt::Key_F10 &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+            // The Menu key of keyboards that have none: the same menu, at the
+            // current row as the Menu key opens it.
+            if (!key->isAutoRepeat()) {
+                const QRect row = lv->visualRect(lv->currentIndex());
+                const QPoint at = lv->viewport()->rect().intersects(row)
+                                      ? lv->viewport()->mapTo(lv, row.center())
+                                      : lv->rect().center();
+                QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, lv->mapToGlobal(at));
+                QCoreApplication::sendEvent(lv, &menu);
+            }
+            return true;
+        }
     } else if ((watched == lv || watched == lv->viewport()) &&
                event->type() == QEvent::ContextMenu) {
         // A right click reaches the viewport, the Menu key the list itself.
