@@ -1,6 +1,7 @@
 #include "frmStep1.h"
 
 #include "AppInfo.h"
+#include "ElidedLabel.h"
 #include "ExtractionPlan.h"
 #include "WindowServices.h"
 #include "registry.h"
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -121,7 +124,9 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     cmdAdd->setAutoDefault(false);
     place(cmdAdd, 240, 960, 1815, 375);
 
-    LblPDF = makeLabel(this, QString(), 9);
+    // A long path is shown with its middle left out; the tooltip holds it whole.
+    LblPDF = new ElidedLabel(this);
+    LblPDF->setFont(tahoma(9));
     place(LblPDF, 2160, 1080, 8535, 255);
 
     lblCount = makeLabel(this, tr("0 files"), 8.25);
@@ -332,7 +337,25 @@ void frmStep1::OptExtractSelected_Click() {
 }
 
 void frmStep1::CmdHelp_Click() {
-    m_services.shellOpen(QString::fromUtf8(AppInfo::HelpUrl));
+    const QString address = QString::fromUtf8(AppInfo::HelpUrl);
+    if (!m_services.shellOpen(address))
+        m_services.message(
+            this, QMessageBox::Information,
+            tr("No web browser could be started. The help manual is at:\n\n%1").arg(address));
+}
+
+QString frmStep1::openDialogFolder() const {
+    const QString folder = QFileInfo(m_lastChosenDocument).absolutePath();
+    if (!m_lastChosenDocument.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString frmStep1::folderPickerStart() const {
+    if (!m_lastDestination.isEmpty() && QFileInfo(m_lastDestination).isDir())
+        return QDir::cleanPath(m_lastDestination);
+    return openDialogFolder();
 }
 
 void frmStep1::cmdEnd_Click() {

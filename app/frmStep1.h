@@ -140,6 +140,15 @@ private:
     // from the window's state.
     void updateActions();
 
+    // Where the open dialog starts: the folder of the document chosen last,
+    // else the user's documents folder (else the home folder).
+    QString openDialogFolder() const;
+    // Where the folder picker starts: the folder chosen last for a run, else
+    // the open document's folder (as openDialogFolder()).
+    QString folderPickerStart() const;
+    QString m_lastChosenDocument; // the path openDocument was given last
+    QString m_lastDestination;    // the folder chosen last for a run
+
     // Makes sure objPdf holds an engine with sPdfFile loaded (a run releases
     // it); throws PdfError, with nothing loaded, when the document cannot be
     // opened.

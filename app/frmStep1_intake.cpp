@@ -31,7 +31,8 @@ bool wantsPassword(const PdfError& error) {
 void frmStep1::cmdAdd_Click() {
     // The password goes only with its document (openDocument clears it): the
     // document that stays open on Cancel still needs it.
-    const QString path = m_services.openFileName(this, tr("Adobe PDF Files (*.pdf)"));
+    const QString path =
+        m_services.openFileName(this, tr("Adobe PDF Files (*.pdf)"), openDialogFolder());
     if (path.isEmpty()) {
         // A cancelled dialog leaves the window as it was: the document, its
         // rows and their ticks, and CmdProcess as ready as before (a window
@@ -58,6 +59,7 @@ void frmStep1::openDocument(const QString& path) {
         return generation != m_intakeGeneration;
     };
 
+    m_lastChosenDocument = path;
     state.sPdfPassword.clear();
     m_documentReady = false;
     m_filling = true;
