@@ -260,6 +260,10 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
 frmStep1::~frmStep1() {
     // The members the focus tracking writes go before the widgets do.
     disconnect(qApp, nullptr, this, nullptr);
+    endDrawingAhead();
+    // The engine goes before the temporary folder: its drawing ahead, which
+    // writes into the folder, has ended with it.
+    state.objPdf.reset();
     // The temporary folder goes with the window (m_tempFolder), also when it
     // was never closed.
 }
@@ -369,6 +373,7 @@ void frmStep1::cmdEnd_Click() {
 void frmStep1::closeEvent(QCloseEvent* event) {
     // Handlers paused in a yield see this and return without going on.
     m_closing = true;
+    endDrawingAhead();
     // Closing ends the program: what the previews and rewrites left goes now,
     // before anything else can end the process.
     m_tempFolder.remove();

@@ -8,6 +8,7 @@
 // yield to the event loop; the window stays usable while they run.
 
 #include "PdfEngine.h"
+#include "PreviewFiles.h"
 #include "PrivateTempFolder.h"
 
 #include <QElapsedTimer>
@@ -106,6 +107,16 @@ public:
     // leaves it to the engine (PdfEngine::defaultRunWorkers). Set by the
     // tests and the benchmark to compare one worker with several.
     int runWorkers = 0;
+
+    // Whether the rows next to the one shown are drawn ahead while the user
+    // looks at a preview (so that Down or Up shows its page at once). Set by
+    // the tests and the benchmark to compare.
+    bool drawPagesAhead = true;
+
+    // The preview's pictures kept, with their files (the one shown first).
+    const PreviewFiles& previewFiles() const { return m_previewFiles; }
+    // The page being drawn ahead now; 0 for none.
+    int pageDrawingAhead() const { return m_aheadInFlight ? m_aheadPage : 0; }
 
 public slots:
     void cmdAdd_Click();
@@ -277,6 +288,34 @@ private:
     QPointer<QWidget> m_focusBeforeProcess; // where the focus was before CmdProcess took it
 
     // --- preview (frmStep1_preview.cpp) ---
+    // Shows the picture kept of page, if there is one; false when none is.
+    bool showKeptPicture(int page);
+    // A picture of page is shown: the status cleared, the preview named after
+    // it, and the pages next to it drawn ahead once the user is idle.
+    void pictureShown(int page);
+    // Drops the pictures kept (another document), and says no page is shown.
+    void forgetPreviewPictures();
+    // Queues drawAhead() for when the pending events have been handled.
+    void scheduleDrawAhead();
+    // Draws the next row's page ahead (else the previous one's) when no
+    // picture of it is kept, on the engine's helper for pictures ahead.
+    void drawAhead();
+    // A page drawn ahead has come (or not): kept while it is next to the one
+    // shown, and the next one asked for.
+    void aheadDrawn(int token, const PreviewFiles::Picture& picture, bool drawn);
+    // The window goes: no page drawn ahead is handed to it any more, and the
+    // drawing under way stops.
+    void endDrawingAhead();
+
     bool m_currentPreviewQueued = false; // a preview of a new current row waits to run
     bool m_previewing = false;           // a preview is under way (one at a time)
+    PreviewFiles m_previewFiles;         // the pictures kept and their files
+    bool m_aheadQueued = false;          // drawAhead() waits to run
+    bool m_aheadInFlight = false;        // a page is being drawn ahead
+    int m_aheadToken = 0;                // the drawing ahead asked for last
+    int m_aheadPage = 0;                 // its page
+    // Where the drawing's thread hands a page drawn ahead to the window: the
+    // window says here when it goes, so that nothing is handed to it after.
+    struct AheadMailbox;
+    std::shared_ptr<AheadMailbox> m_aheadMailbox;
 };

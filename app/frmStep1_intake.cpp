@@ -171,6 +171,7 @@ bool frmStep1::openWithPassword(PdfEngine& engine, const QString& path, int gene
 
 void frmStep1::clearDocumentViews() {
     pdfPreview->clear();
+    forgetPreviewPictures();
     LblPreviewStatus->clear();
     LblPreviewStatus->setToolTip(QString());
     LblExtractProgress->setText(plan::ProgressCaption(0, 0));
