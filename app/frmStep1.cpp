@@ -27,12 +27,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -67,13 +69,69 @@ void setTextColour(QWidget* w, const QColor& colour) {
     w->setPalette(pal);
 }
 
-// A colour meant for the button-face background, lifted to a light shade of
-// the same hue when the desktop's palette is dark, so that it stays readable.
-QColor readable(const QColor& colour, const QPalette& palette) {
-    if (palette.color(QPalette::Window).lightness() >= 128)
+// Relative luminance of a colour (sRGB, as WCAG measures it).
+double luminance(const QColor& colour) {
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+// WCAG contrast ratio of two colours, 1 to 21.
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Text: 4.5:1 against its background, WCAG's level for text of any size.
+constexpr double TextContrast = 4.5;
+// The edge of a check box or option button: WCAG's 3:1 for a control's parts.
+constexpr double IndicatorContrast = 3.0;
+
+// The colour of colour's hue nearest to it that reaches minimum against
+// background: lighter on a dark background, darker on a light one (so the
+// design's navy stays navy on the light desktop, and turns light blue on a
+// dark one).
+QColor readableOn(const QColor& colour, const QColor& background, double minimum = TextContrast) {
+    if (contrast(colour, background) >= minimum)
         return colour;
+    const bool lighter = contrast(Qt::white, background) > contrast(Qt::black, background);
     const QColor hsl = colour.toHsl();
-    return QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), std::max(hsl.lightness(), 170));
+    for (int lightness = hsl.lightness(); lightness >= 0 && lightness <= 255;
+         lightness += lighter ? 1 : -1) {
+        const QColor shade = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness);
+        if (contrast(shade, background) >= minimum)
+            return shade;
+    }
+    return lighter ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+// The Window colour that gives check boxes and option buttons drawn on
+// background an edge that shows. The desktop's style (Fusion here) draws that
+// edge a shade darker than the Window colour (by 1.27 for a box, 1.5 for a
+// circle), which on that same colour hardly shows, and barely at all on a
+// dark one; the edge is 1 pixel wide, and a circle's is smoothed, hence the
+// margin over IndicatorContrast.
+QColor indicatorWindow(const QColor& background) {
+    const bool lighter = contrast(Qt::white, background) > contrast(Qt::black, background);
+    for (int grey = lighter ? background.lightness() : 255; grey >= 0 && grey <= 255;
+         grey += lighter ? 1 : -1) {
+        const QColor window(grey, grey, grey);
+        const QColor faintest = lighter ? window.darker(150) : window.darker(140).lighter(110);
+        if (contrast(faintest, background) >= IndicatorContrast + 1)
+            return window;
+    }
+    return lighter ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+// Sets role of w, in the groups an enabled control is drawn with.
+void setRole(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
+    QPalette pal = w->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, role, colour);
+    w->setPalette(pal);
 }
 
 // A 0xBBGGRR value as a colour.
@@ -164,6 +222,9 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
 
     LblPreviewStatus = makeLabel(this, QString(), 8.25);
     LblPreviewStatus->setAlignment(Qt::AlignCenter);
+    // Its text lies over the picture's lower edge: on a ground of its own (see
+    // eventFilter), so that it reads on any page.
+    LblPreviewStatus->installEventFilter(this);
     place(LblPreviewStatus, 8040, 4680, 2655, 255);
 
     Frame1 = new QGroupBox(tr("Options to Extract Pages from PDF"), this);
@@ -269,15 +330,43 @@ frmStep1::~frmStep1() {
 }
 
 void frmStep1::applyColours() {
-    const QPalette& pal = palette();
+    // The design's colours where they read on the desktop's button face (the
+    // window's background); else the nearest shade of them that does.
+    const QColor face = palette().color(QPalette::Window);
     // The bands are white whatever the desktop's palette: their text stays black.
     setTextColour(lblTitle, Qt::black);
     setTextColour(lblCopyright, Qt::black);
-    setTextColour(LblPDF, readable(QColor(0, 0, 128), pal));
-    setTextColour(Label3, QColor(192, 192, 192));
-    setTextColour(LblPreviewStatus, readable(QColor(192, 0, 0), pal));
-    setTextColour(ChkAllinOne, readable(QColor(0, 0, 192), pal));
-    setTextColour(LblExtractProgress, readable(QColor(0, 64, 0), pal));
+    setTextColour(LblPDF, readableOn(QColor(0, 0, 128), face));
+    setTextColour(Label3, readableOn(QColor(192, 192, 192), face));
+    setTextColour(LblPreviewStatus, readableOn(QColor(192, 0, 0), face));
+    setTextColour(ChkAllinOne, readableOn(QColor(0, 0, 192), face));
+    setTextColour(LblExtractProgress, readableOn(QColor(0, 64, 0), face));
+    // They paint no background of their own: their Window colour serves for
+    // the edge of the box or circle alone.
+    for (QWidget* option :
+         {static_cast<QWidget*>(ChkAllinOne), static_cast<QWidget*>(OptExtractSelected),
+          static_cast<QWidget*>(OptExtractAll)})
+        setRole(option, QPalette::Window, indicatorWindow(face));
+
+    // The chosen rows of the list: the desktop's highlight with its text in
+    // black or white, whichever reads better, and the highlight itself a
+    // shade further off when neither reaches the contrast of text.
+    QPalette list = lv->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor highlight = QApplication::palette(lv).color(group, QPalette::Highlight);
+        const QColor text = contrast(Qt::black, highlight) >= contrast(Qt::white, highlight)
+                                ? QColor(Qt::black)
+                                : QColor(Qt::white);
+        list.setColor(group, QPalette::HighlightedText, text);
+        list.setColor(group, QPalette::Highlight, readableOn(highlight, text));
+        // The rows' boxes, on the light rows of the banding (as above).
+        list.setColor(group, QPalette::Window, indicatorWindow(fromBgr(0xFFFFFF)));
+    }
+    lv->setPalette(list);
+    // The scroll bars draw with Window: the desktop's, as they would have.
+    for (QWidget* bar : {static_cast<QWidget*>(lv->verticalScrollBar()),
+                         static_cast<QWidget*>(lv->horizontalScrollBar())})
+        bar->setPalette(palette());
 }
 
 void frmStep1::changeEvent(QEvent* event) {
@@ -454,6 +543,16 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == lv &&
                (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
         fitPageColumn(lv->topLevelItemCount());
+    } else if (watched == LblPreviewStatus && event->type() == QEvent::Paint &&
+               !LblPreviewStatus->text().isEmpty()) {
+        // The button face behind the text only: the rest of the picture shows.
+        const QFontMetrics metrics = LblPreviewStatus->fontMetrics();
+        QRect ground(QPoint(0, 0),
+                     metrics.size(Qt::TextSingleLine, LblPreviewStatus->text()) + QSize(8, 2));
+        ground.moveCenter(LblPreviewStatus->contentsRect().center());
+        QPainter painter(LblPreviewStatus);
+        painter.fillRect(ground.intersected(LblPreviewStatus->rect()),
+                         LblPreviewStatus->palette().window());
     } else if (watched == pdfPreview && event->type() == QEvent::Paint) {
         // A picture covers "PREVIEW" behind the box: fill the background first.
         if (!pdfPreview->pixmap().isNull()) {

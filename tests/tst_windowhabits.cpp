@@ -12,20 +12,75 @@
 #include "QtWindowServices.h"
 #include "ScriptedServices.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+// WCAG's relative luminance and contrast ratio, as a checker computes them.
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// A desktop palette from its window, view, button and selection colours
+// (background, text), as a colour scheme gives them.
+QPalette desktopPalette(QColor window, QColor windowText, QColor view, QColor viewText,
+                        QColor button, QColor buttonText, QColor selection, QColor selectionText) {
+    QPalette pal(button, window);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Window, window);
+        pal.setColor(group, QPalette::WindowText, windowText);
+        pal.setColor(group, QPalette::Base, view);
+        pal.setColor(group, QPalette::AlternateBase, view.lighter(110));
+        pal.setColor(group, QPalette::Text, viewText);
+        pal.setColor(group, QPalette::Button, button);
+        pal.setColor(group, QPalette::ButtonText, buttonText);
+        pal.setColor(group, QPalette::Highlight, selection);
+        pal.setColor(group, QPalette::HighlightedText, selectionText);
+    }
+    return pal;
+}
+
+// The highest contrast against background of any pixel in rect of image:
+// what stands out of an indicator (its edge, or its mark).
+double standsOut(const QImage& image, const QRect& rect, const QColor& background) {
+    double most = 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.rect().contains(x, y))
+                most = std::max(most, contrast(image.pixelColor(x, y), background));
+    return most;
+}
 
 struct Harness {
     ScriptedServices services;
@@ -72,6 +127,8 @@ private slots:
     void helpSaysWhereTheManualIs_data();
     void helpSaysWhereTheManualIs();
     void messageTextCanBeSelected();
+    void contrastUnderEitherPalette_data();
+    void contrastUnderEitherPalette();
 };
 
 void tst_windowhabits::initTestCase() {
@@ -214,6 +271,124 @@ void tst_windowhabits::messageTextCanBeSelected() {
                      QMessageBox::Ok, QMessageBox::NoButton);
     QCOMPARE(text, QStringLiteral("https://example.org/help"));
     QVERIFY(flags & Qt::TextSelectableByMouse);
+}
+
+void tst_windowhabits::contrastUnderEitherPalette_data() {
+    QTest::addColumn<QPalette>("desktop");
+    QTest::newRow("light (Fusion)")
+        << QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    // The colours of scripts/screenshot --dark, KDE's dark scheme.
+    QTest::newRow("dark (KDE)") << desktopPalette({49, 54, 59}, {239, 240, 241}, {35, 38, 41},
+                                                  {239, 240, 241}, {49, 54, 59}, {239, 240, 241},
+                                                  {61, 174, 233}, {239, 240, 241});
+    QTest::newRow("dark grey") << desktopPalette({53, 53, 53}, {255, 255, 255}, {42, 42, 42},
+                                                 {255, 255, 255}, {53, 53, 53}, {255, 255, 255},
+                                                 {42, 130, 218}, {255, 255, 255});
+    QTest::newRow("light, pale selection")
+        << desktopPalette({239, 240, 241}, {35, 38, 39}, {252, 252, 252}, {35, 38, 39},
+                          {239, 240, 241}, {35, 38, 39}, {61, 174, 233}, {252, 252, 252});
+}
+
+// Every text of the window reaches 4.5:1 against what it is drawn on, and
+// the edge of every check box and option button 3:1, whatever the desktop's
+// palette; the figures are printed.
+void tst_windowhabits::contrastUnderEitherPalette() {
+    QFETCH(QPalette, desktop);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(desktop);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+
+    const QString file = m_dir.filePath(QStringLiteral("Contrast.pdf"));
+    fixtures::writeNumberedPages(file, 3);
+    Harness h;
+    frmStep1& w = h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(h.choose(file));
+    w.lv->setCurrentItem(w.lv->topLevelItem(1));
+    w.LblPreviewStatus->setText(QStringLiteral("...Generating Page Preview..."));
+    QCoreApplication::processEvents();
+
+    const QColor face = w.palette().color(QPalette::Window);
+    const auto fg = [](QWidget* widget, QPalette::ColorRole role,
+                       QPalette::ColorGroup group = QPalette::Active) {
+        return widget->palette().color(group, role);
+    };
+    struct Text {
+        const char* what;
+        QColor text;
+        QColor ground;
+    };
+    const QList<Text> texts{
+        {"title", fg(w.lblTitle, QPalette::WindowText), Qt::white},
+        {"copyright", fg(w.lblCopyright, QPalette::WindowText), Qt::white},
+        {"Select PDF File...", fg(w.cmdAdd, QPalette::ButtonText), fg(w.cmdAdd, QPalette::Button)},
+        {"document path", fg(w.LblPDF, QPalette::WindowText), face},
+        {"page count", fg(w.lblCount, QPalette::WindowText), face},
+        {"PREVIEW", fg(w.Label3, QPalette::WindowText), face},
+        {"preview status", fg(w.LblPreviewStatus, QPalette::WindowText),
+         fg(w.LblPreviewStatus, QPalette::Window)},
+        {"options frame", fg(w.Frame1, QPalette::WindowText), face},
+        {"Extract Selected Pages", fg(w.OptExtractSelected, QPalette::WindowText), face},
+        {"Create Single PDF", fg(w.ChkAllinOne, QPalette::WindowText), face},
+        {"Extract All Pages", fg(w.OptExtractAll, QPalette::WindowText), face},
+        {"progress", fg(w.LblExtractProgress, QPalette::WindowText), face},
+        {"Extract Pages", fg(w.CmdProcess, QPalette::ButtonText),
+         fg(w.CmdProcess, QPalette::Button)},
+        {"Help Manual", fg(w.CmdHelp, QPalette::ButtonText), fg(w.CmdHelp, QPalette::Button)},
+        {"Exit", fg(w.cmdEnd, QPalette::ButtonText), fg(w.cmdEnd, QPalette::Button)},
+        {"list header", fg(w.lv->header(), QPalette::ButtonText),
+         fg(w.lv->header(), QPalette::Button)},
+        {"row", fg(w.lv, QPalette::Text), fg(w.lv, QPalette::Base)},
+        {"other row", fg(w.lv, QPalette::Text), fg(w.lv, QPalette::AlternateBase)},
+        {"chosen row", fg(w.lv, QPalette::HighlightedText), fg(w.lv, QPalette::Highlight)},
+        {"chosen row, list not focused", fg(w.lv, QPalette::HighlightedText, QPalette::Inactive),
+         fg(w.lv, QPalette::Highlight, QPalette::Inactive)},
+    };
+    QStringList figures;
+    for (const Text& t : texts) {
+        const double ratio = contrast(t.text, t.ground);
+        figures << QStringLiteral("%1 %2:1").arg(QLatin1String(t.what)).arg(ratio, 0, 'f', 1);
+        QVERIFY2(ratio >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                                .arg(QLatin1String(t.what), t.text.name(), t.ground.name())
+                                .arg(ratio, 0, 'f', 2)));
+    }
+
+    // The indicators as drawn, unticked (the option buttons' group lets
+    // none go off by a click: set off by hand), on the window's background.
+    w.OptExtractSelected->setAutoExclusive(false);
+    w.OptExtractSelected->setChecked(false);
+    QCoreApplication::processEvents();
+    const QImage unticked = w.grab().toImage();
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(w.OptExtractSelected),
+                                    static_cast<QAbstractButton*>(w.ChkAllinOne),
+                                    static_cast<QAbstractButton*>(w.OptExtractAll)}) {
+        const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect indicator = button->style()
+                                    ->subElementRect(box ? QStyle::SE_CheckBoxIndicator
+                                                         : QStyle::SE_RadioButtonIndicator,
+                                                     &option, button)
+                                    .translated(button->mapTo(&w, QPoint(0, 0)));
+        const double ratio = standsOut(unticked, indicator, face);
+        figures << QStringLiteral("%1 edge %2:1").arg(button->text()).arg(ratio, 0, 'f', 1);
+        QVERIFY2(ratio >= 3.0,
+                 qPrintable(QStringLiteral("the %1 of \"%2\" stands out %3:1")
+                                .arg(box ? QStringLiteral("box") : QStringLiteral("circle"),
+                                     button->text())
+                                .arg(ratio, 0, 'f', 2)));
+    }
+    // A row's box, unticked, on the row.
+    const QRect row = w.lv->visualItemRect(w.lv->topLevelItem(0));
+    const QRect rowBox = QRect(row.left(), row.top(), row.height() + 4, row.height())
+                             .translated(w.lv->viewport()->mapTo(&w, QPoint(0, 0)));
+    const double rowRatio = standsOut(unticked, rowBox, fg(w.lv, QPalette::Base));
+    figures << QStringLiteral("row box edge %1:1").arg(rowRatio, 0, 'f', 1);
+    QVERIFY2(rowRatio >= 3.0,
+             qPrintable(QStringLiteral("a row's box stands out %1:1").arg(rowRatio)));
+    qInfo("%s: %s", QTest::currentDataTag(), qPrintable(figures.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(tst_windowhabits)
