@@ -282,6 +282,34 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     cmdEnd->setAutoDefault(false);
     place(cmdEnd, 9120, 0, 1335, 375);
 
+    // What a screen reader says of each control: its name (a button's or an
+    // option's caption, unless set here) and, where the caption does not say
+    // what it does, a description.
+    cmdAdd->setAccessibleDescription(tr("Opens a PDF document and lists its pages."));
+    LblPDF->setAccessibleDescription(tr("The path of the open document."));
+    lblCount->setAccessibleDescription(tr("How many pages the open document has."));
+    lv->setAccessibleName(tr("Pages"));
+    lv->setAccessibleDescription(
+        tr("One row for each page of the document. Space ticks the chosen rows for "
+           "extraction; the page of the chosen row is shown in the preview; the Menu key or "
+           "Shift+F10 opens a menu that ticks many pages at once."));
+    pdfPreview->setAccessibleName(tr("Preview, no page shown"));
+    pdfPreview->setAccessibleDescription(tr("The page of the row chosen in the list."));
+    Frame1->setAccessibleDescription(tr("Which pages are extracted, and into how many files."));
+    OptExtractSelected->setAccessibleDescription(
+        tr("Extracts the pages ticked in the list, each into a file of its own."));
+    // Its tooltip is its description.
+    OptExtractAll->setAccessibleDescription(
+        tr("Extracts every page of the document, each into a file of its own."));
+    Image2->setAccessibleName(tr("Extraction progress"));
+    LblExtractProgress->setAccessibleDescription(
+        tr("How many pages the extraction has written so far."));
+    CmdProcess->setAccessibleDescription(tr("Writes the ticked pages, or every page, into a "
+                                            "folder named after the document, inside a folder "
+                                            "that you pick."));
+    CmdHelp->setAccessibleDescription(tr("Opens the help manual in the web browser."));
+    cmdEnd->setAccessibleDescription(tr("Ends the program."));
+
     // Keyboard order of the design: Add, Extract, Exit, Help, list, options.
     setTabOrder(cmdAdd, CmdProcess);
     setTabOrder(CmdProcess, cmdEnd);

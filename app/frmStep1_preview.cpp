@@ -265,6 +265,7 @@ bool frmStep1::showKeptPicture(int page) {
 }
 
 void frmStep1::pictureShown(int page) {
+    pdfPreview->setAccessibleName(tr("Preview of page %1").arg(page));
     LblPreviewStatus->clear();
     LblPreviewStatus->setToolTip(QString());
     // A page drawn ahead for a row far from this one is of no use now (a
@@ -275,6 +276,7 @@ void frmStep1::pictureShown(int page) {
 }
 
 void frmStep1::forgetPreviewPictures() {
+    pdfPreview->setAccessibleName(tr("Preview, no page shown"));
     if (state.objPdf)
         state.objPdf->StopRenderAhead();
     m_previewFiles.clear();

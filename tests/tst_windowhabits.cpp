@@ -13,6 +13,7 @@
 #include "ScriptedServices.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -129,6 +130,7 @@ private slots:
     void messageTextCanBeSelected();
     void contrastUnderEitherPalette_data();
     void contrastUnderEitherPalette();
+    void accessibleNames();
 };
 
 void tst_windowhabits::initTestCase() {
@@ -389,6 +391,71 @@ void tst_windowhabits::contrastUnderEitherPalette() {
     QVERIFY2(rowRatio >= 3.0,
              qPrintable(QStringLiteral("a row's box stands out %1:1").arg(rowRatio)));
     qInfo("%s: %s", QTest::currentDataTag(), qPrintable(figures.join(QStringLiteral(", "))));
+}
+
+// What a screen reader reads through Qt's accessibility interface: a name for
+// every control (a description too where its caption does not say what it
+// does), and a preview named after the page it shows.
+void tst_windowhabits::accessibleNames() {
+    const QString file = m_dir.filePath(QStringLiteral("Named.pdf"));
+    fixtures::writeNumberedPages(file, 3);
+    Harness h;
+    frmStep1& w = h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const auto read = [](QWidget* widget, QAccessible::Text what) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        return face ? face->text(what) : QStringLiteral("(no interface)");
+    };
+
+    // Every control the keyboard reaches, and the pictures.
+    QList<QWidget*> controls{w.pdfPreview, w.Image2};
+    for (QWidget* child : w.findChildren<QWidget*>())
+        if (child->focusPolicy() != Qt::NoFocus && child->isVisibleTo(&w) &&
+            !child->inherits("QScrollBar"))
+            controls << child;
+    for (QWidget* control : controls)
+        QVERIFY2(!read(control, QAccessible::Name).trimmed().isEmpty(),
+                 qPrintable(control->metaObject()->className() + QStringLiteral(" ") +
+                            control->objectName()));
+
+    struct Expected {
+        QWidget* control;
+        QString name;
+    };
+    const QList<Expected> named{
+        {w.cmdAdd, QStringLiteral("Select PDF File...")},
+        {w.CmdProcess, QStringLiteral("Extract Pages")},
+        {w.CmdHelp, QStringLiteral("Help Manual")},
+        {w.cmdEnd, QStringLiteral("Exit")},
+        {w.lv, QStringLiteral("Pages")},
+        {w.OptExtractSelected, QStringLiteral("Extract Selected Pages from PDF")},
+        {w.ChkAllinOne, QStringLiteral("Create Single PDF for All Extract Pages")},
+        {w.OptExtractAll, QStringLiteral("Extract All Pages (1 PDF per Page)")},
+        {w.pdfPreview, QStringLiteral("Preview, no page shown")},
+    };
+    for (const Expected& e : named)
+        QCOMPARE(read(e.control, QAccessible::Name), e.name);
+    // Those whose caption does not say what they do.
+    for (QWidget* described :
+         {static_cast<QWidget*>(w.cmdAdd), static_cast<QWidget*>(w.CmdProcess),
+          static_cast<QWidget*>(w.CmdHelp), static_cast<QWidget*>(w.lv),
+          static_cast<QWidget*>(w.pdfPreview), static_cast<QWidget*>(w.OptExtractSelected),
+          static_cast<QWidget*>(w.ChkAllinOne)})
+        QVERIFY2(read(described, QAccessible::Description).size() > 20,
+                 qPrintable(read(described, QAccessible::Name)));
+    QVERIFY(read(w.lv, QAccessible::Description).contains(QLatin1String("Shift+F10")));
+    QCOMPARE(read(w.ChkAllinOne, QAccessible::Description), w.ChkAllinOne->toolTip());
+
+    // The preview says which page it shows, and says so no more for the next
+    // document.
+    QVERIFY(h.choose(file));
+    w.lv->setCurrentItem(w.lv->topLevelItem(1));
+    QVERIFY(QTest::qWaitFor([&] { return !w.pdfPreview->pixmap().isNull(); }, 60000));
+    QCOMPARE(read(w.pdfPreview, QAccessible::Name), QStringLiteral("Preview of page 2"));
+    QVERIFY(h.choose(file));
+    QCOMPARE(read(w.pdfPreview, QAccessible::Name), QStringLiteral("Preview, no page shown"));
+    QCOMPARE(read(w.LblPDF, QAccessible::Name), QDir::toNativeSeparators(file));
 }
 
 QTEST_MAIN(tst_windowhabits)
