@@ -1,6 +1,7 @@
 #include "QtWindowServices.h"
 
 #include "AppInfo.h"
+#include "ChapterDialog.h"
 #include "registry.h"
 
 #include <QFileDialog>
@@ -45,6 +46,15 @@ bool QtWindowServices::askText(QWidget* parent, const QString& prompt, QString& 
     if (ok)
         text = answer;
     return ok;
+}
+
+bool QtWindowServices::chooseChapters(QWidget* parent, const QList<plan::Chapter>& chapters,
+                                      QList<int>& ticked) {
+    ChapterDialog dialog(chapters, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    ticked = dialog.tickedChapters();
+    return true;
 }
 
 bool QtWindowServices::shellOpen(const QString& target) {

@@ -15,5 +15,7 @@ public:
                                         QMessageBox::StandardButton defaultButton) override;
     bool askPassword(QWidget* parent, const QString& prompt, QString& password) override;
     bool askText(QWidget* parent, const QString& prompt, QString& text) override;
+    bool chooseChapters(QWidget* parent, const QList<plan::Chapter>& chapters,
+                        QList<int>& ticked) override;
     bool shellOpen(const QString& target) override;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Chapters.h"
+
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 
@@ -35,6 +38,12 @@ public:
     // A one-line text entry showing prompt and starting with text; false on
     // cancel, else text holds what was entered.
     virtual bool askText(QWidget* parent, const QString& prompt, QString& text) = 0;
+
+    // The outline as a tree of chapters (in the outline's order, each with
+    // its depth and pages), a check box each, all unticked; false on cancel,
+    // else ticked holds the indexes of the chapters ticked, ascending.
+    virtual bool chooseChapters(QWidget* parent, const QList<plan::Chapter>& chapters,
+                                QList<int>& ticked) = 0;
 
     // Opens a folder or web address with the desktop; false when no program
     // could be started for it.

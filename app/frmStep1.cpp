@@ -1,8 +1,10 @@
 #include "frmStep1.h"
 
 #include "AppInfo.h"
+#include "DocumentOpening.h"
 #include "ElidedLabel.h"
 #include "ExtractionPlan.h"
+#include "PageListModel.h"
 #include "WindowServices.h"
 #include "registry.h"
 
@@ -15,11 +17,13 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,7 +34,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -190,10 +194,11 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     lblCount = makeLabel(this, tr("0 files"), 8.25);
     place(lblCount, 240, 1440, 7695, 255);
 
-    lv = new QTreeWidget(this);
+    lv = new QTreeView(this);
+    lvModel = new PageListModel(lv);
+    lvModel->setHeaderLabels(tr("Page"), tr("PDF Document Name"));
+    lv->setModel(lvModel);
     lv->setFont(tahoma(8.25));
-    lv->setColumnCount(2);
-    lv->setHeaderLabels({tr("Page"), tr("PDF Document Name")});
     lv->setRootIsDecorated(false);
     lv->setItemsExpandable(false);
     lv->setSortingEnabled(false);
@@ -355,6 +360,9 @@ frmStep1::~frmStep1() {
     state.objPdf.reset();
     // The temporary folder goes with the window (m_tempFolder), also when it
     // was never closed.
+    // The parse of a long document takes a while to free: not on this
+    // thread, which the program's end waits for.
+    intake::release(std::move(state.objPdf));
 }
 
 void frmStep1::applyColours() {
@@ -422,19 +430,21 @@ void frmStep1::updateActions() {
     cmdAdd->setEnabled(!m_running);
     CmdProcess->setEnabled(m_documentReady && !m_filling && !m_running);
     // The boxes of a list being filled are not the user's to set yet.
-    const bool rows = !m_filling && lv->topLevelItemCount() > 0;
+    const bool rows = !m_filling && pageRowCount() > 0;
     for (QAction* action : {actTickAll, actUntickAll, actInvertTicks, actTickPages})
         action->setEnabled(rows);
     actTickSelected->setEnabled(rows && lv->selectionModel()->hasSelection());
+    actTickChapters->setEnabled(rows && !m_chapters.isEmpty());
 }
 
 bool frmStep1::FileExist(const QString& sTestFile) const {
     return registry::FileExist(sTestFile);
 }
 
-void frmStep1::BandListRows(QTreeWidget* objList, quint32 lColor1, quint32 lColor2) {
+void frmStep1::BandListRows(QTreeView* objList, quint32 lColor1, quint32 lColor2) {
     // A list without its column headers is not in report view.
-    if (!objList || objList->isHeaderHidden() || objList->topLevelItemCount() == 0)
+    if (!objList || objList->isHeaderHidden() || !objList->model() ||
+        objList->model()->rowCount() == 0)
         return;
     if (!Yield())
         return;
@@ -488,9 +498,12 @@ void frmStep1::cmdEnd_Click() {
 }
 
 void frmStep1::closeEvent(QCloseEvent* event) {
-    // Handlers paused in a yield see this and return without going on.
+    // Handlers paused in a yield see this and return without going on; an
+    // intake waiting for its document to be read stops waiting.
     m_closing = true;
     endDrawingAhead();
+    if (m_parseWait)
+        m_parseWait->quit();
     // Closing ends the program: what the previews and rewrites left goes now,
     // before anything else can end the process.
     m_tempFolder.remove();
@@ -563,6 +576,9 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
+    } else if (watched == lv->viewport() && event->type() == QEvent::ToolTip) {
+        showPageToolTip(static_cast<QHelpEvent*>(event));
+        return true;
     } else if ((watched == lv || watched == lv->viewport()) &&
                event->type() == QEvent::ContextMenu) {
         // A right click reaches the viewport, the Menu key the list itself.
@@ -570,7 +586,7 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
         return true;
     } else if (watched == lv &&
                (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
-        fitPageColumn(lv->topLevelItemCount());
+        fitPageColumn(pageRowCount());
     } else if (watched == LblPreviewStatus && event->type() == QEvent::Paint &&
                !LblPreviewStatus->text().isEmpty()) {
         // The button face behind the text only: the rest of the picture shows.

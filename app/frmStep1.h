@@ -7,6 +7,8 @@
 // Dialogs, message boxes and the shell go through WindowServices. Long handlers
 // yield to the event loop; the window stays usable while they run.
 
+#include "Chapters.h"
+#include "PageListModel.h"
 #include "PdfEngine.h"
 #include "PreviewFiles.h"
 #include "PrivateTempFolder.h"
@@ -19,16 +21,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
+class QEventLoop;
 class QFrame;
 class QGroupBox;
+class QHelpEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
+class QTreeView;
 class WindowServices;
 
 // The window's state, living as long as the window.
@@ -58,7 +64,8 @@ public:
     QPushButton* cmdAdd = nullptr;
     QLabel* LblPDF = nullptr;
     QLabel* lblCount = nullptr;
-    QTreeWidget* lv = nullptr;
+    QTreeView* lv = nullptr;
+    PageListModel* lvModel = nullptr; // lv's rows: one per page, made on demand
     QLabel* pdfPreview = nullptr;
     QLabel* Label3 = nullptr; // "PREVIEW", behind the empty preview
     QLabel* LblPreviewStatus = nullptr;
@@ -92,7 +99,7 @@ public:
 
     // Gives a report-view list with rows alternating backgrounds: lColor1 for
     // the first row, lColor2 for the second (colours as 0xBBGGRR).
-    void BandListRows(QTreeWidget* objList, quint32 lColor1, quint32 lColor2);
+    void BandListRows(QTreeView* objList, quint32 lColor1, quint32 lColor2);
 
     // The window's own folder inside the temporary folder, where previews and
     // rewritten copies go; empty until one of them needs it. It goes, with all
@@ -102,6 +109,10 @@ public:
     // Test seam: called at every yield, before pending events are processed
     // (not while a run waits for a page from its workers: see waitForWorkers).
     std::function<void()> onYield;
+
+    // Test seam: called on the thread that reads an opened document, before
+    // it reads it (it must not touch the window).
+    std::function<void()> onParseThread;
 
     // How many worker threads a run copies its pages with: 0, the default,
     // leaves it to the engine (PdfEngine::defaultRunWorkers). Set by the
@@ -133,6 +144,7 @@ public slots:
     void invertTicks();
     void tickSelectedRows(); // ticks the selected rows, leaving the others
     void tickPages();        // asks for a page-range text and ticks those pages
+    void tickChapters();     // asks for chapters of the outline and ticks their pages
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -181,9 +193,20 @@ private:
 
     // --- intake (frmStep1_intake.cpp) ---
 
-    // Loads path into engine, asking for the password while the document
-    // wants one; false, with *error set (empty when the user cancelled).
-    bool openWithPassword(PdfEngine& engine, const QString& path, int generation, QString* error);
+    // A new engine with path loaded, asking for the password while the
+    // document wants one; null, with *error set (empty when the user
+    // cancelled, the window closed or a newer intake took over).
+    std::unique_ptr<PdfEngine> openWithPassword(const QString& path, int generation,
+                                                QString* error);
+    // Loads path into engine on a thread of its own, the window handling its
+    // events until it is read, and hands the engine back with *error set when
+    // it could not be loaded; null when the window closed or a newer intake
+    // took over meanwhile (the engine is then ended off this thread).
+    std::unique_ptr<PdfEngine> loadOffThread(std::unique_ptr<PdfEngine> engine, const QString& path,
+                                             const QString& password, int generation,
+                                             std::optional<PdfError>* error);
+    // objPdf := engine, the previous one freed off this thread.
+    void replaceEngine(std::unique_ptr<PdfEngine> engine);
 
     // Leaves the window without a document: empty list, no engine.
     void forgetDocument();
@@ -191,7 +214,8 @@ private:
     // preview and its status, the progress of its last run, the page count.
     void clearDocumentViews();
 
-    int m_intakeGeneration = 0; // bumped by every intake; an older intake stops
+    int m_intakeGeneration = 0;       // bumped by every intake; an older intake stops
+    QPointer<QEventLoop> m_parseWait; // the intake waiting for its document to be read
 
     // --- extraction run (frmStep1_run.cpp) ---
     // The run's engine: objPdf, loaded again from sPdfFile when a run released
@@ -266,6 +290,8 @@ private:
     // Space: the selected rows (or the current one) all ticked when any of
     // them is unticked, else all unticked.
     void spaceOnList();
+    // The selected rows, as ascending spans that do not touch.
+    std::vector<PageListModel::RowSpan> selectedRowSpans() const;
     void showPageMenu(const QPoint& globalPos);
     // The rows as the run reads them: how many pages are listed, and whether
     // the row of page (1-based) is ticked now (false beyond the list).
@@ -277,7 +303,22 @@ private:
     QAction* actInvertTicks = nullptr;
     QAction* actTickSelected = nullptr;
     QAction* actTickPages = nullptr;
+    QAction* actTickChapters = nullptr;
     QString m_lastPageRanges; // the last text given to "Tick Pages..."
+
+    // The open document's outline and page labels, read as it opens (the
+    // engine may be released by a run): what "Tick Chapters..." offers and
+    // the rows' tooltips name.
+    void readNavigation();
+    void forgetNavigation();
+    // The tooltip of page's row: its label, where the document labels its
+    // pages, and the innermost chapter it lies in; empty when it has neither.
+    QString pageToolTip(int page) const;
+    // Shows the tooltip of the row under the mouse (the list's viewport
+    // asked for one at help's position).
+    void showPageToolTip(QHelpEvent* help);
+    QList<plan::Chapter> m_chapters; // the outline, its ends set for the page count
+    PageLabels m_pageLabels;
 
     // --- focus (frmStep1.cpp) ---
     // The widget that had the focus before CmdProcess was pressed: the run

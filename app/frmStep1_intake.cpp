@@ -1,23 +1,29 @@
 // Opening a document and listing its pages.
 //
-// Each row of lv is one page: row i (0-based index i - 1) holds page i. Its
-// first column shows the page number and carries the row's key "|<page>" as
-// Qt::UserRole data; the second column shows the document's file name and
-// carries the key "|". Rows start unchecked, with a visible check box.
+// The document is read (parsed) on a thread of the intake's own while the
+// window handles its events; everything else happens here, in the order a
+// user sees it. Each row of lv is one page (PageListModel): row i (0-based
+// index i - 1) holds page i. Its first column shows the page number and
+// carries the row's key "|<page>" as Qt::UserRole data; the second column
+// shows the document's file name and carries the key "|". Rows start
+// unchecked, with a visible check box.
 
 #include "frmStep1.h"
 
+#include "DocumentOpening.h"
 #include "ExtractionPlan.h"
+#include "PageListModel.h"
 #include "WindowServices.h"
 #include "registry.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QIcon>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -53,11 +59,14 @@ void frmStep1::openStartArguments(const QStringList& arguments) {
 
 void frmStep1::openDocument(const QString& path) {
     // A newer intake started during one of this one's yields owns the list
-    // from then on: this one stops at its next yield.
+    // from then on: this one stops at its next yield, or when its document
+    // has been read.
     const int generation = ++m_intakeGeneration;
     const auto superseded = [this, generation] {
         return generation != m_intakeGeneration;
     };
+    if (m_parseWait)
+        m_parseWait->quit();
 
     m_lastChosenDocument = path;
     state.sPdfPassword.clear();
@@ -67,7 +76,8 @@ void frmStep1::openDocument(const QString& path) {
 
     if (!Yield() || superseded())
         return;
-    lv->clear();
+    lvModel->clear();
+    forgetNavigation();
     clearDocumentViews();
     state.sPdfFile = path;
     LblPDF->setText(QDir::toNativeSeparators(path));
@@ -75,9 +85,9 @@ void frmStep1::openDocument(const QString& path) {
     if (!Yield() || superseded())
         return;
 
-    auto engine = std::make_unique<PdfEngine>();
     QString error;
-    if (!openWithPassword(*engine, path, generation, &error)) {
+    std::unique_ptr<PdfEngine> engine = openWithPassword(path, generation, &error);
+    if (!engine) {
         if (m_closing || superseded())
             return;
         forgetDocument();
@@ -89,7 +99,7 @@ void frmStep1::openDocument(const QString& path) {
             BandListRows(lv, 0xFFFFFF, 0xC0FFFF);
         return;
     }
-    state.objPdf = std::move(engine);
+    replaceEngine(std::move(engine));
 
     int pageCount = 0;
     try {
@@ -102,25 +112,19 @@ void frmStep1::openDocument(const QString& path) {
         return;
     }
 
+    readNavigation();
+
     // Wide enough for the last page's number before the first row shows.
     fitPageColumn(pageCount);
-    const QString fileName = registry::FileNameFromPath(path);
-    const QIcon rowIcon(QStringLiteral(":/icons/pagelift.svg"));
-    const QString key = QStringLiteral("|");
+    lvModel->clear(registry::FileNameFromPath(path));
+    const QString reading = tr("Reading Page... %1");
     for (int n = 1; n <= pageCount; ++n) {
         if (!Yield() || superseded())
             return;
-        const QString number = QString::number(n);
-        auto* row = new QTreeWidgetItem;
-        row->setText(0, number);
-        row->setData(0, Qt::UserRole, key + number);
-        row->setIcon(0, rowIcon);
-        row->setText(1, fileName);
-        row->setData(1, Qt::UserRole, key);
-        row->setCheckState(0, Qt::Unchecked);
-        lv->addTopLevelItem(row);
-        lv->viewport()->update();
-        lblCount->setText(tr("Reading Page... %1").arg(number));
+        // A row costs nothing until it is shown: the list asks the model for
+        // the rows it paints.
+        lvModel->listUpTo(n);
+        lblCount->setText(reading.arg(n));
     }
     // %n is the count in plain digits, as the rows show it.
     lblCount->setText(tr("%n Pages Found", nullptr, pageCount));
@@ -131,17 +135,52 @@ void frmStep1::openDocument(const QString& path) {
     BandListRows(lv, 0xFFFFFF, 0xC0FFFF);
 }
 
-bool frmStep1::openWithPassword(PdfEngine& engine, const QString& path, int generation,
-                                QString* error) {
+std::unique_ptr<PdfEngine> frmStep1::loadOffThread(std::unique_ptr<PdfEngine> engine,
+                                                   const QString& path, const QString& password,
+                                                   int generation, std::optional<PdfError>* error) {
+    QFuture<intake::Opened> loading =
+        intake::open(std::move(engine), path, password, onParseThread);
+    {
+        // The window handles its events until the document is read, or it
+        // closes, or a newer intake takes over.
+        QEventLoop wait;
+        QFutureWatcher<intake::Opened> watcher;
+        connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
+        watcher.setFuture(loading);
+        const QPointer<QEventLoop> outer = m_parseWait;
+        m_parseWait = &wait;
+        if (!loading.isFinished() && !m_closing && generation == m_intakeGeneration)
+            wait.exec();
+        m_parseWait = outer;
+    }
+    if (!loading.isFinished())
+        return nullptr; // the engine is the thread's, which ends it
+    intake::Opened opened = loading.takeResult();
+    if (m_closing || generation != m_intakeGeneration) {
+        intake::release(std::move(opened.engine));
+        return nullptr;
+    }
+    *error = std::move(opened.error);
+    return std::move(opened.engine);
+}
+
+std::unique_ptr<PdfEngine> frmStep1::openWithPassword(const QString& path, int generation,
+                                                      QString* error) {
     error->clear();
-    try {
-        engine.OpenDocument(path, QString());
-        return true;
-    } catch (const PdfError& e) {
-        if (!wantsPassword(e)) {
-            *error = QString::fromUtf8(e.what());
-            return false;
-        }
+    const auto stopped = [this, generation] {
+        return m_closing || generation != m_intakeGeneration;
+    };
+    std::optional<PdfError> failure;
+    std::unique_ptr<PdfEngine> engine =
+        loadOffThread(std::make_unique<PdfEngine>(), path, QString(), generation, &failure);
+    if (!engine || stopped())
+        return nullptr;
+    if (!failure)
+        return engine;
+    if (!wantsPassword(*failure)) {
+        *error = QString::fromUtf8(failure->what());
+        intake::release(std::move(engine));
+        return nullptr;
     }
 
     const QString fileName = QDir::toNativeSeparators(registry::FileNameFromPath(path));
@@ -150,23 +189,35 @@ bool frmStep1::openWithPassword(PdfEngine& engine, const QString& path, int gene
         const QString prompt =
             reason + tr("\"%1\" is protected by a password.\nPassword:").arg(fileName);
         QString password;
-        if (!m_services.askPassword(this, prompt, password))
-            return false; // cancelled: no message
+        if (!m_services.askPassword(this, prompt, password)) {
+            intake::release(std::move(engine));
+            return nullptr; // cancelled: no message
+        }
         // The prompt ran an event loop of its own.
-        if (m_closing || generation != m_intakeGeneration)
-            return false;
-        try {
-            engine.OpenDocument(path, password);
+        if (stopped()) {
+            intake::release(std::move(engine));
+            return nullptr;
+        }
+        engine = loadOffThread(std::move(engine), path, password, generation, &failure);
+        if (!engine || stopped())
+            return nullptr;
+        if (!failure) {
             state.sPdfPassword = password;
-            return true;
-        } catch (const PdfError& e) {
-            if (!wantsPassword(e)) {
-                *error = QString::fromUtf8(e.what());
-                return false;
-            }
+            return engine;
+        }
+        if (!wantsPassword(*failure)) {
+            *error = QString::fromUtf8(failure->what());
+            intake::release(std::move(engine));
+            return nullptr;
         }
         reason = tr("The password is not correct.\n\n");
     }
+}
+
+void frmStep1::replaceEngine(std::unique_ptr<PdfEngine> engine) {
+    // The previous document's parse is freed on a thread of its own.
+    intake::release(std::move(state.objPdf));
+    state.objPdf = std::move(engine);
 }
 
 void frmStep1::clearDocumentViews() {
@@ -179,10 +230,11 @@ void frmStep1::clearDocumentViews() {
 }
 
 void frmStep1::forgetDocument() {
-    lv->clear();
+    lvModel->clear();
+    forgetNavigation();
     clearDocumentViews();
     fitPageColumn(0);
-    state.objPdf.reset();
+    intake::release(std::move(state.objPdf));
     state.sPdfFile.clear();
     state.sPdfPassword.clear();
     LblPDF->clear();

@@ -1,19 +1,24 @@
 // The page list as a user of a long document works it: a page column as wide
-// as its largest number needs, Space on a selection of rows, and the context
-// menu that ticks many pages at once (all, none, inverted, the selected rows,
-// a page-range text).
+// as its largest number needs, Space on a selection of rows, the context menu
+// that ticks many pages at once (all, none, inverted, the selected rows, a
+// page-range text, chapters of the outline), and the rows' tooltips naming a
+// page's label and chapter.
 
 #include "frmStep1.h"
 
+#include "PageListModel.h"
 #include "PageRanges.h"
 #include "WindowServices.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QTreeWidget>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -41,8 +46,10 @@ void frmStep1::setupPageList() {
     actTickSelected =
         lvMenu->addAction(tr("Tick &Selected Rows"), this, &frmStep1::tickSelectedRows);
     actTickPages = lvMenu->addAction(tr("Tick &Pages..."), this, &frmStep1::tickPages);
+    actTickChapters = lvMenu->addAction(tr("Tick &Chapters..."), this, &frmStep1::tickChapters);
     connect(lvMenu, &QMenu::aboutToShow, this, &frmStep1::updateActions);
-    // Right click and the Menu key arrive as context-menu events (eventFilter).
+    // Right click and the Menu key arrive as context-menu events, and the
+    // rows' tooltips as tooltip events (eventFilter).
     lv->viewport()->installEventFilter(this);
 }
 
@@ -74,28 +81,43 @@ void frmStep1::fitPageColumn(int largestPage) {
     lv->setColumnWidth(0, std::max({DesignPageColumn, needed, lv->header()->sectionSizeHint(0)}));
 }
 
+std::vector<PageListModel::RowSpan> frmStep1::selectedRowSpans() const {
+    // The selection's own ranges, merged: a list of every selected row
+    // would hold a whole long document's.
+    std::vector<PageListModel::RowSpan> spans;
+    for (const QItemSelectionRange& range : lv->selectionModel()->selection())
+        spans.emplace_back(range.top(), range.bottom());
+    std::sort(spans.begin(), spans.end());
+    std::vector<PageListModel::RowSpan> merged;
+    for (const PageListModel::RowSpan& span : spans) {
+        if (!merged.empty() && span.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, span.second);
+        else
+            merged.push_back(span);
+    }
+    return merged;
+}
+
 void frmStep1::spaceOnList() {
-    QList<QTreeWidgetItem*> rows = lv->selectedItems();
-    if (rows.size() < 2) {
+    std::vector<PageListModel::RowSpan> rows = selectedRowSpans();
+    const bool several =
+        !rows.empty() && (rows.size() > 1 || rows.front().first < rows.front().second);
+    if (!several) {
         rows.clear();
-        if (QTreeWidgetItem* current = lv->currentItem())
-            rows << current;
+        const QModelIndex current = lv->currentIndex();
+        if (current.isValid())
+            rows.emplace_back(current.row(), current.row());
     }
     // As file managers do: any row unticked, all get ticked; else all unticked.
-    const bool anyUnticked = std::any_of(rows.cbegin(), rows.cend(), [](QTreeWidgetItem* row) {
-        return row->checkState(0) != Qt::Checked;
-    });
-    for (QTreeWidgetItem* row : std::as_const(rows))
-        row->setCheckState(0, anyUnticked ? Qt::Checked : Qt::Unchecked);
+    lvModel->setTicked(rows, lvModel->anyUnticked(rows));
 }
 
 int frmStep1::pageRowCount() const {
-    return lv->topLevelItemCount();
+    return lvModel->rowCount();
 }
 
 bool frmStep1::isPageTicked(int page) const {
-    const QTreeWidgetItem* row = lv->topLevelItem(page - 1);
-    return row && row->checkState(0) == Qt::Checked;
+    return lvModel->isTicked(page - 1);
 }
 
 void frmStep1::showPageMenu(const QPoint& globalPos) {
@@ -105,36 +127,29 @@ void frmStep1::showPageMenu(const QPoint& globalPos) {
 void frmStep1::tickAllPages() {
     if (m_filling)
         return; // the boxes of a list being filled are not the user's yet
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        lv->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    lvModel->setAllTicked(true);
 }
 
 void frmStep1::untickAllPages() {
     if (m_filling)
         return;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        lv->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    lvModel->setAllTicked(false);
 }
 
 void frmStep1::invertTicks() {
     if (m_filling)
         return;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = lv->topLevelItem(i);
-        row->setCheckState(0, row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
+    lvModel->invertTicks();
 }
 
 void frmStep1::tickSelectedRows() {
     if (m_filling)
         return;
-    const QList<QTreeWidgetItem*> rows = lv->selectedItems();
-    for (QTreeWidgetItem* row : rows)
-        row->setCheckState(0, Qt::Checked);
+    lvModel->setTicked(selectedRowSpans(), true);
 }
 
 void frmStep1::tickPages() {
-    if (m_filling || lv->topLevelItemCount() == 0)
+    if (m_filling || pageRowCount() == 0)
         return;
     const int generation = m_intakeGeneration;
     QString text = m_lastPageRanges; // a text to mend after a mistake
@@ -144,12 +159,93 @@ void frmStep1::tickPages() {
     if (m_closing || m_filling || generation != m_intakeGeneration)
         return;
     m_lastPageRanges = text;
-    const plan::PageRanges ranges = plan::ParsePageRanges(text, lv->topLevelItemCount());
+    const plan::PageRanges ranges = plan::ParsePageRanges(text, pageRowCount());
     if (!ranges.ok()) {
         m_services.message(this, QMessageBox::Warning,
                            tr("No page was ticked.\n\n%1").arg(ranges.error));
         return;
     }
-    for (int page : ranges.pages)
-        lv->topLevelItem(page - 1)->setCheckState(0, Qt::Checked);
+    lvModel->tickPages(ranges.pages);
+}
+
+void frmStep1::tickChapters() {
+    if (m_filling || m_chapters.isEmpty() || pageRowCount() == 0)
+        return;
+    const int generation = m_intakeGeneration;
+    QList<int> ticked;
+    if (!m_services.chooseChapters(this, m_chapters, ticked))
+        return;
+    // The dialog ran an event loop of its own.
+    if (m_closing || m_filling || generation != m_intakeGeneration)
+        return;
+    std::vector<PageListModel::RowSpan> spans;
+    for (int index : std::as_const(ticked)) {
+        if (index < 0 || index >= m_chapters.size())
+            continue;
+        const plan::Chapter& chapter = m_chapters.at(index);
+        spans.emplace_back(std::max(chapter.firstPage, 1) - 1, chapter.lastPage - 1);
+    }
+    lvModel->setTicked(spans, true);
+}
+
+namespace {
+
+void addChapters(const std::vector<OutlineEntry>& entries, int depth,
+                 QList<plan::Chapter>& chapters) {
+    for (const OutlineEntry& entry : entries) {
+        plan::Chapter chapter;
+        chapter.title = entry.title;
+        chapter.depth = depth;
+        chapter.firstPage = entry.page;
+        chapters << chapter;
+        addChapters(entry.children, depth + 1, chapters);
+    }
+}
+
+} // namespace
+
+void frmStep1::readNavigation() {
+    forgetNavigation();
+    if (!state.objPdf)
+        return;
+    try {
+        addChapters(state.objPdf->outline(), 0, m_chapters);
+        plan::SetChapterEnds(m_chapters, state.objPdf->CountPages());
+        m_pageLabels = state.objPdf->pageLabels();
+    } catch (const PdfError&) {
+        // No outline to offer, no labels to name: the pages are listed as ever.
+        forgetNavigation();
+    }
+}
+
+void frmStep1::forgetNavigation() {
+    m_chapters.clear();
+    m_pageLabels = PageLabels();
+}
+
+QString frmStep1::pageToolTip(int page) const {
+    QStringList lines;
+    const QString label = m_pageLabels.labelOf(page);
+    if (!label.isEmpty())
+        lines << tr("Page %1").arg(label);
+    const int chapter = plan::InnermostChapter(m_chapters, page);
+    if (chapter >= 0)
+        lines << tr("Chapter: %1").arg(m_chapters.at(chapter).title);
+    return lines.join(u'\n');
+}
+
+void frmStep1::showPageToolTip(QHelpEvent* help) {
+    // Worked out for the row under the mouse only, whatever the list holds.
+    const QModelIndex index = lv->indexAt(help->pos());
+    const QString text = index.isValid() ? pageToolTip(index.row() + 1) : QString();
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        help->ignore();
+        return;
+    }
+    // Titles are plain text, whatever they hold; the tip stays while the mouse
+    // is on the row.
+    const QRect row = lv->visualRect(index).united(lv->visualRect(index.siblingAtColumn(1)));
+    QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal),
+                       lv->viewport(), row);
 }

@@ -1,5 +1,6 @@
 #include "frmStep1.h"
 
+#include "PageListModel.h"
 #include "registry.h"
 
 #include <QEvent>
@@ -11,7 +12,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <exception>
@@ -25,40 +26,43 @@ namespace {
 // and the state of its box, before the list itself handles the press.
 class PressWatcher : public QObject {
 public:
-    explicit PressWatcher(QTreeWidget* list) : QObject(list), m_list(list) {
+    PressWatcher(QTreeView* list, const PageListModel* rows)
+        : QObject(list), m_list(list), m_rows(rows) {
         list->viewport()->installEventFilter(this);
     }
 
     int row = -1; // current row at the press, -1 for none
-    Qt::CheckState check = Qt::Unchecked;
+    bool ticked = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress) {
-            QTreeWidgetItem* current = m_list->currentItem();
-            row = current ? m_list->indexOfTopLevelItem(current) : -1;
-            check = current ? current->checkState(0) : Qt::Unchecked;
+            const QModelIndex current = m_list->currentIndex();
+            row = current.isValid() ? current.row() : -1;
+            ticked = m_rows->isTicked(row);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QTreeWidget* m_list;
+    QTreeView* m_list;
+    const PageListModel* m_rows;
 };
 
 // Page number of the list's selected row: the current row when it is
 // selected, else the topmost selected row; 0 when no row is selected.
-int selectedPage(const QTreeWidget* list) {
+int selectedPage(const QTreeView* list) {
     const QItemSelectionModel* selection = list->selectionModel();
     if (!selection)
         return 0;
     const QModelIndex current = selection->currentIndex();
     if (current.isValid() && selection->isSelected(current))
         return current.row() + 1;
+    // The selection's ranges, not its indexes: those of a long list are many.
     int top = -1;
-    for (const QModelIndex& index : selection->selectedIndexes())
-        if (top < 0 || index.row() < top)
-            top = index.row();
+    for (const QItemSelectionRange& range : selection->selection())
+        if (range.isValid() && (top < 0 || range.top() < top))
+            top = range.top();
     return top + 1;
 }
 
@@ -118,27 +122,27 @@ void frmStep1::setupPreviewSignals() {
     // toggled the box, sees the change and stands down. Previews run from the
     // event loop, once the list has finished with the key or mouse event (the
     // selection follows the current row only at the end of a press).
-    auto* press = new PressWatcher(lv);
-    connect(lv, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        // Changes that come faster than the event loop turns share one preview:
-        // it reads the selection when it runs.
-        if (!current || m_currentPreviewQueued)
-            return;
-        m_currentPreviewQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_currentPreviewQueued = false;
-            lv_ItemClick();
-        });
-    });
-    connect(lv, &QTreeWidget::itemClicked, this, [this, press](QTreeWidgetItem* item) {
+    auto* press = new PressWatcher(lv, lvModel);
+    connect(lv->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                // Changes that come faster than the event loop turns share one preview:
+                // it reads the selection when it runs.
+                if (!current.isValid() || m_currentPreviewQueued)
+                    return;
+                m_currentPreviewQueued = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_currentPreviewQueued = false;
+                    lv_ItemClick();
+                });
+            });
+    connect(lv, &QAbstractItemView::clicked, this, [this, press](const QModelIndex& item) {
         const int row = press->row;
-        const Qt::CheckState before = press->check;
+        const bool before = press->ticked;
         press->row = -1;
-        if (row < 0 || lv->indexOfTopLevelItem(item) != row)
+        if (row < 0 || item.row() != row)
             return;
         QTimer::singleShot(0, this, [this, row, before] {
-            const QTreeWidgetItem* clicked = lv->topLevelItem(row);
-            if (clicked && clicked->checkState(0) == before)
+            if (row < pageRowCount() && isPageTicked(row + 1) == before)
                 lv_ItemClick();
         });
     });

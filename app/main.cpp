@@ -1,5 +1,6 @@
 #include "AppInfo.h"
 #include "CommandLine.h"
+#include "DocumentOpening.h"
 #include "PdfEngine.h"
 #include "QtWindowServices.h"
 #include "Translations.h"
@@ -9,6 +10,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -54,13 +56,25 @@ int main(int argc, char* argv[]) {
     translations::install(QLocale());
 
     QtWindowServices services;
-    frmStep1 window(services);
-    if (const QScreen* screen = window.screen()) {
-        const QRect area = screen->availableGeometry();
-        window.move(area.center() - window.rect().center());
-    }
-    window.show();
+    int status = 0;
+    {
+        frmStep1 window(services);
+        if (const QScreen* screen = window.screen()) {
+            const QRect area = screen->availableGeometry();
+            window.move(area.center() - window.rect().center());
+        }
+        window.show();
 
-    window.openStartArguments(request.startArguments);
-    return app.exec();
+        window.openStartArguments(request.startArguments);
+        status = app.exec();
+    }
+    // Closed while a document was still being read, or with one open whose
+    // parse is still being freed: the program ends now, without waiting for
+    // either, and without the destructors of static objects that their
+    // thread may still use. Nothing is left to save by then.
+    if (intake::underWay() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -3,6 +3,8 @@
 // task cost as key=value pairs on one line:
 //
 //   pagelift_bench list DOC                 open -> "N Pages Found"
+//   pagelift_bench ticks DOC                every row ticked, unticked, inverted;
+//                                           "Tick Pages..." 1-N; Space on all rows
 //   pagelift_bench extract DOC OUTDIR       all pages, one file each
 //   pagelift_bench extract-tenth DOC OUTDIR pages 1, 11, 21, ... one file each
 //   pagelift_bench combined DOC OUTDIR      pages 1, 11, 21, ... in one file
@@ -15,13 +17,17 @@
 // document was listed); open_seconds= the listing before it; rss_kb= the
 // process's peak resident memory; bytes= and files= what the run wrote;
 // pause_ms= the longest the window went without handling its events;
-// workers= how many worker threads the run was given (0: the engine's choice).
+// workers= how many worker threads the run was given (0: the engine's choice);
+// for ticks, seconds= is the longest of its changes, each given in ms
+// (tick_all_ms= ...), from the call until the list has repainted.
 //
 // PAGELIFT_WORKERS=N in the environment gives the window's runs N workers
 // (frmStep1::runWorkers); unset or 0 leaves the number to the engine.
 // PAGELIFT_DRAW_AHEAD=0 has the window draw no page ahead of the user
 // (frmStep1::drawPagesAhead): every picture drawn when it is asked for.
 
+#include "DocumentOpening.h"
+#include "PageListModel.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
@@ -43,12 +49,13 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -176,8 +183,8 @@ public:
         openPauseMs = meter.stopMs();
         checkNoWarnings(services, before);
         pages = window.lblCount->text().section(QLatin1Char(' '), 0, 0).toInt();
-        if (pages <= 0 || window.lv->topLevelItemCount() != pages)
-            throw BenchError("the window listed " + std::to_string(window.lv->topLevelItemCount()) +
+        if (pages <= 0 || window.lvModel->rowCount() != pages)
+            throw BenchError("the window listed " + std::to_string(window.lvModel->rowCount()) +
                              " rows for \"" + window.lblCount->text().toStdString() + "\"");
         return ns;
     }
@@ -185,8 +192,8 @@ public:
     // Ticks the rows of pages 1, 11, 21, ...
     void tickEveryTenth() {
         window.OptExtractSelected->click();
-        for (int row = 0; row < window.lv->topLevelItemCount(); row += 10)
-            window.lv->topLevelItem(row)->setCheckState(0, Qt::Checked);
+        for (int row = 0; row < window.lvModel->rowCount(); row += 10)
+            window.lvModel->setTicked(row, true);
     }
 
     // Runs the extraction into outDir with the folder picker answered, until
@@ -216,15 +223,15 @@ public:
     // Selects page's row without side effects, then times the click handler
     // until pdfPreview shows a new picture.
     qint64 preview(int page) {
-        if (page < 1 || page > window.lv->topLevelItemCount())
+        if (page < 1 || page > window.lvModel->rowCount())
             throw BenchError("no row for page " + std::to_string(page));
-        QTreeWidgetItem* item = window.lv->topLevelItem(page - 1);
         {
             // Selecting must not start a preview of its own: only the click is timed.
             const QSignalBlocker blockList(window.lv);
             const QSignalBlocker blockSelection(window.lv->selectionModel());
-            window.lv->setCurrentItem(item);
-            item->setSelected(true);
+            window.lv->selectionModel()->setCurrentIndex(window.lvModel->index(page - 1, 0),
+                                                         QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
         }
         window.lv->viewport()->update();
         QCoreApplication::processEvents();
@@ -297,6 +304,66 @@ int taskList(const QString& doc) {
     print(QStringLiteral("task=list pages=%1 seconds=%2 pause_ms=%3")
               .arg(b.pages)
               .arg(fmtSeconds(ns), b.openPauseMs));
+    return 0;
+}
+
+// Times one change of every row's box, from the handler's call until the
+// window has handled what it caused (the list repainted); throws unless
+// ticked rows are ticked afterwards.
+double timeTicks(Bench& b, const std::function<void()>& change, int ticked, const char* what) {
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    QCoreApplication::processEvents();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    int count = 0;
+    for (int row = 0; row < b.window.lvModel->rowCount(); ++row)
+        count += b.window.lvModel->isTicked(row);
+    if (count != ticked)
+        throw BenchError(std::string(what) + " left " + std::to_string(count) +
+                         " rows ticked, expected " + std::to_string(ticked));
+    return ms;
+}
+
+// Every row ticked, unticked and inverted from the menu, ticked by "Tick
+// Pages..." with the whole range, and by Space on every row selected.
+int taskTicks(const QString& doc) {
+    Bench b;
+    const qint64 openNs = b.open(doc);
+    frmStep1& w = b.window;
+    const int n = b.pages;
+    const double all = timeTicks(
+        b, [&] { w.tickAllPages(); }, n, "Tick All Pages");
+    const double none = timeTicks(
+        b, [&] { w.untickAllPages(); }, 0, "Untick All Pages");
+    w.lvModel->setTicked(0, true);
+    const double invert = timeTicks(
+        b, [&] { w.invertTicks(); }, n - 1, "Invert Ticks");
+    w.untickAllPages();
+    b.services.textAnswers = {QStringLiteral("1-%1").arg(n)};
+    const double range = timeTicks(
+        b, [&] { w.tickPages(); }, n, "Tick Pages...");
+    w.untickAllPages();
+    w.lv->setFocus();
+    w.lv->selectAll();
+    const double space = timeTicks(
+        b,
+        [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QCoreApplication::sendEvent(w.lv, &press);
+        },
+        n, "Space");
+    checkNoWarnings(b.services);
+    const double longest = std::max({all, none, invert, range, space});
+    const auto ms = [](double v) {
+        return QString::number(v, 'f', 1);
+    };
+    print(QStringLiteral("task=ticks pages=%1 seconds=%2 open_seconds=%3 tick_all_ms=%4 "
+                         "untick_all_ms=%5 invert_ms=%6 tick_pages_ms=%7 space_ms=%8")
+              .arg(n)
+              .arg(QString::number(longest / 1000, 'f', 6), fmtSeconds(openNs), ms(all), ms(none),
+                   ms(invert), ms(range), ms(space)));
     return 0;
 }
 
@@ -392,6 +459,7 @@ int taskSmoke() {
     const QString doc = dir.filePath(QStringLiteral("smoke.pdf"));
     fixtures::writeNumberedPages(doc, 25);
     taskList(doc);
+    taskTicks(doc);
     taskExtract(doc, dir.filePath(QStringLiteral("all")), Pick::All);
     taskExtract(doc, dir.filePath(QStringLiteral("tenth")), Pick::Tenth);
     taskExtract(doc, dir.filePath(QStringLiteral("combined")), Pick::Combined);
@@ -401,7 +469,7 @@ int taskSmoke() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: pagelift_bench list DOC\n"
+    std::fprintf(stderr, "usage: pagelift_bench list|ticks DOC\n"
                          "       pagelift_bench extract|extract-tenth|combined DOC OUTDIR\n"
                          "       pagelift_bench preview DOC PAGE...\n"
                          "       pagelift_bench preview-down DOC PAGE\n"
@@ -422,24 +490,34 @@ int main(int argc, char* argv[]) {
     if (args.isEmpty())
         return usage();
     const QString task = args.at(0);
+    int status = -1;
     try {
         if (task == QLatin1String("list") && args.size() == 2)
-            return taskList(args.at(1));
-        if (task == QLatin1String("extract") && args.size() == 3)
-            return taskExtract(args.at(1), args.at(2), Pick::All);
-        if (task == QLatin1String("extract-tenth") && args.size() == 3)
-            return taskExtract(args.at(1), args.at(2), Pick::Tenth);
-        if (task == QLatin1String("combined") && args.size() == 3)
-            return taskExtract(args.at(1), args.at(2), Pick::Combined);
-        if (task == QLatin1String("preview") && args.size() >= 3)
-            return taskPreview(args.at(1), args.mid(2));
-        if (task == QLatin1String("preview-down") && args.size() == 3)
-            return taskPreviewDown(args.at(1), args.at(2));
-        if (task == QLatin1String("smoke") && args.size() == 1)
-            return taskSmoke();
+            status = taskList(args.at(1));
+        else if (task == QLatin1String("ticks") && args.size() == 2)
+            status = taskTicks(args.at(1));
+        else if (task == QLatin1String("extract") && args.size() == 3)
+            status = taskExtract(args.at(1), args.at(2), Pick::All);
+        else if (task == QLatin1String("extract-tenth") && args.size() == 3)
+            status = taskExtract(args.at(1), args.at(2), Pick::Tenth);
+        else if (task == QLatin1String("combined") && args.size() == 3)
+            status = taskExtract(args.at(1), args.at(2), Pick::Combined);
+        else if (task == QLatin1String("preview") && args.size() >= 3)
+            status = taskPreview(args.at(1), args.mid(2));
+        else if (task == QLatin1String("preview-down") && args.size() == 3)
+            status = taskPreviewDown(args.at(1), args.at(2));
+        else if (task == QLatin1String("smoke") && args.size() == 1)
+            status = taskSmoke();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pagelift_bench %s: %s\n", qPrintable(task), e.what());
-        return 1;
+        status = 1;
     }
-    return usage();
+    if (status < 0)
+        return usage();
+    // As the program's main() ends: without waiting for a parse to be freed.
+    if (intake::underWay() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -3,7 +3,10 @@
 //   LoadedDocument  a parse by qpdf, the stamp of its file, the repaired copy
 //   FileStamp       what tells one version of a file from another
 //   PageList        the page-list text and page ranges
-//   PageCopier      pages into a new file (with ResourcePruner)
+//   PageCopier      pages into a new file (with ResourcePruner, and
+//                   SourceOutline for the outline of a combined file)
+//   SourceOutline   the outline, read for the window and for copies
+//   PageLabels      the page labels, read for the window
 //   PageRun         one-page copies on worker threads, named by the caller
 //   AtomicFile      every file written
 //   Renderer        pages drawn, by the helper program (RenderProcess,
@@ -18,7 +21,9 @@
 #include "src/Errors.h"
 #include "src/HeapPolicy.h"
 #include "src/LoadedDocument.h"
+#include "src/Outline.h"
 #include "src/PageCopy.h"
+#include "src/PageLabels.h"
 #include "src/PageList.h"
 #include "src/PageRun.h"
 #include "src/RenderAhead.h"
@@ -222,6 +227,14 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
             scratchCopier = std::make_unique<PageCopier>(src);
         (loaded ? *d->copier : *scratchCopier).copy(list, dest);
     });
+}
+
+std::vector<OutlineEntry> PdfEngine::outline() const {
+    return SourceOutline(d->requireDoc()).entries();
+}
+
+PageLabels PdfEngine::pageLabels() const {
+    return readPageLabels(d->requireDoc());
 }
 
 int PdfEngine::QueryDocumentInfo(int kind) const {

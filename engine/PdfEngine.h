@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // Every failure of the engine. what() is a sentence a user can read, naming
 // the file and the reason ("Report.pdf: not a PDF file"); callers decide by
@@ -45,6 +46,43 @@ private:
     Kind m_kind;
     QString m_file;
     QString m_reason;
+};
+
+// One entry of a document's outline (its bookmarks) as a reader sees it.
+struct OutlineEntry {
+    QString title;
+    // The page it leads to (1-based); for an entry that leads to none itself
+    // (a heading over its chapters), the page of its first entry below.
+    int page = 0;
+    std::vector<OutlineEntry> children;
+};
+
+// The page labels of a document: what a viewer shows for a page in place of
+// its number ("iv", "A-3"). Each range gives the pages from its first page
+// on (up to the next range) the numbering style, prefix and first number
+// the document names.
+class PageLabels {
+public:
+    enum class Style { None, Decimal, UpperRoman, LowerRoman, UpperLetters, LowerLetters };
+    struct Range {
+        int firstPage = 1; // 1-based
+        Style style = Style::None;
+        QString prefix;
+        int firstNumber = 1;
+    };
+
+    PageLabels() = default;
+    // ranges in any order; the later of two that start on one page counts.
+    explicit PageLabels(std::vector<Range> ranges);
+
+    bool isEmpty() const { return m_ranges.empty(); }
+    const std::vector<Range>& ranges() const { return m_ranges; }
+    // The label of page (1-based): the prefix and the page's number in its
+    // range's style; empty for a page before the first range.
+    QString labelOf(int page) const;
+
+private:
+    std::vector<Range> m_ranges; // by first page, one per page
 };
 
 class PageRun;
@@ -126,10 +164,22 @@ public:
     // their annotations, links and form fields, page labels renumbered, the
     // document information and the source's encryption. Resources are pruned
     // to what the copied pages use; broken annotations, and links to pages
-    // the new file does not hold, are left out. The file gets the permissions
+    // the new file does not hold, are left out. A file of more than one page
+    // keeps the outline entries that lead to its pages (see outline()),
+    // leading to their new places. The file gets the permissions
     // of any new file of the user's (0666 less the umask).
     void CopyPagesToFile(const QString& source, const QString& password, const QString& destination,
                          const QString& pages);
+
+    // The loaded document's outline: the entries that lead to one of its
+    // pages (by a destination, a named one or a GoTo action) and the entries
+    // with such entries below them, nested as the document nests them. An
+    // entry whose target is broken or missing, or that comes round again in a
+    // loop, is left out; an outline that cannot be read at all is empty.
+    std::vector<OutlineEntry> outline() const;
+
+    // The loaded document's page labels; empty when it gives none.
+    PageLabels pageLabels() const;
 
     // Kind 2: how the loaded document was read: 1 cleanly, 3 damaged and
     // reconstructed. Other kinds answer 0.

@@ -2,14 +2,18 @@
 // engine and the window's intake: each gives its page count or one clear
 // error, never a crash or a hang; the first and the last page of each file
 // that opens are copied, and each copy is a one-page PDF that renders like its
-// source page.
+// source page. Each file with an outline is copied once more, every other
+// page into one file, whose outline must be the source's entries that lead to
+// those pages (as Poppler reads both files).
 //
 // The corpus folder comes from PAGELIFT_CORPUS_DIR (compile definition, or the
 // environment variable of that name). PAGELIFT_CORPUS_SHARD="k/n" takes every
 // n-th file starting at the k-th, so that CTest can run parts in parallel.
 
 #include "EngineProbe.h"
+#include "PdfEngine.h"
 #include "ScriptedServices.h"
+#include "WindowProbe.h"
 #include "frmStep1.h"
 
 #include <QDir>
@@ -24,8 +28,10 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
+
+#include <poppler-qt6.h>
 
 #include <chrono>
 #include <cstdio>
@@ -101,16 +107,123 @@ QList<ManifestRow> readManifest(const QString& dir) {
     return rows;
 }
 
+// The outline of a document as Poppler reads it: "title>n" for an entry
+// leading to page n (0 for none), indented two spaces a level.
+void outlineLines(const QVector<Poppler::OutlineItem>& items, int depth, QStringList& lines) {
+    for (const Poppler::OutlineItem& item : items) {
+        const auto dest = item.destination();
+        lines << QString(2 * depth, u' ') + item.name() +
+                     QStringLiteral(">%1").arg(dest ? dest->pageNumber() : 0);
+        outlineLines(item.children(), depth + 1, lines);
+    }
+}
+
+// The entries of items that a combined file of every step-th page (1,
+// 1 + step, ... of pages) keeps: those that lead to one of its pages, at its
+// new place, and those with kept entries below them, leading where the first
+// one does.
+QStringList keptLines(const QVector<Poppler::OutlineItem>& items, int pages, int step, int depth) {
+    QStringList lines;
+    for (const Poppler::OutlineItem& item : items) {
+        const QStringList below = keptLines(item.children(), pages, step, depth + 1);
+        const auto dest = item.destination();
+        const int page = dest && item.externalFileName().isEmpty() ? dest->pageNumber() : 0;
+        QString newPage;
+        if (page >= 1 && page <= pages && (page - 1) % step == 0)
+            newPage = QString::number((page - 1) / step + 1);
+        else if (!below.isEmpty())
+            newPage = below.first().section(u'>', -1);
+        else
+            continue;
+        lines << QString(2 * depth, u' ') + item.name() + u'>' + newPage;
+        lines += below;
+    }
+    return lines;
+}
+
+void engineLines(const std::vector<OutlineEntry>& entries, int depth, QStringList& lines) {
+    for (const OutlineEntry& entry : entries) {
+        lines << QString(2 * depth, u' ') + entry.title + QStringLiteral(">%1").arg(entry.page);
+        engineLines(entry.children, depth + 1, lines);
+    }
+}
+
+struct OutlineCheck {
+    QString combined;  // the file of every other page, empty when none was written
+    QStringList kept;  // its outline
+    QStringList wants; // the source's entries for those pages
+    QString error;     // why the file could not be written
+    // Where Poppler and qpdf read the source's outline differently: the
+    // first entry that differs, or that one reads and the other does not.
+    QString readersDiffer;
+};
+
+// A document with an outline copied every other page into one file, both
+// outlines read by Poppler; nothing for a document without an outline (as
+// Poppler reads it) or of one page. Where the engine (qpdf) reads another
+// outline than Poppler in the source, the two files are not compared.
+OutlineCheck checkOutline(const QString& path, const QString& workDir) {
+    OutlineCheck check;
+    const std::unique_ptr<Poppler::Document> source = Poppler::Document::load(path);
+    if (!source || source->isLocked() || source->numPages() < 2)
+        return check;
+    const QVector<Poppler::OutlineItem> outline = source->outline();
+    if (outline.isEmpty())
+        return check;
+    try {
+        PdfEngine engine;
+        engine.OpenDocument(path, QString());
+        const int pages = engine.CountPages();
+        if (pages != source->numPages() || pages < 2)
+            return check;
+        QStringList read;
+        engineLines(engine.outline(), 0, read);
+        const QStringList poppler = keptLines(outline, pages, 1, 0);
+        if (read != poppler) {
+            int i = 0;
+            while (i < read.size() && i < poppler.size() && read[i] == poppler[i])
+                ++i;
+            check.readersDiffer =
+                QStringLiteral("qpdf \"%1\", Poppler \"%2\"").arg(read.value(i), poppler.value(i));
+            return check;
+        }
+        QStringList list;
+        for (int page = 1; page <= pages; page += 2)
+            list << QString::number(page);
+        check.combined = workDir + QStringLiteral("/every-other-page.pdf");
+        engine.CopyPagesToFile(path, QString(), check.combined, list.join(u','));
+    } catch (const std::exception& e) {
+        check.combined.clear();
+        check.error = QString::fromUtf8(e.what());
+        return check;
+    }
+    check.wants = keptLines(outline, source->numPages(), 2, 0);
+    const std::unique_ptr<Poppler::Document> copy = Poppler::Document::load(check.combined);
+    if (copy)
+        outlineLines(copy->outline(), 0, check.kept);
+    return check;
+}
+
+struct FileOutcome {
+    ProbeOutcome probe;
+    OutlineCheck outline;
+};
+
 // Runs in a worker thread, so that the caller can give up on a file that
 // hangs: the first and the last page copied, each copy checked and rendered
-// against its source page.
-ProbeOutcome exerciseFile(const QString& path, const QString& workDir) {
+// against its source page, and every other page of a document with an
+// outline copied into one file.
+FileOutcome exerciseFile(const QString& path, const QString& workDir) {
     ProbeOptions options;
     options.copyLastPage = true;
     options.compareRenders = true;
     options.renderDpi = kCompareDpi;
     options.renderTolerance = kRenderTolerance;
-    return probeEngine(path, workDir, options);
+    FileOutcome outcome;
+    outcome.probe = probeEngine(path, workDir, options);
+    if (outcome.probe.opened)
+        outcome.outline = checkOutline(path, workDir);
+    return outcome;
 }
 
 } // namespace
@@ -134,8 +247,10 @@ private:
     int m_tried = 0, m_opened = 0, m_clearErrors = 0, m_hangs = 0, m_faultFiles = 0;
     int m_copies = 0, m_copyErrors = 0, m_renderSkipped = 0, m_mismatches = 0;
     int m_intakeChecked = 0;
-    int m_checkInherited = 0;  // copies failing qpdf --check like their source does
-    QStringList m_popplerOnly; // pdfinfo reads them, the engine reports an error
+    int m_outlines = 0, m_outlineEntries = 0; // files with an outline copied every other page
+    QStringList m_outlineReadersDiffer;       // qpdf and Poppler read their outlines differently
+    int m_checkInherited = 0;                 // copies failing qpdf --check like their source does
+    QStringList m_popplerOnly;                // pdfinfo reads them, the engine reports an error
     QMap<QString, int> m_errorKinds;
     QMap<QString, int> m_copyErrorKinds; // files that open but whose pages do not copy
     QStringList m_countDiffers;          // engine and qpdf agree, the manifest differs
@@ -197,9 +312,9 @@ void tst_corpus::corpusFile() {
 
     // The work runs in its own thread so that a file that hangs the engine is
     // reported by name instead of stopping the whole test.
-    std::packaged_task<ProbeOutcome()> task(
+    std::packaged_task<FileOutcome()> task(
         [row, path, workDir] { return exerciseFile(path, workDir); });
-    std::future<ProbeOutcome> result = task.get_future();
+    std::future<FileOutcome> result = task.get_future();
     std::thread worker(std::move(task));
     if (result.wait_for(std::chrono::seconds(kDeadlineSeconds)) != std::future_status::ready) {
         // The stuck thread cannot be stopped: it is left to spin, the other
@@ -213,7 +328,32 @@ void tst_corpus::corpusFile() {
             qPrintable(QStringLiteral("HANG: more than %1 s in the engine").arg(kDeadlineSeconds)));
     }
     worker.join();
-    ProbeOutcome out = result.get();
+    const FileOutcome outcome = result.get();
+    ProbeOutcome out = outcome.probe;
+
+    // The combined file keeps every entry that leads to one of its pages.
+    const OutlineCheck& outline = outcome.outline;
+    if (!outline.combined.isEmpty()) {
+        ++m_outlines;
+        m_outlineEntries += int(outline.wants.size());
+        if (outline.kept != outline.wants) {
+            int i = 0;
+            while (i < outline.kept.size() && i < outline.wants.size() &&
+                   outline.kept[i] == outline.wants[i])
+                ++i;
+            out.faults << QStringLiteral("outline of every other page: %1 entries, %2 wanted; "
+                                         "entry %3 is \"%4\", wanted \"%5\"")
+                              .arg(outline.kept.size())
+                              .arg(outline.wants.size())
+                              .arg(i + 1)
+                              .arg(outline.kept.value(i), outline.wants.value(i));
+        }
+        out.outputs << outline.combined;
+    } else if (!outline.error.isEmpty() && row.classOk) {
+        out.faults << QStringLiteral("every other page does not copy: %1").arg(outline.error);
+    } else if (!outline.readersDiffer.isEmpty()) {
+        m_outlineReadersDiffer << QStringLiteral("%1: %2").arg(row.path, outline.readersDiffer);
+    }
 
     if (out.opened) {
         ++m_opened;
@@ -312,7 +452,7 @@ void tst_corpus::corpusFile() {
         frmStep1 window(services);
         window.openDocument(path);
         ++m_intakeChecked;
-        const int rows = window.lv->topLevelItemCount();
+        const int rows = listedPages(window);
         if (out.opened) {
             if (rows != out.pages || !services.messages.isEmpty())
                 out.faults << QStringLiteral("intake: %1 rows and %2 messages for %3 pages")
@@ -347,17 +487,22 @@ void tst_corpus::cleanupTestCase() {
           "crashes 0, hangs %d\n"
           "  copies %d (copy errors %d), renders compared %d, mismatches %d, "
           "sources Poppler cannot render %d, copies as damaged as their source %d, "
-          "intake checked %d\n"
+          "intake checked %d, outlines of every other page %d (%d entries)\n"
           "  errors by reason:%s\n"
           "  readable by Poppler only (pdfinfo reads them, the engine does not): %d",
           m_tried, m_opened, m_clearErrors, m_faultFiles, m_hangs, m_copies, m_copyErrors,
           m_copies - m_renderSkipped, m_mismatches, m_renderSkipped, m_checkInherited,
-          m_intakeChecked, qPrintable(kinds), int(m_popplerOnly.size()));
+          m_intakeChecked, m_outlines, m_outlineEntries, qPrintable(kinds),
+          int(m_popplerOnly.size()));
     for (const QString& line : std::as_const(m_popplerOnly))
         qInfo("    %s", qPrintable(line));
     qInfo("  counts that differ from the manifest, as qpdf's own walk of the page tree: %d",
           int(m_countDiffers.size()));
     for (const QString& line : std::as_const(m_countDiffers))
+        qInfo("    %s", qPrintable(line));
+    qInfo("  outlines that qpdf and Poppler read differently (not compared): %d",
+          int(m_outlineReadersDiffer.size()));
+    for (const QString& line : std::as_const(m_outlineReadersDiffer))
         qInfo("    %s", qPrintable(line));
     for (auto it = m_copyErrorKinds.cbegin(); it != m_copyErrorKinds.cend(); ++it)
         qInfo("  files that open but do not copy: %3d x %s", it.value(), qPrintable(it.key()));

@@ -12,6 +12,7 @@
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
 #include "TestFiles.h"
+#include "WindowProbe.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -24,7 +25,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <csignal>
@@ -278,7 +279,7 @@ void tst_faults::hostileIntake() {
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
     QVERIFY2(m_services.messages.first().text.contains(QLatin1String("x.pdf")),
              qPrintable(m_services.messages.first().text));
-    QCOMPARE(m_window->lv->topLevelItemCount(), 0);
+    QCOMPARE(listedPages(*m_window), 0);
     QVERIFY(!m_window->state.objPdf);
     QVERIFY(m_window->cmdAdd->isEnabled());
     QVERIFY(!m_window->CmdProcess->isEnabled());
@@ -595,7 +596,7 @@ void tst_faults::tempFolderUnusableForPreview() {
         }
     };
     const auto before = snapshot(m_root);
-    m_window->lv->setCurrentItem(m_window->lv->topLevelItem(1));
+    selectPage(*m_window, 2);
     m_window->lv_ItemClick();
     m_window->onYield = nullptr;
 

@@ -8,6 +8,7 @@
 #include "ScriptedServices.h"
 #include "WindowProbe.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,27 +18,29 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
 
 // The width the list has for the text of row's page number, as its style lays
 // out a cell of the page column, less the margins it keeps around text.
-int textRoom(QTreeWidget* lv, QTreeWidgetItem* row) {
+int textRoom(const frmStep1& window, int page) {
+    QTreeView* lv = window.lv;
+    const QModelIndex row = pageCell(window, page);
     QStyleOptionViewItem option;
     option.initFrom(lv);
     option.font = lv->font();
     option.fontMetrics = QFontMetrics(lv->font());
-    const QRect rowRect = lv->visualItemRect(row);
+    const QRect rowRect = pageRowRect(window, page);
     option.rect = QRect(lv->header()->sectionViewportPosition(0), rowRect.y(), lv->columnWidth(0),
                         rowRect.height());
     option.features = QStyleOptionViewItem::HasCheckIndicator |
                       QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
-    option.checkState = row->checkState(0);
+    option.checkState = Qt::CheckState(row.data(Qt::CheckStateRole).toInt());
     option.decorationSize = lv->iconSize();
-    option.icon = row->icon(0);
-    option.text = row->text(0);
+    option.icon = row.data(Qt::DecorationRole).value<QIcon>();
+    option.text = row.data().toString();
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     option.widget = lv;
     const QRect text = lv->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, lv);
@@ -79,6 +82,7 @@ private slots:
     void tickPages_data();
     void tickPages();
     void tickPagesOffersTheLastText();
+    void rowsReadAloud();
 
 private:
     bool open(const QString& document, int pages);
@@ -109,7 +113,7 @@ void tst_pagelist::cleanup() {
 
 bool tst_pagelist::open(const QString& document, int pages) {
     m_window->openDocument(document);
-    return m_window->lv->topLevelItemCount() == pages && m_window->CmdProcess->isEnabled();
+    return listedPages(*m_window) == pages && m_window->CmdProcess->isEnabled();
 }
 
 // The design's font (replaced here by whatever font the machine has), a large
@@ -128,7 +132,7 @@ void tst_pagelist::pageNumbersWhole() {
     QFETCH(QString, family);
     QFETCH(qreal, points);
     QFETCH(bool, changedAfter);
-    QTreeWidget* lv = m_window->lv;
+    QTreeView* lv = m_window->lv;
     const QFont font = family.isEmpty() ? lv->font() : QFont(family, int(points));
     if (!changedAfter)
         lv->setFont(font);
@@ -136,7 +140,7 @@ void tst_pagelist::pageNumbersWhole() {
     // Already wide enough while the first rows come in.
     int widthAtFirstRow = -1;
     m_window->onYield = [&] {
-        if (widthAtFirstRow < 0 && lv->topLevelItemCount() > 0)
+        if (widthAtFirstRow < 0 && listedPages(*m_window) > 0)
             widthAtFirstRow = lv->columnWidth(0);
     };
     QVERIFY(open(m_long, 150));
@@ -149,10 +153,9 @@ void tst_pagelist::pageNumbersWhole() {
 
     const QFontMetrics metrics(lv->font());
     for (int page : {1, 99, 100, 148, 150}) {
-        QTreeWidgetItem* row = lv->topLevelItem(page - 1);
-        lv->scrollToItem(row);
-        const int needed = metrics.horizontalAdvance(row->text(0));
-        const int room = textRoom(lv, row);
+        showPageRow(*m_window, page);
+        const int needed = metrics.horizontalAdvance(pageCell(*m_window, page).data().toString());
+        const int room = textRoom(*m_window, page);
         QVERIFY2(needed <= room,
                  qPrintable(QStringLiteral("page %1 needs %2 px, its cell leaves %3 (column %4)")
                                 .arg(page)
@@ -168,12 +171,10 @@ void tst_pagelist::pageNumbersWhole() {
     QVERIFY(!sideways->isVisible());
     QVERIFY(lv->columnWidth(0) + lv->columnWidth(1) <= lv->viewport()->width());
     QVERIFY(lv->columnWidth(1) > lv->columnWidth(0));
-    QTreeWidgetItem* last = lv->topLevelItem(149);
-    lv->scrollToItem(last);
-    const QRect rect = lv->visualItemRect(last);
+    const QRect rect = showPageRow(*m_window, 150);
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(lv->viewport()->width() - 5, rect.center().y()));
-    QCOMPARE(lv->currentItem(), last);
+    QCOMPARE(currentPage(*m_window), 150);
     QCoreApplication::processEvents();
     QCOMPARE(sideways->value(), 0);
     QCOMPARE(lv->header()->offset(), 0);
@@ -181,26 +182,26 @@ void tst_pagelist::pageNumbersWhole() {
 
 void tst_pagelist::ctrlASpaceTicksEveryPage() {
     QVERIFY(open(m_twelve, 12));
-    QTreeWidget* lv = m_window->lv;
+    QTreeView* lv = m_window->lv;
     lv->setFocus();
-    lv->setCurrentItem(lv->topLevelItem(3));
-    lv->topLevelItem(3)->setCheckState(0, Qt::Checked);
-    lv->topLevelItem(7)->setCheckState(0, Qt::Checked);
+    selectPage(*m_window, 4);
+    setTicked(*m_window, 4);
+    setTicked(*m_window, 8);
 
     QTest::keyClick(lv, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(lv->selectedItems().size(), 12);
+    QCOMPARE(selectedPages(*m_window).size(), 12);
     QTest::keyClick(lv, Qt::Key_Space);
-    QCOMPARE(tickedPages(lv).size(), 12);
+    QCOMPARE(tickedPages(*m_window).size(), 12);
     // Every row ticked now: Space unticks them all.
     QTest::keyClick(lv, Qt::Key_Space);
-    QCOMPARE(tickedPages(lv), QList<int>());
+    QCOMPARE(tickedPages(*m_window), QList<int>());
 }
 
 void tst_pagelist::menuItems() {
-    const QStringList expected{QStringLiteral("&Tick All Pages"),
-                               QStringLiteral("&Untick All Pages"), QStringLiteral("&Invert Ticks"),
-                               QStringLiteral("Tick &Selected Rows"),
-                               QStringLiteral("Tick &Pages...")};
+    const QStringList expected{
+        QStringLiteral("&Tick All Pages"), QStringLiteral("&Untick All Pages"),
+        QStringLiteral("&Invert Ticks"),   QStringLiteral("Tick &Selected Rows"),
+        QStringLiteral("Tick &Pages..."),  QStringLiteral("Tick &Chapters...")};
     QCOMPARE(actionTexts(m_window->lvMenu), expected);
 }
 
@@ -233,8 +234,8 @@ void tst_pagelist::shiftF10OpensMenu() {
 void tst_pagelist::menuOpens() {
     QFETCH(bool, keyboard);
     QVERIFY(open(m_twelve, 12));
-    QTreeWidget* lv = m_window->lv;
-    const QRect row = lv->visualItemRect(lv->topLevelItem(2));
+    QTreeView* lv = m_window->lv;
+    const QRect row = pageRowRect(*m_window, 3);
     // The desktop turns the Menu key into a context-menu event for the list
     // (the offscreen platform has no keyboard of its own).
     QWidget* target = keyboard ? static_cast<QWidget*>(lv) : lv->viewport();
@@ -244,8 +245,10 @@ void tst_pagelist::menuOpens() {
     QCoreApplication::sendEvent(target, &event);
 
     QTRY_VERIFY(m_window->lvMenu->isVisible());
+    // Nothing selected, and a document without an outline.
     for (QAction* action : m_window->lvMenu->actions())
-        QVERIFY2(action->isEnabled() || action->text() == QLatin1String("Tick &Selected Rows"),
+        QVERIFY2(action->isEnabled() || action->text() == QLatin1String("Tick &Selected Rows") ||
+                     action->text() == QLatin1String("Tick &Chapters..."),
                  qPrintable(action->text()));
     m_window->lvMenu->close();
 }
@@ -261,7 +264,7 @@ void tst_pagelist::menuWaitsForAList() {
     // Nor in a list that is still being filled.
     bool checked = false;
     m_window->onYield = [&] {
-        if (checked || m_window->lv->topLevelItemCount() != 3)
+        if (checked || listedPages(*m_window) != 3)
             return;
         checked = true;
         QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
@@ -273,21 +276,20 @@ void tst_pagelist::menuWaitsForAList() {
     QVERIFY(open(m_twelve, 12));
     m_window->onYield = nullptr;
     QVERIFY(checked);
-    QCOMPARE(tickedPages(m_window->lv), QList<int>());
+    QCOMPARE(tickedPages(*m_window), QList<int>());
 }
 
 // Rows chosen with Shift+click, then a right click on one of them: the menu
 // acts on all of them, as the user sees them selected.
 void tst_pagelist::rightClickOnSelectionTicksIt() {
     QVERIFY(open(m_twelve, 12));
-    QTreeWidget* lv = m_window->lv;
-    const auto at = [lv](int page) {
-        return QPoint(lv->columnWidth(0) + 20,
-                      lv->visualItemRect(lv->topLevelItem(page - 1)).center().y());
+    QTreeView* lv = m_window->lv;
+    const auto at = [this, lv](int page) {
+        return QPoint(lv->columnWidth(0) + 20, pageRowRect(*m_window, page).center().y());
     };
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, at(2));
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(5));
-    QCOMPARE(lv->selectedItems().size(), 4);
+    QCOMPARE(selectedPages(*m_window).size(), 4);
 
     QTest::mousePress(lv->viewport(), Qt::RightButton, Qt::NoModifier, at(3));
     QContextMenuEvent event(QContextMenuEvent::Mouse, at(3), lv->viewport()->mapToGlobal(at(3)));
@@ -297,7 +299,7 @@ void tst_pagelist::rightClickOnSelectionTicksIt() {
     m_window->lvMenu->actions().at(3)->trigger();
     m_window->lvMenu->close();
 
-    QCOMPARE(tickedPages(lv), QList<int>({2, 3, 4, 5}));
+    QCOMPARE(tickedPages(*m_window), QList<int>({2, 3, 4, 5}));
 }
 
 void tst_pagelist::menuActions_data() {
@@ -322,20 +324,19 @@ void tst_pagelist::menuActions() {
     QFETCH(QList<int>, selected);
     QFETCH(QList<int>, tickedAfter);
     QVERIFY(open(m_twelve, 12));
-    QTreeWidget* lv = m_window->lv;
     for (int page : tickedBefore)
-        lv->topLevelItem(page - 1)->setCheckState(0, Qt::Checked);
-    lv->clearSelection();
+        setTicked(*m_window, page);
+    m_window->lv->clearSelection();
     for (int page : selected)
-        lv->topLevelItem(page - 1)->setSelected(true);
+        setSelected(*m_window, page);
 
     QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
     QAction* chosen = m_window->lvMenu->actions().at(action);
     QCOMPARE(chosen->isEnabled(), action != 3 || !selected.isEmpty());
     chosen->trigger();
 
-    QCOMPARE(tickedPages(lv), tickedAfter);
-    QCOMPARE(lv->topLevelItemCount(), 12);
+    QCOMPARE(tickedPages(*m_window), tickedAfter);
+    QCOMPARE(listedPages(*m_window), 12);
     QVERIFY(m_services->messages.isEmpty());
 }
 
@@ -366,7 +367,7 @@ void tst_pagelist::tickPages() {
     QFETCH(QList<int>, tickedAfter);
     QFETCH(QString, named);
     QVERIFY(open(m_twelve, 12));
-    m_window->lv->topLevelItem(5)->setCheckState(0, Qt::Checked);
+    setTicked(*m_window, 6);
     m_services->textAnswers = answers;
 
     m_window->lvMenu->actions().at(4)->trigger();
@@ -374,7 +375,7 @@ void tst_pagelist::tickPages() {
     QCOMPARE(m_services->textPrompts.size(), 1);
     QVERIFY2(m_services->textPrompts.first().contains(QLatin1String("1-5, 8, 10-, odd or even")),
              qPrintable(m_services->textPrompts.first()));
-    QCOMPARE(tickedPages(m_window->lv), tickedAfter);
+    QCOMPARE(tickedPages(*m_window), tickedAfter);
     if (named.isEmpty()) {
         QVERIFY(m_services->messages.isEmpty());
     } else {
@@ -392,7 +393,27 @@ void tst_pagelist::tickPagesOffersTheLastText() {
     m_window->tickPages();
     m_window->tickPages();
     QCOMPARE(m_services->textOffered, QStringList({QString(), QStringLiteral("2-x")}));
-    QCOMPARE(tickedPages(m_window->lv), QList<int>({2, 3, 4}));
+    QCOMPARE(tickedPages(*m_window), QList<int>({2, 3, 4}));
+}
+
+// What a screen reader is told of a row, through Qt's accessibility
+// interface of the list: its page and whether it is ticked.
+void tst_pagelist::rowsReadAloud() {
+    QVERIFY(open(m_twelve, 12));
+    setTicked(*m_window, 2);
+    QCoreApplication::processEvents(); // the list lays its rows out
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_window->lv);
+    QVERIFY(list && list->tableInterface());
+    const auto name = [&](int page) {
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(page - 1, 0);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(name(1), QStringLiteral("Page 1, not ticked"));
+    QCOMPARE(name(2), QStringLiteral("Page 2, ticked"));
+    QCOMPARE(name(12), QStringLiteral("Page 12, not ticked"));
+    m_window->invertTicks();
+    QCOMPARE(name(1), QStringLiteral("Page 1, ticked"));
+    QCOMPARE(name(2), QStringLiteral("Page 2, not ticked"));
 }
 
 QTEST_MAIN(tst_pagelist)

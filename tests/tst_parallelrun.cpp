@@ -14,6 +14,7 @@
 #include "PeerTools.h"
 #include "ScriptedServices.h"
 #include "TestFiles.h"
+#include "WindowProbe.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -23,7 +24,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -37,10 +38,7 @@ struct Session {
     ScriptedServices services;
     frmStep1 window{services};
 
-    QTreeWidgetItem* row(int page) const { return window.lv->topLevelItem(page - 1); }
-    void setTicked(int page, bool ticked) const {
-        row(page)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
-    }
+    void setTicked(int page, bool ticked) { ::setTicked(window, page, ticked); }
     QString caption() const { return window.LblExtractProgress->text(); }
 
     // Presses CmdProcess with folder as the folder picker's answer; during
@@ -106,7 +104,7 @@ private:
             s->services.passwordAnswers << password;
         s->window.show();
         s->window.openDocument(document);
-        if (s->window.lv->topLevelItemCount() != pages || !s->window.CmdProcess->isEnabled()) {
+        if (listedPages(s->window) != pages || !s->window.CmdProcess->isEnabled()) {
             qWarning("%s was not listed with %d rows", qPrintable(document), pages);
             return nullptr;
         }

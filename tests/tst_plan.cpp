@@ -1,3 +1,4 @@
+#include "Chapters.h"
 #include "ExtractionPlan.h"
 #include "PageRanges.h"
 
@@ -23,6 +24,8 @@ private slots:
     void progressCaption();
     void pageRanges_data();
     void pageRanges();
+    void chapters_data();
+    void chapters();
 };
 
 // One row per document name: the folder and file a page of it goes to, with
@@ -311,6 +314,50 @@ void TestPlan::pageRanges() {
             QVERIFY2(ranges.error.contains(QLatin1Char('"') + badPart + QLatin1Char('"')),
                      qPrintable(ranges.error));
     }
+}
+
+// Chapters as "depth:first" in the outline's order, in a document of 20
+// pages: the span of each, and the chapter of each page as "index" (or -1).
+void TestPlan::chapters_data() {
+    QTest::addColumn<QStringList>("outline");
+    QTest::addColumn<QStringList>("spans");
+    QTest::addColumn<QList<int>>("innermost"); // of pages 1 to 20
+    QTest::newRow("parts, chapters, a section")
+        << QStringList{"0:3", "1:3", "2:5", "1:9", "0:12", "1:15"}
+        << QStringList{"3-11", "3-8", "5-8", "9-11", "12-20", "15-20"}
+        << QList<int>{-1, -1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 5, 5, 5};
+    QTest::newRow("two chapters on one page, the last to the end")
+        << QStringList{"0:1", "0:4", "0:4", "0:10"} << QStringList{"1-3", "4-4", "4-9", "10-20"}
+        << QList<int>{0, 0, 0, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+    QTest::newRow("out of page order")
+        << QStringList{"0:10", "0:2", "1:1"} << QStringList{"10-10", "2-20", "1-20"}
+        << QList<int>{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    QTest::newRow("a deeper entry after a shallow one")
+        << QStringList{"0:1", "2:5", "1:8"} << QStringList{"1-20", "5-7", "8-20"}
+        << QList<int>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    QTest::newRow("none") << QStringList{} << QStringList{} << QList<int>(20, -1);
+}
+
+void TestPlan::chapters() {
+    QFETCH(QStringList, outline);
+    QFETCH(QStringList, spans);
+    QFETCH(QList<int>, innermost);
+    QList<plan::Chapter> chapters;
+    for (const QString& entry : outline) {
+        plan::Chapter chapter;
+        chapter.depth = entry.section(u':', 0, 0).toInt();
+        chapter.firstPage = entry.section(u':', 1).toInt();
+        chapters << chapter;
+    }
+    plan::SetChapterEnds(chapters, 20);
+    QStringList ends;
+    for (const plan::Chapter& chapter : std::as_const(chapters))
+        ends << QStringLiteral("%1-%2").arg(chapter.firstPage).arg(chapter.lastPage);
+    QCOMPARE(ends, spans);
+    QList<int> found;
+    for (int page = 1; page <= 20; ++page)
+        found << plan::InnermostChapter(chapters, page);
+    QCOMPARE(found, innermost);
 }
 
 QTEST_GUILESS_MAIN(TestPlan)

@@ -6,6 +6,7 @@
 #include "Processes.h"
 #include "ScriptedServices.h"
 #include "TestFiles.h"
+#include "WindowProbe.h"
 #include "frmStep1.h"
 
 #include <poppler-qt6.h>
@@ -24,7 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <csignal>
@@ -147,30 +148,25 @@ void TestPreview::cleanup() {
 bool TestPreview::openFixture(int pages) {
     fixtures::writeNumberedPages(m_doc, pages);
     m_window->openDocument(m_doc);
-    return QTest::qWaitFor([&] { return m_window->lv->topLevelItemCount() == pages; }) &&
+    return QTest::qWaitFor([&] { return listedPages(*m_window) == pages; }) &&
            m_window->state.objPdf != nullptr;
 }
 
 bool TestPreview::openDocument(const QString& path, int pages) {
     m_doc = path;
     m_window->openDocument(path);
-    return QTest::qWaitFor([&] { return m_window->lv->topLevelItemCount() == pages; }) &&
+    return QTest::qWaitFor([&] { return listedPages(*m_window) == pages; }) &&
            m_window->state.objPdf != nullptr && m_services->messages.isEmpty();
 }
 
 void TestPreview::previewRow(int row) {
-    {
-        const QSignalBlocker quiet(m_window->lv);
-        m_window->lv->setCurrentItem(m_window->lv->topLevelItem(row));
-    }
+    selectPageQuietly(*m_window, row + 1);
     m_window->lv_ItemClick();
 }
 
 void TestPreview::clickRow(int row) {
-    QTreeWidget* lv = m_window->lv;
-    QTreeWidgetItem* item = lv->topLevelItem(row);
-    lv->scrollToItem(item);
-    const QRect rect = lv->visualItemRect(item);
+    QTreeView* lv = m_window->lv;
+    const QRect rect = showPageRow(*m_window, row + 1);
     // On the name column, away from the check box.
     const QPoint pos(lv->columnWidth(0) + 20, rect.center().y());
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
@@ -319,19 +315,18 @@ void TestPreview::aClickAgainShowsTheKeptPicture() {
 
 void TestPreview::checkBoxClickIsNoPreview() {
     QVERIFY(openFixture());
-    QTreeWidget* lv = m_window->lv;
-    QTreeWidgetItem* item = lv->topLevelItem(2);
-    const QRect rect = lv->visualItemRect(item);
+    QTreeView* lv = m_window->lv;
+    const QRect rect = pageRowRect(*m_window, 3);
     // The check box sits at the left end of the first column.
     const int indicator = lv->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, lv);
     const QPoint box(rect.left() + 3 + indicator / 2, rect.center().y());
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, box);
-    QCOMPARE(item->checkState(0), Qt::Checked);
+    QVERIFY(isTicked(*m_window, 3));
     clickRow(2);
     QVERIFY(waitForImages(1));
     // The box of the row shown: ticking it renders nothing new.
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, box);
-    QCOMPARE(item->checkState(0), Qt::Unchecked);
+    QVERIFY(!isTicked(*m_window, 3));
     QTest::qWait(50);
     QCOMPARE(filesIn(previews()).size(), 2);
     checkShows(3);
@@ -358,8 +353,7 @@ void TestPreview::selectionChangedDuringSecondYield() {
             return;
         // Another row chosen while the first one's file is being made; quietly,
         // so that no preview of its own runs.
-        const QSignalBlocker quiet(m_window->lv);
-        m_window->lv->setCurrentItem(m_window->lv->topLevelItem(2));
+        selectPageQuietly(*m_window, 3);
     };
     clickRow(0);
     QVERIFY(waitForImages(1));
@@ -486,10 +480,7 @@ void TestPreview::previewDuringRunLeavesOutputAlone() {
             return;
         previewing = true;
         previewedMidRun = previewedMidRun && !m_window->CmdProcess->isEnabled();
-        {
-            const QSignalBlocker quiet(m_window->lv);
-            m_window->lv->setCurrentItem(m_window->lv->topLevelItem(previews % 3));
-        }
+        selectPageQuietly(*m_window, previews % 3 + 1);
         m_window->lv_ItemClick();
         ++previews;
         previewing = false;
@@ -574,7 +565,7 @@ void TestPreview::eventsHandledWhileDrawingAndLatestRowWins() {
 
     QVERIFY2(yields > 10, qPrintable(QString::number(yields)));
     QVERIFY2(ticksDuring > 0, qPrintable(QString::number(ticksDuring)));
-    QCOMPARE(m_window->lv->currentItem(), m_window->lv->topLevelItem(2));
+    QCOMPARE(currentPage(*m_window), 3);
     QCOMPARE(statuses, QStringList(7, Generating));
     QCOMPARE(mostHelpers, 1);
     if (m_window->pdfPreview->pixmap().cacheKey() != shown)
@@ -640,7 +631,7 @@ void TestPreview::intakeOrRunDuringDrawingKeepsItsEngine() {
         QCOMPARE(renderHelpers(), QList<qint64>());
     } else {
         // The other document is open; nothing of the first is shown.
-        QCOMPARE(m_window->lv->topLevelItemCount(), 5);
+        QCOMPARE(listedPages(*m_window), 5);
         QVERIFY(m_window->pdfPreview->pixmap().isNull());
         QVERIFY(m_services->messages.isEmpty());
         QCOMPARE(renderHelpers().size(), 1); // the other document's
@@ -968,10 +959,7 @@ int closeWhileDrawing(int argc, char** argv) {
         window.close();
     };
     QTimer::singleShot(0, &window, [&] {
-        {
-            const QSignalBlocker quiet(window.lv);
-            window.lv->setCurrentItem(window.lv->topLevelItem(0));
-        }
+        selectPageQuietly(window, 1);
         window.lv_ItemClick();
     });
     return app.exec();

@@ -9,6 +9,7 @@
 #include "PeerTools.h"
 #include "ScriptedServices.h"
 #include "TestFiles.h"
+#include "WindowProbe.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -17,7 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -114,8 +115,7 @@ struct Session {
         services.onMessage = nullptr;
     }
 
-    QTreeWidgetItem* row(int i) const { return window.lv->topLevelItem(i - 1); }
-    void tick(int i) const { row(i)->setCheckState(0, Qt::Checked); }
+    void tick(int page) { setTicked(window, page); }
 };
 
 } // namespace
@@ -134,7 +134,7 @@ private:
         auto session = std::make_unique<Session>();
         session->window.show();
         session->window.openDocument(documentPath);
-        if (session->window.lv->topLevelItemCount() != expectedRows ||
+        if (listedPages(session->window) != expectedRows ||
             !session->window.CmdProcess->isEnabled()) {
             qWarning("%s was not listed with %d rows", qPrintable(documentPath), expectedRows);
             return nullptr;
@@ -234,8 +234,8 @@ private slots:
         QCOMPARE(s->services.messages.first().text, QString::fromLatin1(plan::CompletionMessage));
         QCOMPARE(s->services.shellOpened, QStringList{out + QStringLiteral("/Report/")});
         // The rows keep their boxes.
-        QCOMPARE(s->row(2)->checkState(0), Qt::Checked);
-        QCOMPARE(s->row(3)->checkState(0), Qt::Unchecked);
+        QVERIFY(isTicked(s->window, 2));
+        QVERIFY(!isTicked(s->window, 3));
     }
 
     // Nothing to write: said before the folder picker, and nothing else happens.
@@ -294,10 +294,9 @@ private slots:
         QVERIFY(s);
         s->tick(1);
         s->duringRun = [&] {
-            if (s->window.LblExtractProgress->text() == caption(1, 5) &&
-                s->row(4)->checkState(0) != Qt::Checked) {
+            if (s->window.LblExtractProgress->text() == caption(1, 5) && !isTicked(s->window, 4)) {
                 s->tick(4);
-                s->window.lv->setCurrentItem(s->row(3));
+                selectPage(s->window, 3);
             }
         };
         const QString out = outFolder();
@@ -374,7 +373,7 @@ private slots:
         s->services.passwordAnswers << QStringLiteral("user");
         s->window.show();
         s->window.openDocument(document);
-        QCOMPARE(s->window.lv->topLevelItemCount(), 2);
+        QCOMPARE(listedPages(s->window), 2);
         s->window.OptExtractAll->click();
         const QString out = outFolder();
 
@@ -595,7 +594,7 @@ private slots:
         QCOMPARE(filesUnder(first).size(), 2);
 
         if (previewBetween) {
-            s->window.lv->setCurrentItem(s->row(2));
+            selectPage(s->window, 2);
             s->window.lv_ItemClick();
             QVERIFY(s->window.state.objPdf);
         }

@@ -11,6 +11,7 @@
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
 #include "TestFiles.h"
+#include "WindowProbe.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -20,7 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <optional>
@@ -99,7 +100,7 @@ void tst_runsafety::cleanup() {
 bool tst_runsafety::openReport(int pages) {
     fixtures::writeNumberedPages(m_document, pages);
     m_window->openDocument(m_document);
-    return m_window->lv->topLevelItemCount() == pages && m_window->CmdProcess->isEnabled();
+    return listedPages(*m_window) == pages && m_window->CmdProcess->isEnabled();
 }
 
 void tst_runsafety::userFile(const QString& name) {
@@ -151,7 +152,7 @@ void tst_runsafety::replaceQuestion() {
     QVERIFY(openReport(3));
     frmStep1& w = *m_window;
     for (int page : ticked)
-        w.lv->topLevelItem(page - 1)->setCheckState(0, Qt::Checked);
+        setTicked(w, page);
     if (mode == Mode::AllPages)
         w.OptExtractAll->click();
     w.ChkAllinOne->setChecked(mode == Mode::SingleFile);
@@ -245,15 +246,15 @@ void tst_runsafety::boxTickedDuringRunAsksAgain() {
     QFETCH(QMessageBox::StandardButton, answer);
     QVERIFY(openReport(5));
     frmStep1& w = *m_window;
-    w.lv->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    w.lv->topLevelItem(4)->setCheckState(0, Qt::Checked);
+    setTicked(w, 1);
+    setTicked(w, 5);
     userFile(QStringLiteral("Report4.pdf")); // not ticked when the run starts
     const QByteArray before = sha256Of(folder() + QStringLiteral("Report4.pdf"));
     bool ticked = false;
     w.onYield = [&] {
         if (!ticked && w.LblExtractProgress->text() == plan::ProgressCaption(1, 5)) {
             ticked = true;
-            w.lv->topLevelItem(3)->setCheckState(0, Qt::Checked);
+            setTicked(w, 4);
         }
     };
     m_services->messageAnswers << answer;
@@ -311,8 +312,8 @@ void tst_runsafety::escapeStopsTheRun() {
     if (mode == Mode::AllPages) {
         w.OptExtractAll->click();
     } else {
-        for (int i = 0; i < 5; ++i)
-            w.lv->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        for (int page = 1; page <= 5; ++page)
+            setTicked(w, page);
         w.ChkAllinOne->setChecked(mode == Mode::SingleFile);
     }
     // Escape goes to whichever control has the focus during the run.

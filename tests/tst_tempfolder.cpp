@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <optional>
@@ -80,7 +80,7 @@ bool tst_tempfolder::openWindow(int pages) {
     m_window = std::make_unique<frmStep1>(*m_services);
     m_window->show();
     m_window->openDocument(document);
-    return m_window->lv->topLevelItemCount() == pages && m_services->messages.isEmpty();
+    return listedPages(*m_window) == pages && m_services->messages.isEmpty();
 }
 
 bool tst_tempfolder::preview(int page) {
@@ -141,7 +141,7 @@ void tst_tempfolder::folderGoesWithTheWindow() {
             if (++yields == 2)
                 m_window->close();
         };
-        m_window->lv->setCurrentItem(m_window->lv->topLevelItem(2));
+        selectPage(*m_window, 3);
         m_window->lv_ItemClick();
         m_window->onYield = nullptr;
         QCOMPARE(yields, 2);

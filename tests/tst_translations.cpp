@@ -28,7 +28,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -38,8 +38,8 @@ namespace {
 QStringList captionsOf(const frmStep1& w) {
     return {w.cmdAdd->text(),
             w.lblCount->text(),
-            w.lv->headerItem()->text(0),
-            w.lv->headerItem()->text(1),
+            w.lv->model()->headerData(0, Qt::Horizontal).toString(),
+            w.lv->model()->headerData(1, Qt::Horizontal).toString(),
             w.Label3->text(),
             w.Frame1->title(),
             w.OptExtractSelected->text(),
@@ -243,7 +243,7 @@ void tst_translations::captions() {
     // The header texts in their columns (the name column takes the rest).
     for (int column = 0; column < 2; ++column)
         QVERIFY2(w.lv->header()->sectionSizeHint(column) <= w.lv->header()->sectionSize(column),
-                 qPrintable(w.lv->headerItem()->text(column)));
+                 qPrintable(w.lv->model()->headerData(column, Qt::Horizontal).toString()));
     // The preview's working status, shown on one line in the preview box.
     const QString working =
         QCoreApplication::translate("frmStep1", "...Generating Page Preview...");
@@ -441,7 +441,7 @@ void tst_translations::fileNamesStayTheSame() {
     frmStep1 w(services);
     w.show();
     w.openDocument(document);
-    QCOMPARE(w.lv->topLevelItemCount(), 3);
+    QCOMPARE(listedPages(w), 3);
 
     // The preview's folder and files.
     QVERIFY(showPreviewOf(w, 2));
@@ -456,8 +456,8 @@ void tst_translations::fileNamesStayTheSame() {
              qPrintable(previewFiles.join(u' ')));
 
     // A file per ticked page, then the combined file.
-    w.lv->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    w.lv->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    setTicked(w, 1);
+    setTicked(w, 3);
     services.folderAnswers << dest;
     w.CmdProcess->click();
     w.ChkAllinOne->setChecked(true);

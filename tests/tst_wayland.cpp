@@ -5,6 +5,7 @@
 
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
+#include "WindowProbe.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -35,7 +36,7 @@ void tst_wayland::windowShowsAndWorks() {
     services.openAnswers << pdf;
     window.cmdAdd->click();
     QTRY_COMPARE(window.lblCount->text(), QStringLiteral("3 Pages Found"));
-    window.lv->setCurrentItem(window.lv->topLevelItem(1));
+    selectPage(window, 2);
     QVERIFY(QTest::qWaitFor([&] { return !window.pdfPreview->pixmap().isNull(); }, 60000));
     // Drawn by the compositor's client: the window's own picture of itself.
     const QImage shown = window.grab().toImage();

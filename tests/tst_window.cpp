@@ -5,8 +5,10 @@
 #include "frmStep1.h"
 
 #include "AppInfo.h"
+#include "DocumentOpening.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
+#include "WindowProbe.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,12 +19,19 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
+
+constexpr int kLargePages = 20000;
 
 // A window with its scripted dialogs.
 struct Harness {
@@ -34,8 +43,11 @@ struct Harness {
         services.openAnswers << path;
         window.cmdAdd->click();
     }
-    QTreeWidgetItem* row(int index) const { return window.lv->topLevelItem(index); }
-    int rows() const { return window.lv->topLevelItemCount(); }
+    // The cell of row index (0-based) in column.
+    QModelIndex cell(int index, int column = 0) const {
+        return pageCell(window, index + 1, column);
+    }
+    int rows() const { return listedPages(window); }
 };
 
 bool containsColour(const QImage& image, const QColor& colour) {
@@ -53,6 +65,7 @@ class tst_window : public QObject {
 
     QTemporaryDir m_dir;
     QString m_onePage, m_threePages, m_longDoc, m_twoPages, m_locked, m_ownerOnly;
+    QString m_largeDoc; // long enough that reading it takes a while
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
@@ -83,6 +96,9 @@ private slots:
     void fillKeepsProcessDisabled();
     void newerIntakeWins();
     void closingStopsTheFill();
+    void eventsHandledWhileReading();
+    void readInterrupted_data();
+    void readInterrupted();
 
     void banding();
     void bandingNeedsReportViewAndRows_data();
@@ -112,6 +128,8 @@ void tst_window::initTestCase() {
     fixtures::writeNumberedPages(m_twoPages, 2);
     fixtures::writeEncrypted(m_locked, 2, "secret", "owner");
     fixtures::writeEncrypted(m_ownerOnly, 2, QString(), "owner");
+    m_largeDoc = path("large.pdf");
+    fixtures::writeSharedResources(m_largeDoc, kLargePages);
 }
 
 void tst_window::startState() {
@@ -137,10 +155,11 @@ void tst_window::startState() {
     QCOMPARE(w.cmdEnd->text(), QStringLiteral("E&xit"));
     QCOMPARE(w.CmdHelp->text(), QStringLiteral("&Help Manual"));
 
-    QCOMPARE(w.lv->topLevelItemCount(), 0);
+    QCOMPARE(listedPages(w), 0);
     QVERIFY(!w.lv->isHeaderHidden());
-    QCOMPARE(w.lv->headerItem()->text(0), QStringLiteral("Page"));
-    QCOMPARE(w.lv->headerItem()->text(1), QStringLiteral("PDF Document Name"));
+    QCOMPARE(w.lv->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Page"));
+    QCOMPARE(w.lv->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("PDF Document Name"));
     QVERIFY(!w.lv->rootIsDecorated());
     QVERIFY(!w.lv->isSortingEnabled());
     QVERIFY(!w.lv->alternatingRowColors());
@@ -326,13 +345,16 @@ void tst_window::intake() {
     const QString name = QFileInfo(file).fileName();
     QCOMPARE(h.rows(), pages);
     for (int i = 0; i < pages; ++i) {
-        const QTreeWidgetItem* row = h.row(i);
+        const QModelIndex number = h.cell(i, 0);
+        const QModelIndex document = h.cell(i, 1);
         const QString n = QString::number(i + 1);
-        QCOMPARE(row->text(0), n);
-        QCOMPARE(row->data(0, Qt::UserRole).toString(), "|" + n);
-        QCOMPARE(row->text(1), name);
-        QCOMPARE(row->checkState(0), Qt::Unchecked);
-        QVERIFY(row->flags() & Qt::ItemIsUserCheckable);
+        QCOMPARE(number.data().toString(), n);
+        QCOMPARE(number.data(Qt::UserRole).toString(), "|" + n);
+        QCOMPARE(document.data().toString(), name);
+        QCOMPARE(document.data(Qt::UserRole).toString(), QStringLiteral("|"));
+        QCOMPARE(number.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QVERIFY(number.flags() & Qt::ItemIsUserCheckable);
+        QVERIFY(!number.data(Qt::DecorationRole).value<QIcon>().isNull());
     }
 }
 
@@ -381,14 +403,14 @@ void tst_window::secondDocumentClearsFirst() {
     QFETCH(int, pages);
     Harness h;
     h.choose(m_threePages);
-    h.row(0)->setCheckState(0, Qt::Checked);
+    setTicked(h.window, 1);
     h.choose(second);
 
     QCOMPARE(h.rows(), pages);
-    QCOMPARE(h.row(0)->data(0, Qt::UserRole).toString(), QStringLiteral("|1"));
-    QCOMPARE(h.row(0)->checkState(0), Qt::Unchecked);
+    QCOMPARE(h.cell(0).data(Qt::UserRole).toString(), QStringLiteral("|1"));
+    QVERIFY(!isTicked(h.window, 1));
     for (int i = 0; i < pages; ++i)
-        QCOMPARE(h.row(i)->text(1), QFileInfo(second).fileName());
+        QCOMPARE(h.cell(i, 1).data().toString(), QFileInfo(second).fileName());
     QCOMPARE(h.window.state.sPdfFile, second);
     QCOMPARE(h.window.state.objPdf->CountPages(), pages);
     QCOMPARE(h.window.lblCount->text(), QString::number(pages) + " Pages Found");
@@ -546,7 +568,7 @@ void tst_window::newerIntakeWins() {
 
     QVERIFY(opened);
     QCOMPARE(h.rows(), 2);
-    QCOMPARE(h.row(1)->text(1), QFileInfo(m_twoPages).fileName());
+    QCOMPARE(h.cell(1, 1).data().toString(), QFileInfo(m_twoPages).fileName());
     QCOMPARE(w.state.sPdfFile, m_twoPages);
     QCOMPARE(w.lblCount->text(), QStringLiteral("2 Pages Found"));
     QVERIFY(w.CmdProcess->isEnabled());
@@ -566,6 +588,111 @@ void tst_window::closingStopsTheFill() {
     QVERIFY(!w.CmdProcess->isEnabled());
 }
 
+// The parse is held on its thread until a timer of the window's thread has
+// fired a few times: it can only go on if the window handles its events
+// while the document is read. Help is answered meanwhile.
+void tst_window::eventsHandledWhileReading() {
+    Harness h;
+    frmStep1& w = h.window;
+    w.show();
+    std::atomic<bool> reading{false};
+    std::atomic<bool> heldInVain{false}; // the window never let it go
+    QSemaphore goOn;
+    w.onParseThread = [&] {
+        reading = true;
+        heldInVain = !goOn.tryAcquire(1, 30000);
+    };
+    int ticks = 0;
+    bool disabledWhileReading = true;
+    QString countWhileReading;
+    QTimer timer;
+    timer.setInterval(1);
+    connect(&timer, &QTimer::timeout, &w, [&] {
+        if (!reading || ticks >= 3)
+            return;
+        disabledWhileReading = disabledWhileReading && !w.CmdProcess->isEnabled();
+        countWhileReading = w.lblCount->text();
+        if (++ticks == 3) {
+            w.CmdHelp->click();
+            goOn.release();
+        }
+    });
+    timer.start();
+    h.choose(m_largeDoc);
+    timer.stop();
+
+    QVERIFY(!heldInVain);
+    QCOMPARE(ticks, 3);
+    QCOMPARE(h.services.shellOpened, QStringList{QString::fromUtf8(AppInfo::HelpUrl)});
+    QVERIFY(disabledWhileReading);
+    QCOMPARE(countWhileReading, QStringLiteral("0 files"));
+    // Then the intake goes on as ever.
+    QCOMPARE(h.rows(), kLargePages);
+    QCOMPARE(w.lblCount->text(), QString::number(kLargePages) + " Pages Found");
+    QVERIFY(w.CmdProcess->isEnabled());
+    QVERIFY(w.state.objPdf);
+    QCOMPARE(w.state.objPdf->CountPages(), kLargePages);
+    QVERIFY(h.services.messages.isEmpty());
+}
+
+void tst_window::readInterrupted_data() {
+    QTest::addColumn<bool>("closed"); // else another document is chosen
+    QTest::newRow("window closed") << true;
+    QTest::newRow("another document chosen") << false;
+}
+
+// While the large document is read (its parse held until the end), the window
+// is closed, or another document is chosen: the intake ends at once, without
+// waiting for the parse, which ends on its own thread with the engine it has.
+void tst_window::readInterrupted() {
+    QFETCH(bool, closed);
+    Harness h;
+    frmStep1& w = h.window;
+    w.show();
+    QSemaphore goOn;
+    std::atomic<bool> heldInVain{false}; // the intake waited for the parse
+    std::atomic<int> parses{0};
+    w.onParseThread = [&] {
+        if (++parses > 1)
+            return; // the other document is read at once
+        QMetaObject::invokeMethod(
+            &w,
+            [&] {
+                if (closed)
+                    w.close();
+                else
+                    w.openDocument(m_twoPages);
+            },
+            Qt::QueuedConnection);
+        heldInVain = !goOn.tryAcquire(1, 30000);
+    };
+
+    h.choose(m_largeDoc);
+
+    QVERIFY(!heldInVain);
+    QVERIFY(intake::underWay() > 0); // the first document is still being read
+    if (closed) {
+        QVERIFY(!w.isVisible());
+        QCOMPARE(h.rows(), 0);
+        QVERIFY(!w.state.objPdf);
+        QVERIFY(!w.CmdProcess->isEnabled());
+        QVERIFY(!w.lblCount->text().contains(QLatin1String("Pages Found")));
+    } else {
+        QCOMPARE(h.rows(), 2);
+        QCOMPARE(w.state.sPdfFile, m_twoPages);
+        QCOMPARE(w.state.objPdf->CountPages(), 2);
+        QCOMPARE(w.lblCount->text(), QStringLiteral("2 Pages Found"));
+        QVERIFY(w.CmdProcess->isEnabled());
+    }
+    QVERIFY(h.services.messages.isEmpty());
+
+    goOn.release();
+    QTRY_COMPARE_WITH_TIMEOUT(intake::underWay(), 0, 60000);
+    QVERIFY(!heldInVain);
+    if (!closed)
+        QCOMPARE(w.state.sPdfFile, m_twoPages);
+}
+
 void tst_window::banding() {
     Harness h;
     frmStep1& w = h.window;
@@ -580,7 +707,7 @@ void tst_window::banding() {
     // What the list paints: sample the second column right of its text.
     const QImage image = w.lv->viewport()->grab().toImage();
     const auto background = [&](int index) {
-        const QRect rect = w.lv->visualItemRect(h.row(index));
+        const QRect rect = pageRowRect(w, index + 1);
         return image.pixelColor(w.lv->columnWidth(0) + w.lv->columnWidth(1) - 4, rect.center().y());
     };
     QCOMPARE(background(0), QColor(255, 255, 255));
@@ -690,25 +817,25 @@ void tst_window::spaceToggles() {
     QFETCH(QList<int>, checkedAfter);
     Harness h;
     h.choose(m_threePages);
-    QTreeWidget* lv = h.window.lv;
+    QTreeView* lv = h.window.lv;
     for (int row : checkedBefore)
-        h.row(row)->setCheckState(0, Qt::Checked);
-    lv->setCurrentItem(h.row(selected.first()));
+        setTicked(h.window, row + 1);
+    selectPage(h.window, selected.first() + 1);
     for (int row : selected)
-        h.row(row)->setSelected(true);
+        setSelected(h.window, row + 1);
 
     QTest::keyClick(lv, Qt::Key_Space);
 
     for (int i = 0; i < h.rows(); ++i)
-        QCOMPARE(h.row(i)->checkState(0), checkedAfter.contains(i) ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(isTicked(h.window, i + 1), checkedAfter.contains(i));
 
     // The keys that move the current row still do.
     QTest::keyClick(lv, Qt::Key_End);
-    QCOMPARE(lv->currentItem(), h.row(2));
+    QCOMPARE(currentPage(h.window), 3);
     QTest::keyClick(lv, Qt::Key_Home);
-    QCOMPARE(lv->currentItem(), h.row(0));
+    QCOMPARE(currentPage(h.window), 1);
     QTest::keyClick(lv, Qt::Key_Down);
-    QCOMPARE(lv->currentItem(), h.row(1));
+    QCOMPARE(currentPage(h.window), 2);
 }
 
 void tst_window::checkBoxClickToggles() {
@@ -716,27 +843,26 @@ void tst_window::checkBoxClickToggles() {
     h.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h.window));
     h.choose(m_threePages);
-    QTreeWidget* lv = h.window.lv;
+    QTreeView* lv = h.window.lv;
     lv->clearSelection();
-    QTreeWidgetItem* row = h.row(2);
-    QVERIFY(!row->isSelected());
+    QVERIFY(selectedPages(h.window).isEmpty());
 
     QStyleOptionViewItem option;
     option.initFrom(lv);
-    option.rect = lv->visualItemRect(row);
+    option.rect = pageRowRect(h.window, 3);
     option.rect.setWidth(lv->columnWidth(0));
     option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay |
                       QStyleOptionViewItem::HasDecoration;
     option.decorationSize = lv->iconSize();
-    option.text = row->text(0);
+    option.text = h.cell(2).data().toString();
     const QRect box =
         lv->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, lv);
 
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, box.center());
-    QCOMPARE(row->checkState(0), Qt::Checked);
+    QVERIFY(isTicked(h.window, 3));
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, box.center());
-    QCOMPARE(row->checkState(0), Qt::Unchecked);
+    QVERIFY(!isTicked(h.window, 3));
 }
 
 QTEST_MAIN(tst_window)

@@ -11,6 +11,7 @@
 #include "PdfFixtures.h"
 #include "QtWindowServices.h"
 #include "ScriptedServices.h"
+#include "WindowProbe.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -307,7 +308,7 @@ void tst_windowhabits::contrastUnderEitherPalette() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(h.choose(file));
-    w.lv->setCurrentItem(w.lv->topLevelItem(1));
+    selectPage(w, 2);
     w.LblPreviewStatus->setText(QStringLiteral("...Generating Page Preview..."));
     QCoreApplication::processEvents();
 
@@ -383,7 +384,7 @@ void tst_windowhabits::contrastUnderEitherPalette() {
                                 .arg(ratio, 0, 'f', 2)));
     }
     // A row's box, unticked, on the row.
-    const QRect row = w.lv->visualItemRect(w.lv->topLevelItem(0));
+    const QRect row = pageRowRect(w, 1);
     const QRect rowBox = QRect(row.left(), row.top(), row.height() + 4, row.height())
                              .translated(w.lv->viewport()->mapTo(&w, QPoint(0, 0)));
     const double rowRatio = standsOut(unticked, rowBox, fg(w.lv, QPalette::Base));
@@ -450,7 +451,7 @@ void tst_windowhabits::accessibleNames() {
     // The preview says which page it shows, and says so no more for the next
     // document.
     QVERIFY(h.choose(file));
-    w.lv->setCurrentItem(w.lv->topLevelItem(1));
+    selectPage(w, 2);
     QVERIFY(QTest::qWaitFor([&] { return !w.pdfPreview->pixmap().isNull(); }, 60000));
     QCOMPARE(read(w.pdfPreview, QAccessible::Name), QStringLiteral("Preview of page 2"));
     QVERIFY(h.choose(file));

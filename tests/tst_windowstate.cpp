@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <optional>
@@ -94,7 +94,7 @@ void tst_windowstate::cleanup() {
 
 bool tst_windowstate::open(const QString& document, int pages) {
     m_window->openDocument(document);
-    return m_window->lv->topLevelItemCount() == pages && m_window->CmdProcess->isEnabled();
+    return listedPages(*m_window) == pages && m_window->CmdProcess->isEnabled();
 }
 
 bool tst_windowstate::preview(int page) {
@@ -123,8 +123,8 @@ void tst_windowstate::cancelKeepsTheWindow() {
     } else {
         QVERIFY(open(m_three, 3));
     }
-    w.lv->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    w.lv->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    setTicked(w, 1);
+    setTicked(w, 2);
     QVERIFY(preview(2));
     const qint64 picture = w.pdfPreview->pixmap().cacheKey();
     const PdfEngine* engine = w.state.objPdf.get();
@@ -138,7 +138,7 @@ void tst_windowstate::cancelKeepsTheWindow() {
     QCOMPARE(w.state.objPdf.get(), engine);
     QCOMPARE(w.state.sPdfFile, file);
     QCOMPARE(w.state.sPdfPassword, locked ? QStringLiteral("secret") : QString());
-    QCOMPARE(tickedPages(w.lv), QList<int>({1, 2}));
+    QCOMPARE(tickedPages(w), QList<int>({1, 2}));
     QCOMPARE(w.pdfPreview->pixmap().cacheKey(), picture);
     QCOMPARE(QStringList({w.LblPDF->text(), w.lblCount->text(), w.LblExtractProgress->text()}),
              captions);
@@ -182,7 +182,7 @@ void tst_windowstate::nothingShownOfTheLastDocument() {
     // Once the rows are gone, so is their count.
     bool staleCount = false;
     w.onYield = [&] {
-        if (w.lv->topLevelItemCount() == 0 && w.lblCount->text() == QLatin1String("3 Pages Found"))
+        if (listedPages(w) == 0 && w.lblCount->text() == QLatin1String("3 Pages Found"))
             staleCount = true;
     };
     w.openDocument(next);
@@ -209,12 +209,12 @@ void tst_windowstate::previewOfTheLastDocumentNotShown() {
         opened = true;
         w.openDocument(m_five);
     };
-    w.lv->setCurrentItem(w.lv->topLevelItem(1));
+    selectPage(w, 2);
     w.lv_ItemClick();
     w.onYield = nullptr;
 
     QVERIFY(opened);
-    QCOMPARE(w.lv->topLevelItemCount(), 5);
+    QCOMPARE(listedPages(w), 5);
     QVERIFY(w.pdfPreview->pixmap().isNull());
     QVERIFY(w.LblPreviewStatus->text().isEmpty());
 }

@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>ChapterDialog</name>
+    <message>
+        <source>Tick Chapters</source>
+        <translation>Kapitel ankreuzen</translation>
+    </message>
+    <message>
+        <source>The pages of the chapters ticked here are ticked in the page list. A chapter runs up to the next chapter at its level or above.</source>
+        <translation>Die Seiten der hier angekreuzten Kapitel werden in der Seitenliste angekreuzt. Ein Kapitel reicht bis zum nächsten Kapitel auf seiner Ebene oder darüber.</translation>
+    </message>
+    <message>
+        <source>Chapter</source>
+        <translation>Kapitel</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+</context>
+<context>
+    <name>PageListModel</name>
+    <message>
+        <source>Page %1, ticked</source>
+        <translation>Seite %1, angekreuzt</translation>
+    </message>
+    <message>
+        <source>Page %1, not ticked</source>
+        <translation>Seite %1, nicht angekreuzt</translation>
+    </message>
+</context>
+<context>
     <name>PdfEngine</name>
     <message>
         <source>%1: %2</source>
@@ -344,6 +374,18 @@ Passwort:</translation>
     <message>
         <source>No page was extracted: the document has no pages.</source>
         <translation>Es wurde keine Seite extrahiert: Das Dokument hat keine Seiten.</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Chapters...</source>
+        <translation>Ka&amp;pitel ankreuzen...</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Seite %1</translation>
+    </message>
+    <message>
+        <source>Chapter: %1</source>
+        <translation>Kapitel: %1</translation>
     </message>
     <message>
         <source>Opens a PDF document and lists its pages.</source>

@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>ChapterDialog</name>
+    <message>
+        <source>Tick Chapters</source>
+        <translation>Marcar capítulos</translation>
+    </message>
+    <message>
+        <source>The pages of the chapters ticked here are ticked in the page list. A chapter runs up to the next chapter at its level or above.</source>
+        <translation>Las páginas de los capítulos marcados aquí se marcan en la lista de páginas. Un capítulo llega hasta el siguiente capítulo de su nivel o de uno superior.</translation>
+    </message>
+    <message>
+        <source>Chapter</source>
+        <translation>Capítulo</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+</context>
+<context>
+    <name>PageListModel</name>
+    <message>
+        <source>Page %1, ticked</source>
+        <translation>Página %1, marcada</translation>
+    </message>
+    <message>
+        <source>Page %1, not ticked</source>
+        <translation>Página %1, sin marcar</translation>
+    </message>
+</context>
+<context>
     <name>PdfEngine</name>
     <message>
         <source>%1: %2</source>
@@ -344,6 +374,18 @@ Contraseña:</translation>
     <message>
         <source>No page was extracted: the document has no pages.</source>
         <translation>No se ha extraído ninguna página: el documento no tiene páginas.</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Chapters...</source>
+        <translation>Marcar &amp;capítulos...</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Página %1</translation>
+    </message>
+    <message>
+        <source>Chapter: %1</source>
+        <translation>Capítulo: %1</translation>
     </message>
     <message>
         <source>Opens a PDF document and lists its pages.</source>

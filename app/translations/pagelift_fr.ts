@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>ChapterDialog</name>
+    <message>
+        <source>Tick Chapters</source>
+        <translation>Cocher des chapitres</translation>
+    </message>
+    <message>
+        <source>The pages of the chapters ticked here are ticked in the page list. A chapter runs up to the next chapter at its level or above.</source>
+        <translation>Les pages des chapitres cochés ici sont cochées dans la liste des pages. Un chapitre s’étend jusqu’au chapitre suivant de son niveau ou d’un niveau supérieur.</translation>
+    </message>
+    <message>
+        <source>Chapter</source>
+        <translation>Chapitre</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pages</translation>
+    </message>
+</context>
+<context>
+    <name>PageListModel</name>
+    <message>
+        <source>Page %1, ticked</source>
+        <translation>Page %1, cochée</translation>
+    </message>
+    <message>
+        <source>Page %1, not ticked</source>
+        <translation>Page %1, non cochée</translation>
+    </message>
+</context>
+<context>
     <name>PdfEngine</name>
     <message>
         <source>%1: %2</source>
@@ -344,6 +374,18 @@ Mot de passe&#xa0;:</translation>
     <message>
         <source>No page was extracted: the document has no pages.</source>
         <translation>Aucune page n&apos;a été extraite&#xa0;: le document n&apos;a aucune page.</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Chapters...</source>
+        <translation>Cocher des c&amp;hapitres...</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Chapter: %1</source>
+        <translation>Chapitre&#xa0;: %1</translation>
     </message>
     <message>
         <source>Opens a PDF document and lists its pages.</source>

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "LoadedDocument.h"
+#include "Outline.h"
 #include "ResourcePruning.h"
 
 #include <qpdf/QPDF.hh>
@@ -232,6 +233,8 @@ void PageCopier::write(const std::vector<int>& pages, AtomicFile& file) {
         copied.push_back(page);
     }
     relink(copied, out);
+    if (pages.size() > 1)
+        copyOutline(pages, copied, out);
     if (hasForm) {
         dropUninitialised(out);
         // Scrubbed: what follows adds no form field.
@@ -275,6 +278,17 @@ void PageCopier::write(const std::vector<int>& pages, AtomicFile& file) {
         applyCopyPreset(w, in);
         w.write();
     });
+}
+
+// A file of one page is a page, not a document: it gets no outline.
+void PageCopier::copyOutline(const std::vector<int>& pages, const std::vector<CopiedPage>& copied,
+                             QPDF& out) {
+    if (!m_outline)
+        m_outline = std::make_unique<SourceOutline>(m_source);
+    std::vector<Handle> newPages;
+    for (const CopiedPage& page : copied)
+        newPages.push_back(page.to);
+    m_outline->copyInto(out, pages, newPages);
 }
 
 Handle PageCopier::namedDestination(Handle name) {

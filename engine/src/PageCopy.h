@@ -15,6 +15,7 @@ namespace engine {
 class AtomicFile;
 class LoadedDocument;
 class ResourcePruner;
+class SourceOutline;
 struct Destination;
 
 // Copies pages of one loaded document into new PDF files, each as a page of
@@ -49,6 +50,8 @@ public:
 private:
     struct CopiedPage;
     void relink(std::vector<CopiedPage>& copied, QPDF& out);
+    void copyOutline(const std::vector<int>& pages, const std::vector<CopiedPage>& copied,
+                     QPDF& out);
     // The explicit destination (an array) that name leads to in the source,
     // or null.
     QPDFObjectHandle namedDestination(QPDFObjectHandle name);
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<QPDFPageLabelDocumentHelper> m_labels;
     bool m_namesLookedUp = false;
     std::unique_ptr<QPDFNameTreeObjectHelper> m_namedDestinations;
+    std::unique_ptr<SourceOutline> m_outline; // read on the first file of several pages
 };
 
 } // namespace engine

@@ -24,6 +24,7 @@ public:
     QList<QMessageBox::StandardButton> messageAnswers;
     QStringList passwordAnswers;
     QStringList textAnswers;
+    QList<QList<int>> chapterAnswers; // the chapters ticked, by index
 
     QStringList openFilters;
     QStringList openStartFolders; // the folder each open dialog started in
@@ -33,6 +34,7 @@ public:
     QStringList passwordPrompts;
     QStringList textPrompts;
     QStringList textOffered; // the text each entry started with
+    QList<QList<plan::Chapter>> chaptersOffered;
     QStringList shellOpened;
     bool shellOpens = true; // what shellOpen answers: false as for a desktop without a browser
 
@@ -76,6 +78,15 @@ public:
         if (textAnswers.isEmpty())
             return false;
         text = textAnswers.takeFirst();
+        return true;
+    }
+
+    bool chooseChapters(QWidget*, const QList<plan::Chapter>& chapters,
+                        QList<int>& ticked) override {
+        chaptersOffered << chapters;
+        if (chapterAnswers.isEmpty())
+            return false;
+        ticked = chapterAnswers.takeFirst();
         return true;
     }
 

@@ -3,49 +3,92 @@
 // What window tests wait for (header-only: the support library does not
 // link the window).
 
+#include "PageListModel.h"
 #include "frmStep1.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
-// The pages whose rows are ticked, in order.
-inline QList<int> tickedPages(const QTreeWidget* list) {
-    QList<int> pages;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
-            pages << i + 1;
-    return pages;
+#include <algorithm>
+
+// The rows of the page list as a test reads, ticks and chooses them.
+inline int listedPages(const frmStep1& window) {
+    return window.lvModel->rowCount();
 }
 
-// The rows of the page list as a test reads and ticks them; new tests go
-// through these rather than the list's own items.
-inline int listedPages(const frmStep1& window) {
-    return window.lv->topLevelItemCount();
+// The cell of page's row in column (0: the number and box, 1: the name).
+inline QModelIndex pageCell(const frmStep1& window, int page, int column = 0) {
+    return window.lvModel->index(page - 1, column);
 }
 
 inline bool isTicked(const frmStep1& window, int page) {
-    const QTreeWidgetItem* row = window.lv->topLevelItem(page - 1);
-    return row && row->checkState(0) == Qt::Checked;
+    return pageCell(window, page).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
+// Ticks (or unticks) the row's box as a click on it does.
 inline void setTicked(frmStep1& window, int page, bool ticked = true) {
-    window.lv->topLevelItem(page - 1)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    window.lvModel->setData(pageCell(window, page), ticked ? Qt::Checked : Qt::Unchecked,
+                            Qt::CheckStateRole);
 }
 
+// The pages whose rows are ticked, in order.
 inline QList<int> tickedPages(const frmStep1& window) {
-    return tickedPages(window.lv);
+    QList<int> pages;
+    for (int page = 1; page <= listedPages(window); ++page)
+        if (isTicked(window, page))
+            pages << page;
+    return pages;
 }
 
 // Makes the row of page the current one, as a click or an arrow key does.
 inline void selectPage(frmStep1& window, int page) {
-    window.lv->setCurrentItem(window.lv->topLevelItem(page - 1));
+    window.lv->setCurrentIndex(pageCell(window, page));
 }
 
-// The row's rectangle in the list's viewport, for clicks.
+// As selectPage, but telling nobody: no preview of its own starts.
+inline void selectPageQuietly(frmStep1& window, int page) {
+    const QSignalBlocker quiet(window.lv->selectionModel());
+    selectPage(window, page);
+}
+
+// The page of the current row; 0 for none.
+inline int currentPage(const frmStep1& window) {
+    const QModelIndex current = window.lv->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+// Adds the row of page to the selection (or takes it out), leaving the
+// current row.
+inline void setSelected(frmStep1& window, int page, bool selected = true) {
+    window.lv->selectionModel()->select(
+        pageCell(window, page),
+        (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+            QItemSelectionModel::Rows);
+}
+
+// The pages whose rows are selected, in order.
+inline QList<int> selectedPages(const frmStep1& window) {
+    QList<int> pages;
+    for (const QModelIndex& row : window.lv->selectionModel()->selectedRows())
+        pages << row.row() + 1;
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+// The row's rectangle in the list's viewport, across its columns, for clicks.
 inline QRect pageRowRect(const frmStep1& window, int page) {
-    return window.lv->visualItemRect(window.lv->topLevelItem(page - 1));
+    return window.lv->visualRect(pageCell(window, page, 0))
+        .united(window.lv->visualRect(pageCell(window, page, 1)));
+}
+
+// Scrolls the list to the row of page and answers its rectangle.
+inline QRect showPageRow(frmStep1& window, int page) {
+    window.lv->scrollTo(pageCell(window, page));
+    return pageRowRect(window, page);
 }
 
 // Selects the row of page and waits until its picture is shown: a new

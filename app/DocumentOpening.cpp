@@ -1,0 +1,99 @@
+#include "DocumentOpening.h"
+
+#include <QCoreApplication>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <atomic>
+#include <exception>
+
+namespace intake {
+
+namespace {
+
+std::atomic<int> g_underWay{0};
+
+// Threads that never end while the program runs: opening a document starts
+// the helper program that draws its previews, and a helper started from a
+// thread ends with that thread. Never deleted, so that the program's end
+// waits for none of them.
+QThreadPool& threads() {
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setExpiryTimeout(-1);
+        // Loads overlap only when a newer document is chosen while one loads.
+        made->setMaxThreadCount(4);
+        // Before the static objects go, which a task may still use.
+        qAddPostRoutine([] { threads().waitForDone(); });
+        return made;
+    }();
+    return *pool;
+}
+
+// Counts a task from its start until everything it holds is gone.
+struct UnderWay {
+    UnderWay() { ++g_underWay; }
+    ~UnderWay() { --g_underWay; }
+    UnderWay(const UnderWay&) = delete;
+    UnderWay& operator=(const UnderWay&) = delete;
+};
+
+} // namespace
+
+QFuture<Opened> open(std::unique_ptr<PdfEngine> engine, const QString& path,
+                     const QString& password, const std::function<void()>& beforeParse) {
+    // What the thread is handed, in one piece: the pool takes only what it
+    // can copy.
+    struct Load {
+        UnderWay counted;
+        QPromise<Opened> promise;
+        std::unique_ptr<PdfEngine> engine;
+        QString path;
+        QString password;
+        std::function<void()> beforeParse;
+    };
+    auto load = std::make_shared<Load>();
+    load->engine = std::move(engine);
+    load->path = path;
+    load->password = password;
+    load->beforeParse = beforeParse;
+    QFuture<Opened> future = load->promise.future();
+    load->promise.start();
+    threads().start([load] {
+        if (load->beforeParse)
+            load->beforeParse();
+        Opened opened;
+        try {
+            load->engine->OpenDocument(load->path, load->password);
+        } catch (const PdfError& e) {
+            opened.error = e;
+        } catch (const std::exception& e) {
+            opened.error = PdfError(PdfError::Kind::Other, load->path, QString::fromUtf8(e.what()));
+        }
+        opened.engine = std::move(load->engine);
+        load->promise.addResult(std::move(opened));
+        load->promise.finish();
+        // The result stays with the future; when its caller has let go of
+        // it, the engine goes with the promise, here.
+        load->promise = QPromise<Opened>();
+    });
+    return future;
+}
+
+void release(std::shared_ptr<PdfEngine> engine) {
+    if (!engine)
+        return;
+    struct Release {
+        UnderWay counted;
+        std::shared_ptr<PdfEngine> engine;
+    };
+    auto job = std::make_shared<Release>();
+    job->engine = std::move(engine);
+    threads().start([job] { job->engine.reset(); });
+}
+
+int underWay() {
+    return g_underWay.load();
+}
+
+} // namespace intake

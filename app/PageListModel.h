@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QBitArray>
+#include <QIcon>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+// The rows of the page list: row i (0-based) is page i + 1, made on demand
+// from the page count, so a document of any length costs a bit per page (its
+// tick) and nothing else. Column 0 shows the page number with the row's
+// check box and icon, column 1 the document's file name. Each row carries
+// its key as Qt::UserRole data: "|<page>" in column 0, "|" in column 1.
+//
+// The bulk changes (all, none, inverted, a set of pages) tell the views once,
+// not once per row.
+class PageListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit PageListModel(QObject* parent = nullptr);
+
+    // Rows from, to (0-based, inclusive).
+    using RowSpan = std::pair<int, int>;
+
+    // The column captions.
+    void setHeaderLabels(const QString& page, const QString& documentName);
+
+    // No rows; the next rows show fileName in their second column.
+    void clear(const QString& fileName = QString());
+    // Appends rows up to rows in all (nothing when there are as many), unticked.
+    void listUpTo(int rows);
+
+    bool isTicked(int row) const;
+    void setTicked(int row, bool ticked);
+    // Every row in spans (clipped to the rows there are) ticked or unticked.
+    void setTicked(const std::vector<RowSpan>& spans, bool ticked);
+    void setAllTicked(bool ticked);
+    void invertTicks();
+    // The rows of pages (1-based; pages beyond the list are left out) ticked.
+    void tickPages(const QList<int>& pages);
+    // Whether any row in spans is unticked.
+    bool anyUnticked(const std::vector<RowSpan>& spans) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    // Tells the views that the ticks of rows first to last changed.
+    void ticksChanged(int first, int last);
+
+    int m_rows = 0;
+    QBitArray m_ticks; // one bit per row
+    QString m_fileName;
+    QIcon m_icon;
+    QString m_headers[2];
+};
