@@ -122,22 +122,24 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
-// What the done of each request said, in order, and on which thread.
+// What the done of each request said, in order, and on which thread. Kept in
+// standard containers: a copy of an implicitly shared one, let go of while
+// the drawing thread appends, is a race of its own.
 struct Answers {
     std::mutex mutex;
-    QList<QPair<int, bool>> said; // (page, drawn)
-    QList<std::thread::id> threads;
+    std::vector<QPair<int, bool>> said; // (page, drawn)
+    std::vector<std::thread::id> threads;
 
     engine::RenderAhead::Done forPage(int page) {
         return [this, page](bool drawn) {
             std::lock_guard<std::mutex> lock(mutex);
-            said << qMakePair(page, drawn);
-            threads << std::this_thread::get_id();
+            said.push_back(qMakePair(page, drawn));
+            threads.push_back(std::this_thread::get_id());
         };
     }
     QList<QPair<int, bool>> now() {
         std::lock_guard<std::mutex> lock(mutex);
-        return said;
+        return QList<QPair<int, bool>>(said.begin(), said.end());
     }
 };
 
@@ -168,13 +170,15 @@ private slots:
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
     void pageRunStartsAgainFromAChangedFile();
+    // Before the tests that start a program: under ThreadSanitizer a thread
+    // started after QProcess has started one ends the test program.
+    void renderAheadDrawsOffTheCallersThread();
+    void renderAheadStopsAndDrops();
+    void renderAheadEndsWithADrawingUnderWay();
     void rendererMessages_data();
     void rendererMessages();
     void rendererProgramOnItsOwn();
     void rendererKeptReady();
-    void renderAheadDrawsOffTheCallersThread();
-    void renderAheadStopsAndDrops();
-    void renderAheadEndsWithADrawingUnderWay();
 
 private:
     std::unique_ptr<QTemporaryDir> tmp;
@@ -756,7 +760,7 @@ void tst_engine_units::renderAheadDrawsOffTheCallersThread() {
         QCOMPARE(modeOf(request.path), 0600);
         std::lock_guard<std::mutex> lock(shared->mutex);
         QVERIFY(shared->thread != std::this_thread::get_id());
-        QCOMPARE(answers.threads.first(), shared->thread);
+        QCOMPARE(answers.threads.front(), shared->thread);
     }
 }
 

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -278,8 +279,8 @@ void tst_windowhabits::messageTextCanBeSelected() {
 
 void tst_windowhabits::contrastUnderEitherPalette_data() {
     QTest::addColumn<QPalette>("desktop");
-    QTest::newRow("light (Fusion)")
-        << QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QTest::newRow("light (Fusion)") << fusion->standardPalette();
     // The colours of scripts/screenshot --dark, KDE's dark scheme.
     QTest::newRow("dark (KDE)") << desktopPalette({49, 54, 59}, {239, 240, 241}, {35, 38, 41},
                                                   {239, 240, 241}, {49, 54, 59}, {239, 240, 241},

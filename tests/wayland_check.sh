@@ -35,4 +35,10 @@ if [ ! -S "$runtime/$socket" ]; then
     cat "$runtime/weston.log"
     exit 1
 fi
+# In a sanitizer build: the compositor's client library and the graphics
+# driver it loads keep what they allocate until the process ends; the
+# window's own leaks are looked for by the tests on the offscreen platform.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+fi
 XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$test_program"
