@@ -66,9 +66,10 @@ PdfEngine& frmStep1::runEngine() {
 
 QString frmStep1::makeDocumentFolder(const QString& destFolder, const QString& fileName) {
     state.sOutFolder = destFolder + plan::DocumentFolderPart(fileName);
-    if (!modMain::MakeFolderPath(state.sOutFolder))
-        fail(
-            tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(state.sOutFolder)));
+    modMain::FolderFailure why;
+    if (!modMain::MakeFolderPath(state.sOutFolder, &why))
+        fail(tr("The folder %1 cannot be created: %2.")
+                 .arg(QDir::toNativeSeparators(state.sOutFolder), modMain::FolderFailureText(why)));
     return state.sOutFolder;
 }
 

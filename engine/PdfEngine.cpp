@@ -33,6 +33,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
 
 using namespace engine;
 
@@ -64,6 +65,9 @@ struct PdfEngine::Impl {
     int currentPage = 0;
     int renderTimeout = 5000;
     int parses = 0;
+    // Folders swept of what killed runs left there (sweepLeftovers), once
+    // each, on the first copy into them.
+    std::set<QByteArray> swept;
     // Pages drawn ahead, made by the first; last, so that it stops first.
     std::unique_ptr<RenderAhead> ahead;
 
@@ -220,6 +224,8 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
         }
         const std::vector<int> list = parsePageList(pages, src.pageCount(), source);
         const Destination dest = Destination::check(destination);
+        if (d->swept.insert(dest.folder).second)
+            sweepLeftovers(dest.folder);
         std::unique_ptr<PageCopier> scratchCopier;
         if (loaded && !d->copier)
             d->copier = std::make_unique<PageCopier>(src);

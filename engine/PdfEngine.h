@@ -28,8 +28,9 @@ public:
         Cancelled,       // the caller stopped waiting for a render
         RenderFailed,    // a page that cannot be drawn
         WriteFailed,     // the destination cannot be written
+        NoSpace,         // the destination's disk is full (or the user's quota used up)
         NoDocument,      // no document is loaded
-        Other,           // anything else a library reported (its own text)
+        Other,           // anything else (a library failed in a way of its own)
     };
 
     // file is the document (or destination) the error is about, as the
@@ -166,8 +167,10 @@ public:
     // to what the copied pages use; broken annotations, and links to pages
     // the new file does not hold, are left out. A file of more than one page
     // keeps the outline entries that lead to its pages (see outline()),
-    // leading to their new places. The file gets the permissions
-    // of any new file of the user's (0666 less the umask).
+    // leading to their new places. The file gets the permissions of any new
+    // file of the user's (0666 less the umask). The first copy of an engine
+    // into a folder removes what killed runs left there (hidden files of its
+    // own naming that no living writer holds).
     void CopyPagesToFile(const QString& source, const QString& password, const QString& destination,
                          const QString& pages);
 
@@ -236,9 +239,10 @@ private:
 // its name. Whatever is written and not named is gone with the run, the
 // program's end included: no file is left of it (where the system has no
 // unnamed files, a killed program leaves the hidden named ones that serve
-// instead). Pages written ahead wait
-// on disk, not in memory, and only those the caller asks for are written;
-// memory grows with the workers (each holds a parse of the document).
+// instead, and the first page a run writes into a folder removes those that
+// no living writer holds). Pages written ahead wait on disk, not in memory,
+// and only those the caller asks for are written; memory grows with the
+// workers (each holds a parse of the document).
 //
 // A PageRun is used by one thread (the caller's); its workers touch no
 // object of the caller's. Made by PdfEngine::startPageRun.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -110,6 +111,22 @@ QByteArray formLackingAFont() {
                    "/Resources << /ProcSet [/PDF /Text] >>"),
          pdfStream("0 0 1 rg 10 10 50 50 re f",
                    "/Type /XObject /Subtype /Form /BBox [0 0 612 792]")});
+}
+
+// Three pages sharing one resource dictionary of two fonts and an image;
+// page 2's contents are contents (object 8, with dict in its dictionary),
+// pages 1 and 3 set text in F1 alone.
+QByteArray sharedWithSecondContents(const QByteArray& contents, const QByteArray& dict) {
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 6 0 R "
+                            "/Contents ";
+    return buildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>", page + "7 0 R >>",
+         page + "8 0 R >>", page + "7 0 R >>",
+         "<< /Font << /F1 9 0 R /F2 9 0 R >> /XObject << /Im 10 0 R >> >>",
+         pdfStream("BT /F1 36 Tf 72 600 Td (One) Tj ET"), pdfStream(contents, dict), kHelvetica,
+         pdfStream(noise(8 * 8 * 3, 5), "/Type /XObject /Subtype /Image /Width 8 /Height 8 "
+                                        "/ColorSpace /DeviceRGB /BitsPerComponent 8")});
 }
 
 // Two pages; page 1's /Annots is annots (objects 7 on as extra), and names a
@@ -214,6 +231,11 @@ private slots:
     void sharedResourcesArePruned();
     void prunedToWhatThePageUses_data();
     void prunedToWhatThePageUses();
+    void damagedContentsCopyAsTheyAre();
+    void impossibleVersionCopies_data();
+    void impossibleVersionCopies();
+    void encryptionWithoutUsableIdIsKept_data();
+    void encryptionWithoutUsableIdIsKept();
     void brokenAnnotationsAreLeftOut_data();
     void brokenAnnotationsAreLeftOut();
     void linksLeadToPagesOfTheNewFile_data();
@@ -550,6 +572,19 @@ void tst_engine::prunedToWhatThePageUses_data() {
         << formLackingAFont() << 1 << QStringList{"/F1"} << QStringList{"/X"} << false;
     QTest::newRow("the other page")
         << formLackingAFont() << 2 << QStringList{"/F2"} << QStringList{} << false;
+    // Contents that cannot be read whole may use anything: left whole, as
+    // qpdf leaves them; the stream itself is copied as it is.
+    const QStringList allFonts{"/F1", "/F2"};
+    const QStringList image{"/Im"};
+    const QByteArray undecodable =
+        sharedWithSecondContents("not deflated at all", "/Filter /FlateDecode");
+    QTest::newRow("contents that cannot be decoded")
+        << undecodable << 2 << allFonts << image << false;
+    QTest::newRow("the page after them")
+        << undecodable << 3 << QStringList{"/F1"} << QStringList{} << false;
+    QTest::newRow("contents with a bad token")
+        << sharedWithSecondContents("BT /F1 36 Tf 72 600 Td <zz> Tj ET", QByteArray()) << 2
+        << allFonts << image << false;
 }
 
 void tst_engine::prunedToWhatThePageUses() {
@@ -582,6 +617,118 @@ void tst_engine::prunedToWhatThePageUses() {
                                 .arg(QFileInfo(source).size())));
     if (!tool("pdftoppm").isEmpty())
         QVERIFY(looksAlike(renderWithPdftoppm(copy, 1, 30), renderWithPdftoppm(source, page, 30)));
+}
+
+// A page whose stream cannot be decoded is copied with the stream as it is,
+// byte for byte, and the pages around it copy as ever.
+void tst_engine::damagedContentsCopyAsTheyAre() {
+    const QString source = in(QStringLiteral("Scan.pdf"));
+    writeBytes(source, sharedWithSecondContents("not deflated at all", "/Filter /FlateDecode"));
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    for (int page = 1; page <= 3; ++page)
+        engine.CopyPagesToFile(source, QString(), out(QStringLiteral("Scan%1.pdf").arg(page)),
+                               QString::number(page));
+    engine.CopyPagesToFile(source, QString(), out(QStringLiteral("all.pdf")),
+                           QStringLiteral("1,2,3"));
+    auto pdf = inspect(out(QStringLiteral("Scan2.pdf")));
+    auto contents = QPDFObjectHandle(pdf->getAllPages().at(0)).getKey("/Contents");
+    QVERIFY(contents.isStream());
+    auto raw = contents.getRawStreamData();
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(raw->getBuffer()), int(raw->getSize())),
+             QByteArray("not deflated at all"));
+    QVERIFY(contents.getDict().getKey("/Filter").isNameAndEquals("/FlateDecode"));
+    QCOMPARE(inspect(out(QStringLiteral("all.pdf")))->getAllPages().size(), size_t(3));
+    QVERIFY(contentOf(inspect(out(QStringLiteral("Scan3.pdf")))->getAllPages().at(0))
+                .contains(QStringLiteral("(One) Tj")));
+}
+
+// A header that declares no version a PDF can have (found by fuzzing: qpdf
+// itself cannot write such a document) does not stop a copy: it gets the
+// last version of the document's kind, as a sound one keeps its own.
+void tst_engine::impossibleVersionCopies_data() {
+    QTest::addColumn<QByteArray>("declared");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("1.7999999999999999") << QByteArray("1.7999999999999999") << QByteArray("1.7");
+    QTest::newRow("1.8") << QByteArray("1.8") << QByteArray("1.7");
+    QTest::newRow("2.99999999999999999999")
+        << QByteArray("2.99999999999999999999") << QByteArray("2.0");
+    QTest::newRow("sound, 1.4, kept") << QByteArray("1.4") << QByteArray("1.4");
+    QTest::newRow("sound, 2.0, kept") << QByteArray("2.0") << QByteArray("2.0");
+    QTest::newRow("no version: what the copy needs") << QByteArray("x.y") << QByteArray("1.3");
+}
+
+void tst_engine::impossibleVersionCopies() {
+    QFETCH(QByteArray, declared);
+    QFETCH(QByteArray, written);
+    QList<QByteArray> bodies{"<< /Type /Catalog /Pages 2 0 R >>"};
+    QByteArray kids;
+    for (int n = 0; n < 5; ++n)
+        kids += QByteArray::number(3 + n) + " 0 R ";
+    bodies << "<< /Type /Pages /Kids [" + kids + "] /Count 5 >>";
+    for (int n = 0; n < 5; ++n)
+        bodies << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                      QByteArray::number(8 + n) + " 0 R /Resources << /Font << /F1 13 0 R >> >> >>";
+    for (int n = 1; n <= 5; ++n)
+        bodies << pdfStream("BT /F1 36 Tf 72 600 Td (" + QByteArray::number(n) + ") Tj ET");
+    bodies << kHelvetica;
+    const QString source = in(QStringLiteral("Fuzzed.pdf"));
+    writeBytes(source, buildPdf(bodies, QByteArray(), declared));
+    PdfEngine engine;
+    engine.OpenDocument(source, QString());
+    QCOMPARE(engine.CountPages(), 5);
+    for (int page = 1; page <= 5; ++page) {
+        const QString copy = out(QStringLiteral("Fuzzed%1.pdf").arg(page));
+        engine.CopyPagesToFile(source, QString(), copy, QString::number(page));
+        QCOMPARE(readBytes(copy).left(6 + written.size()), "%PDF-" + written + '\n');
+        QVERIFY(showsNumber(inspect(copy)->getAllPages().at(0), page));
+    }
+    engine.CopyPagesToFile(source, QString(), out(QStringLiteral("both.pdf")),
+                           QStringLiteral("1,5"));
+    QCOMPARE(inspect(out(QStringLiteral("both.pdf")))->getAllPages().size(), size_t(2));
+}
+
+// An encrypted file whose trailer has no usable /ID: qpdf decrypts it with an
+// empty first ID and warns, and --split-pages writes its pages. The copies
+// and the repaired copy keep the encryption, and open with the password.
+void tst_engine::encryptionWithoutUsableIdIsKept_data() {
+    QTest::addColumn<QByteArray>("id");
+    QTest::newRow("two nulls") << QByteArray("/ID [null null]");
+    QTest::newRow("null") << QByteArray("/ID null");
+    QTest::newRow("a string and a null") << QByteArray("/ID [() null]");
+    QTest::newRow("none") << QByteArray();
+}
+
+void tst_engine::encryptionWithoutUsableIdIsKept() {
+    QFETCH(QByteArray, id);
+    const QString made = in(QStringLiteral("Made.pdf"));
+    fixtures::writeEncrypted(made, 2, QStringLiteral("secret"), QStringLiteral("owner"));
+    QByteArray bytes = readBytes(made);
+    const QRegularExpression realId(QStringLiteral("/ID ?\\[ ?<[0-9a-f]+> ?<[0-9a-f]+> ?\\]"));
+    const QRegularExpressionMatch found = realId.match(QString::fromLatin1(bytes));
+    QVERIFY2(found.hasMatch(), "no /ID in the encrypted file's trailer");
+    QVERIFY(id.size() <= found.capturedLength());
+    // Spaces where the rest was: the offsets stay right.
+    bytes.replace(found.capturedStart(), found.capturedLength(),
+                  id.leftJustified(found.capturedLength(), ' '));
+    const QString source = in(QStringLiteral("Locked.pdf"));
+    writeBytes(source, bytes);
+
+    PdfEngine engine;
+    engine.OpenDocument(source, QStringLiteral("secret"));
+    QCOMPARE(engine.CountPages(), 2);
+    const QString copy = out(QStringLiteral("Locked2.pdf"));
+    engine.CopyPagesToFile(source, QStringLiteral("secret"), copy, QStringLiteral("2"));
+    const QString repaired = out(QStringLiteral("Locked.pdf"));
+    engine.RewriteFile(source, repaired, QStringLiteral("secret"));
+    for (const QString& written : {copy, repaired}) {
+        PdfEngine reader;
+        QVERIFY_THROWS_EXCEPTION(PdfError, reader.OpenDocument(written, QString()));
+        reader.OpenDocument(written, QStringLiteral("secret"));
+        auto pdf = inspect(written, QStringLiteral("secret"));
+        QVERIFY(pdf->isEncrypted());
+        QVERIFY(showsNumber(pdf->getAllPages().back(), 2));
+    }
 }
 
 // Real files have /Annots entries that are no annotation at all: the page

@@ -27,9 +27,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -38,6 +40,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,10 +165,13 @@ private slots:
     void atomicFile();
     void atomicFileLeavesNothingUncommitted_data();
     void atomicFileLeavesNothingUncommitted();
+    void leftoversOfKilledRunsAreSwept();
+    void sweepsNeverTakeALivingWritersFile();
     void fileStamp_data();
     void fileStamp();
     void documentsAndCopiesOnePerThread();
     void largeFileReadFromTheFileOpened();
+    void pageThatCannotBeWrittenNamesItself();
     void pageRunLeavesNothingUnnamed_data();
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
@@ -175,6 +181,8 @@ private slots:
     void renderAheadDrawsOffTheCallersThread();
     void renderAheadStopsAndDrops();
     void renderAheadEndsWithADrawingUnderWay();
+    void pageRunGoesOnePageAtATimeOnAFullDisk_data();
+    void pageRunGoesOnePageAtATimeOnAFullDisk();
     void rendererMessages_data();
     void rendererMessages();
     void rendererProgramOnItsOwn();
@@ -288,6 +296,126 @@ void tst_engine_units::atomicFileLeavesNothingUncommitted() {
         QCOMPARE(e.file(), folder + QStringLiteral("/out.pdf"));
     }
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+// What a killed run left in a folder where the named files serve (and where
+// a file is linked in over another) is removed by the next run or copy into
+// that folder, once: files of that naming only, whose writer is gone. A file
+// whose writer lives (its lock held), another name, a link, a folder, a file
+// with a second name stay as they are.
+void tst_engine_units::leftoversOfKilledRunsAreSwept() {
+    const QString source = path(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 4);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto at = [&](const QString& name) {
+        return folder + u'/' + name;
+    };
+    const QStringList leftovers{QStringLiteral(".Report3.pdf.1x2yz9.tmp"),
+                                QStringLiteral(".Report1.PDF.0.tmp"),
+                                QStringLiteral(".a b.pdf.pdf.zzzzzzz.tmp")};
+    const QStringList others{QStringLiteral(".notes.txt.1x2yz9.tmp"),
+                             QStringLiteral(".Report.pdf.tmp"),
+                             QStringLiteral(".Report.pdf.toolongforit.tmp"),
+                             QStringLiteral("Report2.pdf"),
+                             QStringLiteral("Report.pdf.1x2yz9.tmp"),
+                             QStringLiteral(".Hard.pdf.abc.tmp"),
+                             QStringLiteral("hard-link")};
+    for (const QString& name : leftovers)
+        writeBytes(at(name), "%PDF-1.4 half a page");
+    for (const QString& name : others)
+        if (name != QLatin1String("hard-link"))
+            writeBytes(at(name), "someone else's");
+    QVERIFY(::link(QFile::encodeName(at(QStringLiteral(".Hard.pdf.abc.tmp"))).constData(),
+                   QFile::encodeName(at(QStringLiteral("hard-link"))).constData()) == 0);
+    QVERIFY(QFile::link(source, at(QStringLiteral(".Link.pdf.abc.tmp"))));
+    QVERIFY(QDir().mkpath(at(QStringLiteral(".Dir.pdf.abc.tmp"))));
+    // A living writer elsewhere: its lock is held on a descriptor of its own
+    // (one of another process's is alike to the sweep).
+    const QString held = at(QStringLiteral(".Report4.pdf.held1.tmp"));
+    writeBytes(held, "being written");
+    auto holder = std::make_unique<QFile>(held);
+    QVERIFY(holder->open(QIODevice::ReadWrite));
+    QVERIFY(::flock(holder->handle(), LOCK_EX) == 0);
+    const QStringList kept = others + QStringList{QStringLiteral(".Dir.pdf.abc.tmp"),
+                                                  QStringLiteral(".Link.pdf.abc.tmp"),
+                                                  QStringLiteral(".Report4.pdf.held1.tmp")};
+    const auto entries = [&] {
+        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                   QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    };
+
+    {
+        const auto parsed = LoadedDocument::open(source, QString());
+        PageRunOptions options;
+        options.workers = 2;
+        options.naming = AtomicFile::Naming::Named;
+        const auto run = engine::makePageRun(parsed->source(), options);
+        nameWhenWritten(*run, 1, at(QStringLiteral("Report1.pdf")));
+        // Swept once: what is left behind later stays until the next run.
+        writeBytes(at(QStringLiteral(".Report9.pdf.later.tmp")), "after the sweep");
+        nameWhenWritten(*run, 3, at(QStringLiteral("Report3.pdf")));
+    }
+    QStringList expected =
+        kept + QStringList{QStringLiteral("Report1.pdf"), QStringLiteral("Report3.pdf"),
+                           QStringLiteral(".Report9.pdf.later.tmp")};
+    expected.sort();
+    QCOMPARE(entries(), expected);
+    for (const QString& name : others)
+        if (name != QLatin1String("hard-link"))
+            QCOMPARE(readBytes(at(name)), QByteArray("someone else's"));
+    QVERIFY(onlyPageContent(at(QStringLiteral("Report3.pdf"))).contains(QStringLiteral("(3) Tj")));
+
+    // A copy sweeps too; the writer gone (killed: its descriptors closed),
+    // its file is swept.
+    holder.reset();
+    PdfEngine engine;
+    engine.CopyPagesToFile(source, QString(), at(QStringLiteral("Report2.pdf")),
+                           QStringLiteral("2"));
+    expected = kept + QStringList{QStringLiteral("Report1.pdf"), QStringLiteral("Report3.pdf")};
+    expected.removeAll(QStringLiteral(".Report4.pdf.held1.tmp"));
+    expected.sort();
+    QCOMPARE(entries(), expected);
+}
+
+// Sweeps running all the time beside writers of named files take none of
+// them, not even in the moment between a file's making and its lock.
+void tst_engine_units::sweepsNeverTakeALivingWritersFile() {
+    const QByteArray folder = QFile::encodeName(tmp->path());
+    std::atomic<bool> writing{true};
+    std::atomic<int> sweeps{0};
+    std::thread sweeper([&] {
+        while (writing) {
+            engine::sweepLeftovers(folder);
+            ++sweeps;
+        }
+    });
+    while (sweeps == 0)
+        std::this_thread::yield();
+    QStringList failures;
+    const QString name = path(QStringLiteral("page.pdf"));
+    for (int i = 0; i < 2000 && failures.size() < 10; ++i) {
+        try {
+            AtomicFile file(Destination::check(name), FileAccess::Shared,
+                            AtomicFile::Naming::Named);
+            const QByteArray text = "page " + QByteArray::number(i);
+            file.write(text.constData(), size_t(text.size()));
+            file.flush();
+            file.commit();
+            if (readBytes(name) != text)
+                failures << QStringLiteral("%1: wrong content").arg(i);
+        } catch (const PdfError& e) {
+            failures << QStringLiteral("%1: %2").arg(i).arg(QString::fromUtf8(e.what()));
+        }
+    }
+    const int swept = sweeps;
+    writing = false;
+    sweeper.join();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    QVERIFY(swept > 100);
+    QCOMPARE(filesIn(tmp->path()), QStringList{QStringLiteral("page.pdf")});
 }
 
 // A parse stands for its file while the stamp is the same: the same file,
@@ -454,6 +582,48 @@ void tst_engine_units::largeFileReadFromTheFileOpened() {
              qPrintable(onlyPageContent(copy)));
 }
 
+// Stream data that qpdf's writer cannot read.
+class UnreadableData : public QPDFObjectHandle::StreamDataProvider {
+public:
+    void provideStreamData(QPDFObjGen const&, Pipeline*) override {
+        throw std::runtime_error("the library's own words");
+    }
+};
+
+// A page that cannot be written at all fails alone, with a reason of the
+// engine's that names it (never the library's words), and leaves no file;
+// the other pages still copy.
+void tst_engine_units::pageThatCannotBeWrittenNamesItself() {
+    const QString source = path(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 3);
+    const auto doc = LoadedDocument::open(source, QString());
+    QPDFObjectHandle contents = QPDFObjectHandle::newStream(&doc->pdf());
+    contents.replaceStreamData(std::make_shared<UnreadableData>(), QPDFObjectHandle::newNull(),
+                               QPDFObjectHandle::newNull());
+    QPDFObjectHandle(doc->pages().at(1)).replaceKey("/Contents", contents);
+    PageCopier copier(*doc);
+    const auto failure = [&](const std::vector<int>& pages, const QString& name) {
+        try {
+            copier.copy(pages, Destination::check(path(name)));
+        } catch (const PdfError& e) {
+            if (QFileInfo::exists(path(name)))
+                return QStringLiteral("a file was left");
+            if (e.kind() != PdfError::Kind::Damaged || e.file() != source ||
+                QString::fromUtf8(e.what()).contains(QLatin1String("own words")))
+                return QStringLiteral("wrong error: %1").arg(QString::fromUtf8(e.what()));
+            return e.reason();
+        }
+        return QStringLiteral("copied");
+    };
+    QCOMPARE(failure({2}, QStringLiteral("2.pdf")),
+             QStringLiteral("page 2 is damaged and cannot be copied"));
+    QCOMPARE(failure({1, 2}, QStringLiteral("both.pdf")),
+             QStringLiteral("the pages cannot be copied: one of them is damaged"));
+    QCOMPARE(failure({1, 3}, QStringLiteral("others.pdf")), QStringLiteral("copied"));
+    QCOMPARE(failure({3}, QStringLiteral("3.pdf")), QStringLiteral("copied"));
+    QVERIFY(onlyPageContent(path(QStringLiteral("3.pdf"))).contains(QStringLiteral("(3) Tj")));
+}
+
 // Pages of a run are named in the caller's order, at the name it gives; the
 // rest, written ahead or dropped, leave nothing when the run goes, in the
 // hidden named files as in unnamed ones.
@@ -562,6 +732,79 @@ void tst_engine_units::pageRunStartsAgainFromAChangedFile() {
         QVERIFY2(onlyPageContent(page(n)).contains(QStringLiteral("Self-contained page")),
                  qPrintable(QString::number(n)));
     QCOMPARE(run->pending(), 0);
+}
+
+// A disk that fills with pages written ahead: they are dropped, and the run
+// goes on one page at a time to the first page that does not fit, which
+// fails at its turn; every page before it is named, nothing else is left.
+// The disk is the file writer's simulated one, which holds exactly the first
+// six pages and half the seventh.
+void tst_engine_units::pageRunGoesOnePageAtATimeOnAFullDisk_data() {
+    QTest::addColumn<AtomicFile::Naming>("naming");
+    QTest::addColumn<int>("workers");
+    QTest::newRow("unnamed files, 4 workers") << AtomicFile::Naming::Unnamed << 4;
+    QTest::newRow("hidden named files, 4 workers") << AtomicFile::Naming::Named << 4;
+    QTest::newRow("unnamed files, 1 worker") << AtomicFile::Naming::Unnamed << 1;
+}
+
+void tst_engine_units::pageRunGoesOnePageAtATimeOnAFullDisk() {
+    QFETCH(AtomicFile::Naming, naming);
+    QFETCH(int, workers);
+    const QString source = path(QStringLiteral("Scan.pdf"));
+    const int pages = 40;
+    fixtures::writeSelfContained(source, pages);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto page = [&](int n) {
+        return folder + QStringLiteral("/Scan%1.pdf").arg(n);
+    };
+    const auto parsed = LoadedDocument::open(source, QString());
+    // What each page takes.
+    std::vector<qint64> sizes{0};
+    {
+        PageCopier copier(*parsed);
+        for (int n = 1; n <= 7; ++n) {
+            const QString scratch = path(QStringLiteral("size.pdf"));
+            copier.copy({n}, Destination::check(scratch));
+            sizes.push_back(QFileInfo(scratch).size());
+            QFile::remove(scratch);
+        }
+    }
+    qint64 free = sizes[7] / 2;
+    for (int n = 1; n <= 6; ++n)
+        free += sizes[n];
+    AtomicFile::simulateFreeSpace(free);
+    const auto unlimited = qScopeGuard([] { AtomicFile::simulateFreeSpace(-1); });
+
+    PageRunOptions options;
+    options.workers = workers;
+    options.naming = naming;
+    const auto run = engine::makePageRun(parsed->source(), options);
+    // As a window asks: far more ahead than the disk holds.
+    for (int n = 1; n <= pages; ++n)
+        run->ask(n, page(n));
+    int named = 0;
+    try {
+        for (int n = 1; n <= pages; ++n) {
+            nameWhenWritten(*run, n, page(n));
+            named = n;
+            // Asked again as the window does, within its limit.
+            run->ask(std::min(pages, n + 20), page(std::min(pages, n + 20)));
+        }
+        QFAIL("every page fitted");
+    } catch (const PdfError& e) {
+        QCOMPARE(named, 6);
+        QCOMPARE(e.kind(), PdfError::Kind::NoSpace);
+        QCOMPARE(e.file(), page(7));
+    }
+    QVERIFY(run->finish(std::chrono::seconds(60)));
+    QStringList expected;
+    for (int n = 1; n <= 6; ++n)
+        expected << QStringLiteral("Scan%1.pdf").arg(n);
+    QCOMPARE(filesIn(folder), expected);
+    QCOMPARE(unnamedFilesIn(folder).open, 0);
+    for (int n = 1; n <= 6; ++n)
+        QCOMPARE(QFileInfo(page(n)).size(), sizes[size_t(n)]);
 }
 
 Q_DECLARE_METATYPE(proto::Message)

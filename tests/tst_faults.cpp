@@ -28,12 +28,18 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifndef PAGELIFT_CORPUS_DIR
+#define PAGELIFT_CORPUS_DIR ""
+#endif
 
 namespace {
 
@@ -56,6 +62,33 @@ QByteArray smallBigSmall() {
                      pdfStream(noise.left(320 * 320 * 3),
                                "/Type /XObject /Subtype /Image /Width 320 /Height 320 "
                                "/ColorSpace /DeviceRGB /BitsPerComponent 8")});
+}
+
+// pages pages, each showing an image of its own of about bytes random
+// (incompressible) bytes, the first one of firstBytes: one-page copies of
+// much the same size after the first.
+QByteArray pagesOfNoise(int pages, int bytes, int firstBytes) {
+    QList<QByteArray> bodies{"<< /Type /Catalog /Pages 2 0 R >>"};
+    QByteArray kids;
+    for (int n = 0; n < pages; ++n)
+        kids += QByteArray::number(3 + 3 * n) + " 0 R ";
+    bodies << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
+    QRandomGenerator random(11);
+    for (int n = 0; n < pages; ++n) {
+        const int side = int(std::sqrt((n == 0 ? firstBytes : bytes) / 3.0));
+        QByteArray noise(side * side * 3, 0);
+        for (char& c : noise)
+            c = char(random.generate());
+        bodies << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                      QByteArray::number(4 + 3 * n) + " 0 R /Resources << /XObject << /Im " +
+                      QByteArray::number(5 + 3 * n) + " 0 R >> >> >>"
+               << pdfStream("q 400 0 0 400 100 100 cm /Im Do Q")
+               << pdfStream(noise, "/Type /XObject /Subtype /Image /Width " +
+                                       QByteArray::number(side) + " /Height " +
+                                       QByteArray::number(side) +
+                                       " /ColorSpace /DeviceRGB /BitsPerComponent 8");
+    }
+    return buildPdf(bodies);
 }
 
 // Every entry under root: content hash for files, target for links.
@@ -172,8 +205,14 @@ private slots:
     void documentFolderChangedDuringRun();
     void sourceChangedDuringRun_data();
     void sourceChangedDuringRun();
+    void documentFolderCannotBeMade_data();
+    void documentFolderCannotBeMade();
     void diskFillsDuringRun();
     void smallFilesystemFillsDuringRun();
+    void smallDiskFillsWithPagesWrittenAhead();
+    void hiddenFilesOfKilledRunsAreRemoved();
+    void pagesWithDamagedStreamsAreWritten_data();
+    void pagesWithDamagedStreamsAreWritten();
     void windowClosedDuringRun();
     void linkAtPageFileName();
     void linkAtRewrittenCopyName();
@@ -309,6 +348,10 @@ void tst_faults::destinationIsAFile() {
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
     QVERIFY2(m_services.messages.first().text.contains(QLatin1String("Report")),
              qPrintable(m_services.messages.first().text));
+    // The cause, naming the file in the way.
+    QVERIFY2(m_services.messages.first().text.contains(
+                 QStringLiteral("%1/%2 is a file, not a folder").arg(m_root, file)),
+             qPrintable(m_services.messages.first().text));
     const QString state = usable();
     QVERIFY2(state.isEmpty(), qPrintable(state));
     const QStringList changed = changes(before, snapshot(m_root), {QStringLiteral("tmp")});
@@ -418,6 +461,42 @@ void tst_faults::sourceChangedDuringRun() {
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
 }
 
+// A document folder that cannot be made says why: a read-only drive, a full
+// one (no room for one more folder); nothing is written, the window stays
+// usable.
+void tst_faults::documentFolderCannotBeMade_data() {
+    QTest::addColumn<QString>("options"); // of the tmpfs picked as destination
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only drive") << "ro,size=64k"
+                                     << "the drive is read-only";
+    QTest::newRow("full drive") << "size=64k,nr_inodes=1"
+                                << "the disk is full";
+}
+
+void tst_faults::documentFolderCannotBeMade() {
+    QFETCH(QString, options);
+    QFETCH(QString, reason);
+    const QString drive = m_root + QStringLiteral("/drive");
+    QVERIFY(QDir().mkpath(drive));
+    ScratchMount mount;
+    if (!mount.mountTmpfs(drive, options))
+        QSKIP("a tmpfs cannot be mounted here (needs root)");
+    QVERIFY(openWindow(m_document));
+
+    runAll(drive);
+
+    QCOMPARE(m_services.messages.size(), 1);
+    const QString text = m_services.messages.first().text;
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
+    QVERIFY2(text.contains(
+                 QStringLiteral("The folder %1/Report/ cannot be created: %2.").arg(drive, reason)),
+             qPrintable(text));
+    const QString state = usable();
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    QCOMPARE(entriesUnder(drive), QStringList());
+    m_window.reset();
+}
+
 void tst_faults::diskFillsDuringRun() {
     const QString document = m_root + QStringLiteral("/docs/Scan.pdf");
     writeBytes(document, smallBigSmall());
@@ -484,6 +563,131 @@ void tst_faults::smallFilesystemFillsDuringRun() {
     const QStringList changed =
         changes(before, snapshot(m_root), {QStringLiteral("small"), QStringLiteral("tmp")});
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u' ')));
+}
+
+// A small disk that the pages written ahead would fill long before the run
+// gets there: they are dropped, and the run goes on one page at a time up to
+// the first page that does not fit, which it names; every page before it is
+// kept whole, nothing else is left. The first page is the largest (the
+// others are written ahead while it is), the others of the same size; 4
+// workers.
+void tst_faults::smallDiskFillsWithPagesWrittenAhead() {
+    const QString small = m_root + QStringLiteral("/small");
+    QVERIFY(QDir().mkpath(small));
+    ScratchMount mount;
+    if (!mount.mountTmpfs(small, QStringLiteral("size=640k")))
+        QSKIP("a small tmpfs cannot be mounted here (needs root); tst_engine_units fills a "
+              "simulated disk");
+    const QString document = m_root + QStringLiteral("/docs/Scan.pdf");
+    const int pages = 30;
+    writeBytes(document, pagesOfNoise(pages, 48 * 1024, 256 * 1024));
+    QVERIFY(openWindow(document));
+    m_window->runWorkers = 4;
+
+    runAll(small);
+
+    QVERIFY2(m_services.messages.size() == 1, qPrintable(messageList(m_services)));
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
+    const QString folder = small + QStringLiteral("/Scan");
+    const QStringList written = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const int kept = int(written.size());
+    QVERIFY2(kept >= 5, qPrintable(written.join(u' ')));
+    for (int n = 1; n <= kept; ++n)
+        QVERIFY2(written.contains(QStringLiteral("Scan%1.pdf").arg(n)),
+                 qPrintable(written.join(u' ')));
+    const QString text = m_services.messages.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Page %1 could not be extracted.").arg(kept + 1)),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("the disk is full")), qPrintable(text));
+    // It did not fit: a copy of that page takes more than is left.
+    PdfEngine engine;
+    engine.OpenDocument(document, QString());
+    const QString next = m_temp + QStringLiteral("/next.pdf");
+    engine.CopyPagesToFile(document, QString(), next, QString::number(kept + 1));
+    QVERIFY2(QFileInfo(next).size() > mount.freeBytes(),
+             qPrintable(QStringLiteral("%1 bytes, %2 free")
+                            .arg(QFileInfo(next).size())
+                            .arg(mount.freeBytes())));
+    QFile::remove(next);
+    const QString outputs = checkOutputFolder(folder);
+    QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
+    const QString state = usable();
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    m_window.reset();
+}
+
+// Hidden files of the naming the run writes through, left in the document
+// folder by a killed run, are removed by the next run there; a file whose
+// writer lives (its lock held) and every other file stay.
+void tst_faults::hiddenFilesOfKilledRunsAreRemoved() {
+    const QString folder = m_out + QStringLiteral("/Report");
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList stale{QStringLiteral(".Report2.pdf.k1ll3d.tmp"),
+                            QStringLiteral(".Report7.pdf.0.tmp")};
+    for (const QString& name : stale)
+        writeBytes(folder + u'/' + name, "%PDF-1.4 half a page");
+    const QString living = folder + QStringLiteral("/.Report3.pdf.al1ve.tmp");
+    writeBytes(living, "still being written");
+    const QString other = folder + QStringLiteral("/.notes.txt.abc.tmp");
+    writeBytes(other, kVictim);
+    // The lock of a writer that lives (another descriptor than the sweep's).
+    QFile lockHolder(living);
+    QVERIFY(lockHolder.open(QIODevice::ReadWrite));
+    QVERIFY(::flock(lockHolder.handle(), LOCK_EX) == 0);
+    QVERIFY(openWindow(m_document));
+
+    runAll(m_out);
+
+    QCOMPARE(m_services.messages.size(), 1);
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Information);
+    QStringList expected{QStringLiteral(".Report3.pdf.al1ve.tmp"),
+                         QStringLiteral(".notes.txt.abc.tmp")};
+    for (int n = 1; n <= 5; ++n)
+        expected << QStringLiteral("Report%1.pdf").arg(n);
+    expected.sort();
+    QCOMPARE(filesIn(folder), expected);
+    QCOMPARE(readBytes(living), QByteArray("still being written"));
+    QCOMPARE(readBytes(other), kVictim);
+}
+
+// A page whose content stream cannot be decoded is written with its stream
+// as it is, as qpdf --split-pages writes it; the run writes every page and
+// completes.
+void tst_faults::pagesWithDamagedStreamsAreWritten_data() {
+    QTest::addColumn<QString>("document"); // empty: the hand-written one
+    QTest::addColumn<int>("pages");
+    QTest::newRow("page 2 not deflated") << QString() << 3;
+    const QString corpus = QStringLiteral(PAGELIFT_CORPUS_DIR) +
+                           QStringLiteral("/bad/qpdf__qpdf__qtest__qpdf__shared-images-errors.pdf");
+    if (QFileInfo::exists(corpus))
+        QTest::newRow("shared images, one page's stream damaged") << corpus << 10;
+}
+
+void tst_faults::pagesWithDamagedStreamsAreWritten() {
+    QFETCH(QString, document);
+    QFETCH(int, pages);
+    if (document.isEmpty()) {
+        document = m_root + QStringLiteral("/docs/Report.pdf");
+        const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
+                                "/Resources 6 0 R /Contents ";
+        writeBytes(document, buildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                       "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+                                       page + "7 0 R >>", page + "8 0 R >>", page + "7 0 R >>",
+                                       "<< /Font << /F1 9 0 R >> >>",
+                                       pdfStream("BT /F1 36 Tf 72 600 Td (One) Tj ET"),
+                                       pdfStream("not deflated", "/Filter /FlateDecode"),
+                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    }
+    QVERIFY(openWindow(document));
+
+    runAll(m_out);
+
+    QVERIFY2(m_services.messages.size() == 1, qPrintable(messageList(m_services)));
+    QCOMPARE(m_services.messages.first().icon, QMessageBox::Information);
+    const QString folder = m_out + u'/' + QFileInfo(document).completeBaseName();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), pages);
+    const QString outputs = checkOutputFolder(folder);
+    QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
 }
 
 void tst_faults::windowClosedDuringRun() {

@@ -11,12 +11,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <unistd.h>
+
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -32,6 +36,8 @@ bool PermissionsApply(const QString& folder) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(modMain::FolderFault)
+
 class TestModules : public QObject {
     Q_OBJECT
 
@@ -45,6 +51,8 @@ private slots:
     void makeFolderPath_data();
     void makeFolderPath();
     void makeFolderPathUnwritableParent();
+    void makeFolderPathSaysWhy_data();
+    void makeFolderPathSaysWhy();
 
     void getTempFolder_data();
     void getTempFolder();
@@ -110,29 +118,33 @@ void TestModules::makeFolderPath_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("foldersAfter");
+    QTest::addColumn<QString>("inTheWay"); // the file a failure names
 
-    QTest::newRow("two new levels") << ""
-                                    << ""
-                                    << "Out/Report" << true << QStringList{"Out", "Out/Report"};
+    QTest::newRow("two new levels")
+        << ""
+        << ""
+        << "Out/Report" << true << QStringList{"Out", "Out/Report"} << "";
     QTest::newRow("two new levels, trailing separator")
         << ""
         << ""
-        << "Out/Report/" << true << QStringList{"Out", "Out/Report"};
-    QTest::newRow("doubled separator") << ""
-                                       << ""
-                                       << "Out//Report" << true << QStringList{"Out", "Out/Report"};
-    QTest::newRow("parent exists") << ""
-                                   << "Out"
-                                   << "Out/Report" << true << QStringList{"Out", "Out/Report"};
+        << "Out/Report/" << true << QStringList{"Out", "Out/Report"} << "";
+    QTest::newRow("doubled separator")
+        << ""
+        << ""
+        << "Out//Report" << true << QStringList{"Out", "Out/Report"} << "";
+    QTest::newRow("parent exists")
+        << ""
+        << "Out"
+        << "Out/Report" << true << QStringList{"Out", "Out/Report"} << "";
     QTest::newRow("whole path exists") << ""
                                        << "Out/Report"
-                                       << "Out/Report" << true << QStringList{"Out/Report"};
+                                       << "Out/Report" << true << QStringList{"Out/Report"} << "";
     QTest::newRow("a component is a file") << "Out"
                                            << ""
-                                           << "Out/Report" << false << QStringList{};
+                                           << "Out/Report" << false << QStringList{} << "Out";
     QTest::newRow("the last component is a file") << "Report"
                                                   << ""
-                                                  << "Report" << false << QStringList{};
+                                                  << "Report" << false << QStringList{} << "Report";
 }
 
 void TestModules::makeFolderPath() {
@@ -141,6 +153,7 @@ void TestModules::makeFolderPath() {
     QFETCH(QString, path);
     QFETCH(bool, result);
     QFETCH(QStringList, foldersAfter);
+    QFETCH(QString, inTheWay);
 
     if (!file.isEmpty())
         writeBytes(root->filePath(file), "keep");
@@ -149,7 +162,14 @@ void TestModules::makeFolderPath() {
         writeBytes(root->filePath(folder + "/inside"), "inside");
     }
 
-    QCOMPARE(modMain::MakeFolderPath(root->path() + "/" + path), result);
+    modMain::FolderFailure why;
+    QCOMPARE(modMain::MakeFolderPath(root->path() + "/" + path, &why), result);
+    if (!result) {
+        QCOMPARE(why.fault, modMain::FolderFault::NotAFolder);
+        QCOMPARE(why.folder, root->filePath(inTheWay));
+        QCOMPARE(modMain::FolderFailureText(why),
+                 QStringLiteral("%1 is a file, not a folder").arg(root->filePath(inTheWay)));
+    }
 
     for (const QString& made : foldersAfter)
         QVERIFY2(QFileInfo(root->filePath(made)).isDir(), qPrintable(made));
@@ -166,6 +186,80 @@ void TestModules::makeFolderPathUnwritableParent() {
         QSKIP("running with permissions that ignore a read-only folder");
     QVERIFY(!modMain::MakeFolderPath(root->path() + "/Out/Report"));
     QVERIFY(!QFileInfo::exists(root->filePath("Out")));
+}
+
+// Each cause of a folder that cannot be made is told apart, with the folder
+// it is about: no permission (checked as another user where the test runs as
+// root), a read-only file system, a full one, and a name that FAT refuses
+// (where a FAT image can be made and mounted). Nothing is made.
+void TestModules::makeFolderPathSaysWhy_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<modMain::FolderFault>("fault");
+    QTest::addColumn<QString>("folder"); // what the failure names, relative to the base
+    QTest::addColumn<QString>("text");   // the reason, "@" standing for that folder
+    QTest::newRow("no permission")
+        << "no permission" << modMain::FolderFault::NoPermission << "base"
+        << "you have no permission to create a folder in @";
+    QTest::newRow("read-only file system")
+        << "read-only" << modMain::FolderFault::ReadOnly << "base/Out"
+        << "the drive is read-only";
+    QTest::newRow("full file system") << "full" << modMain::FolderFault::NoSpace << "base/Out"
+                                      << "the disk is full";
+    for (const char* name : {"a:b", "what?", "\"quoted\"", "a*b", "<less", "more>", "a|b"})
+        QTest::addRow("FAT refuses %s", name)
+            << QStringLiteral("fat:%1").arg(QLatin1String(name))
+            << modMain::FolderFault::NameRefused
+            << QStringLiteral("base/%1").arg(QLatin1String(name))
+            << QStringLiteral("the drive does not allow the name \"%1\" (some drives, such as USB "
+                              "sticks, refuse the characters : \" ? * < > |)")
+                   .arg(QLatin1String(name));
+}
+
+void TestModules::makeFolderPathSaysWhy() {
+    QFETCH(QString, setup);
+    QFETCH(modMain::FolderFault, fault);
+    QFETCH(QString, folder);
+    QFETCH(QString, text);
+    const QString base = root->filePath(QStringLiteral("base"));
+    QVERIFY(QDir().mkpath(base));
+    ScratchMount mount;
+    QString path = base + QStringLiteral("/Out/Report");
+    std::optional<QScopeGuard<std::function<void()>>> asRootAgain;
+    if (setup == QLatin1String("no permission")) {
+        // The group's bits as the others': another user keeps root's groups.
+        const auto all = QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(root->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ExeOwner | all));
+        QVERIFY(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner | all));
+        if (::geteuid() == 0) {
+            // As nobody, for the permissions to bind.
+            if (::seteuid(65534) != 0)
+                QSKIP("cannot act as another user here");
+            asRootAgain.emplace([] { QVERIFY(::seteuid(0) == 0); });
+        }
+        if (!PermissionsApply(base))
+            QSKIP("running with permissions that ignore a read-only folder");
+    } else if (setup == QLatin1String("read-only")) {
+        if (!mount.mountTmpfs(base, QStringLiteral("ro,size=64k")))
+            QSKIP("a read-only tmpfs cannot be mounted here (needs root)");
+    } else if (setup == QLatin1String("full")) {
+        if (!mount.mountTmpfs(base, QStringLiteral("size=64k,nr_inodes=1")))
+            QSKIP("a full tmpfs cannot be mounted here (needs root)");
+    } else if (setup.startsWith(QLatin1String("fat:"))) {
+        if (!mount.mountVfat(base, root->filePath(QStringLiteral("fat.img"))))
+            QSKIP("no FAT file system can be made and mounted here (mkfs.vfat, loop devices, "
+                  "the kernel's vfat)");
+        path = base + u'/' + setup.mid(4) + QStringLiteral("/Report");
+    }
+
+    modMain::FolderFailure why;
+    const bool made = modMain::MakeFolderPath(path, &why);
+    asRootAgain.reset();
+    QVERIFY(!made);
+    QCOMPARE(why.fault, fault);
+    QCOMPARE(why.folder, root->filePath(folder));
+    QCOMPARE(modMain::FolderFailureText(why), QString(text).replace(u'@', root->filePath(folder)));
+    QVERIFY(!QFileInfo::exists(base + QStringLiteral("/Out")));
 }
 
 void TestModules::getTempFolder_data() {

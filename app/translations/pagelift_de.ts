@@ -161,6 +161,26 @@
         <source>failed for a reason unknown</source>
         <translation>ist aus unbekanntem Grund fehlgeschlagen</translation>
     </message>
+    <message>
+        <source>page %1 is damaged and cannot be copied</source>
+        <translation>Seite %1 ist beschädigt und kann nicht kopiert werden</translation>
+    </message>
+    <message>
+        <source>the pages cannot be copied: one of them is damaged</source>
+        <translation>die Seiten können nicht kopiert werden: eine von ihnen ist beschädigt</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk quota is used up</source>
+        <translation>kann nicht geschrieben werden: das Speicherkontingent ist aufgebraucht</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk is full</source>
+        <translation>kann nicht geschrieben werden: der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>cannot be processed: the PDF library failed on it</source>
+        <translation>kann nicht verarbeitet werden: die PDF-Bibliothek ist daran gescheitert</translation>
+    </message>
 </context>
 <context>
     <name>frmStep1</name>
@@ -306,10 +326,6 @@ Passwort:</translation>
         <translation>Das Seitenbild kann nicht gelesen werden</translation>
     </message>
     <message>
-        <source>The folder %1 cannot be created.</source>
-        <translation>Der Ordner %1 kann nicht erstellt werden.</translation>
-    </message>
-    <message>
         <source>No folder of its own can be made in the temporary folder %1.</source>
         <translation>Im temporären Ordner %1 kann kein eigener Ordner erstellt werden.</translation>
     </message>
@@ -388,6 +404,10 @@ Passwort:</translation>
         <translation>Kapitel: %1</translation>
     </message>
     <message>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: %2.</translation>
+    </message>
+    <message>
         <source>Opens a PDF document and lists its pages.</source>
         <translation>Öffnet ein PDF-Dokument und listet seine Seiten auf.</translation>
     </message>
@@ -462,6 +482,29 @@ Passwort:</translation>
     <message>
         <source>Preview of page %1</source>
         <translation>Vorschau der Seite %1</translation>
+    </message>
+</context>
+<context>
+    <name>modMain</name>
+    <message>
+        <source>%1 is a file, not a folder</source>
+        <translation>%1 ist eine Datei, kein Ordner</translation>
+    </message>
+    <message>
+        <source>the drive does not allow the name &quot;%1&quot; (some drives, such as USB sticks, refuse the characters : &quot; ? * &lt; &gt; |)</source>
+        <translation>das Laufwerk erlaubt den Namen „%1“ nicht (manche Laufwerke, etwa USB-Sticks, lehnen die Zeichen : &quot; ? * &lt; &gt; | ab)</translation>
+    </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>das Laufwerk ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>you have no permission to create a folder in %1</source>
+        <translation>Sie dürfen in %1 keinen Ordner anlegen</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
     </message>
 </context>
 <context>

@@ -161,6 +161,26 @@
         <source>failed for a reason unknown</source>
         <translation>ha fallado por un motivo desconocido</translation>
     </message>
+    <message>
+        <source>page %1 is damaged and cannot be copied</source>
+        <translation>la página %1 está dañada y no se puede copiar</translation>
+    </message>
+    <message>
+        <source>the pages cannot be copied: one of them is damaged</source>
+        <translation>las páginas no se pueden copiar: una de ellas está dañada</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk quota is used up</source>
+        <translation>no se puede escribir: se ha agotado la cuota de disco</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk is full</source>
+        <translation>no se puede escribir: el disco está lleno</translation>
+    </message>
+    <message>
+        <source>cannot be processed: the PDF library failed on it</source>
+        <translation>no se puede procesar: la biblioteca PDF ha fallado con él</translation>
+    </message>
 </context>
 <context>
     <name>frmStep1</name>
@@ -306,10 +326,6 @@ Contraseña:</translation>
         <translation>No se puede leer la imagen de la página</translation>
     </message>
     <message>
-        <source>The folder %1 cannot be created.</source>
-        <translation>No se puede crear la carpeta %1.</translation>
-    </message>
-    <message>
         <source>No folder of its own can be made in the temporary folder %1.</source>
         <translation>No se puede crear una carpeta propia en la carpeta temporal %1.</translation>
     </message>
@@ -388,6 +404,10 @@ Contraseña:</translation>
         <translation>Capítulo: %1</translation>
     </message>
     <message>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>No se puede crear la carpeta %1: %2.</translation>
+    </message>
+    <message>
         <source>Opens a PDF document and lists its pages.</source>
         <translation>Abre un documento PDF y muestra sus páginas.</translation>
     </message>
@@ -462,6 +482,29 @@ Contraseña:</translation>
     <message>
         <source>Preview of page %1</source>
         <translation>Vista previa de la página %1</translation>
+    </message>
+</context>
+<context>
+    <name>modMain</name>
+    <message>
+        <source>%1 is a file, not a folder</source>
+        <translation>%1 es un archivo, no una carpeta</translation>
+    </message>
+    <message>
+        <source>the drive does not allow the name &quot;%1&quot; (some drives, such as USB sticks, refuse the characters : &quot; ? * &lt; &gt; |)</source>
+        <translation>la unidad no admite el nombre «%1» (algunas unidades, como las memorias USB, rechazan los caracteres : &quot; ? * &lt; &gt; |)</translation>
+    </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>la unidad es de solo lectura</translation>
+    </message>
+    <message>
+        <source>you have no permission to create a folder in %1</source>
+        <translation>no tiene permiso para crear una carpeta en %1</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>el disco está lleno</translation>
     </message>
 </context>
 <context>

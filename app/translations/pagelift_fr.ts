@@ -161,6 +161,26 @@
         <source>failed for a reason unknown</source>
         <translation>a échoué pour une raison inconnue</translation>
     </message>
+    <message>
+        <source>page %1 is damaged and cannot be copied</source>
+        <translation>la page %1 est endommagée et ne peut pas être copiée</translation>
+    </message>
+    <message>
+        <source>the pages cannot be copied: one of them is damaged</source>
+        <translation>les pages ne peuvent pas être copiées&#xa0;: l’une d’elles est endommagée</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk quota is used up</source>
+        <translation>écriture impossible&#xa0;: le quota de disque est épuisé</translation>
+    </message>
+    <message>
+        <source>cannot be written: the disk is full</source>
+        <translation>écriture impossible&#xa0;: le disque est plein</translation>
+    </message>
+    <message>
+        <source>cannot be processed: the PDF library failed on it</source>
+        <translation>traitement impossible&#xa0;: la bibliothèque PDF a échoué sur ce fichier</translation>
+    </message>
 </context>
 <context>
     <name>frmStep1</name>
@@ -306,10 +326,6 @@ Mot de passe&#xa0;:</translation>
         <translation>Impossible de lire l&apos;image de la page</translation>
     </message>
     <message>
-        <source>The folder %1 cannot be created.</source>
-        <translation>Impossible de créer le dossier %1.</translation>
-    </message>
-    <message>
         <source>No folder of its own can be made in the temporary folder %1.</source>
         <translation>Impossible de créer un dossier propre au programme dans le dossier temporaire %1.</translation>
     </message>
@@ -388,6 +404,10 @@ Mot de passe&#xa0;:</translation>
         <translation>Chapitre&#xa0;: %1</translation>
     </message>
     <message>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>Le dossier %1 ne peut pas être créé&#xa0;: %2.</translation>
+    </message>
+    <message>
         <source>Opens a PDF document and lists its pages.</source>
         <translation>Ouvre un document PDF et en liste les pages.</translation>
     </message>
@@ -462,6 +482,29 @@ Mot de passe&#xa0;:</translation>
     <message>
         <source>Preview of page %1</source>
         <translation>Aperçu de la page %1</translation>
+    </message>
+</context>
+<context>
+    <name>modMain</name>
+    <message>
+        <source>%1 is a file, not a folder</source>
+        <translation>%1 est un fichier, pas un dossier</translation>
+    </message>
+    <message>
+        <source>the drive does not allow the name &quot;%1&quot; (some drives, such as USB sticks, refuse the characters : &quot; ? * &lt; &gt; |)</source>
+        <translation>le lecteur n’accepte pas le nom «&#xa0;%1&#xa0;» (certains lecteurs, comme les clés USB, refusent les caractères&#xa0;: &quot; ? * &lt; &gt; |)</translation>
+    </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>le lecteur est en lecture seule</translation>
+    </message>
+    <message>
+        <source>you have no permission to create a folder in %1</source>
+        <translation>vous n’avez pas le droit de créer un dossier dans %1</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>le disque est plein</translation>
     </message>
 </context>
 <context>

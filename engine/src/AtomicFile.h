@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <qpdf/Pipeline.hh>
 
@@ -13,8 +14,9 @@
 // destination's folder, unnamed (O_TMPFILE) where the system allows it, else
 // under a new unique hidden name, given the destination's name in one step
 // once complete. A failure leaves no half-written file, nor does a killed
-// program where the file is unnamed (a hidden named one stays behind); a
-// file or a link at the destination's name is replaced, never followed.
+// program where the file is unnamed (a hidden named one stays behind, which
+// sweepLeftovers removes later); a file or a link at the destination's name
+// is replaced, never followed.
 //
 // QSaveFile is not used: it follows a link planted at the destination's name
 // and writes the file the link points to, gives the new file the permissions
@@ -67,12 +69,21 @@ public:
     // again since the file was begun.
     void commitAs(const Destination& destination);
 
+    // For tests of a full disk: every AtomicFile of the process writes as if
+    // onto one file system with bytes free (negative, the default: no such
+    // limit). A write that does not fit fails as on a full disk; a file that
+    // is not committed gives its bytes back when it goes.
+    static void simulateFreeSpace(qint64 bytes);
+
     // Whether the file has no name until commit() (else it has a hidden one).
     bool isUnnamed() const { return m_unnamed; }
     const Destination& destination() const { return m_dest; }
 
 private:
     void newTempName();
+    // Locks the hidden file just made (see sweepLeftovers); false when the
+    // name no longer leads to it.
+    bool lockHiddenName();
     [[noreturn]] void failWith(int error);
     void writeBuffer();
     void writeOut(const char* data, size_t len);
@@ -83,7 +94,18 @@ private:
     bool m_unnamed = false;
     bool m_committed = false;
     std::string m_buffer;
+    qint64 m_charged = 0; // of the simulated free space
 };
+
+// Removes from folder the hidden named files of PDFs that a killed program
+// left (where unnamed files cannot be used, or in the moment a file is linked
+// in over another): a writer holds a lock on its hidden file until the file
+// is named or gone, so only those whose lock can be taken are removed (a
+// file swept between its making and its lock is made anew by its writer).
+// Nothing else is touched: other names, links, folders, files of other users
+// or with more than one name, and every file of a file system without locks.
+// Answers how many were removed.
+int sweepLeftovers(const QByteArray& folder);
 
 // Feeds qpdf's writer into an AtomicFile.
 class AtomicFilePipeline : public Pipeline {
@@ -96,13 +118,10 @@ private:
     AtomicFile& m_file;
 };
 
-// Writes through body into file. Any failure, a library's exception
-// included, comes out as PdfError naming file's destination.
-void writeThrough(AtomicFile& file, const std::function<void(AtomicFile&)>& body);
-
 // Writes through body into a new AtomicFile for destination and commits it.
-// Any failure leaves nothing behind and comes out as PdfError naming the
-// destination.
+// Any failure leaves nothing behind. A write that fails comes out as PdfError
+// naming the destination; whatever body throws passes as it is, for the
+// caller to say (it knows what was being written from).
 void writeAtomically(const Destination& destination, FileAccess access,
                      const std::function<void(AtomicFile&)>& body);
 

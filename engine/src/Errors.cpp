@@ -6,6 +6,7 @@
 
 #include <qpdf/QPDFExc.hh>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -68,6 +69,13 @@ PdfError password(const QString& file, bool passwordGiven) {
 
 PdfError damaged(const QString& file) {
     return PdfError(Kind::Damaged, file, Text::tr("the file is damaged beyond repair"));
+}
+
+PdfError pagesDamaged(const QString& file, const std::vector<int>& pages) {
+    return PdfError(Kind::Damaged, file,
+                    pages.size() == 1
+                        ? Text::tr("page %1 is damaged and cannot be copied").arg(pages.front())
+                        : Text::tr("the pages cannot be copied: one of them is damaged"));
 }
 
 PdfError unsupportedFeature(const QString& file) {
@@ -160,12 +168,19 @@ PdfError writeFailed(const QString& file, const QString& why) {
     return PdfError(Kind::WriteFailed, file, Text::tr("cannot be written (%1)").arg(why));
 }
 
+PdfError noSpace(const QString& file, int error) {
+    return PdfError(Kind::NoSpace, file,
+                    error == EDQUOT ? Text::tr("cannot be written: the disk quota is used up")
+                                    : Text::tr("cannot be written: the disk is full"));
+}
+
 PdfError outOfMemory(const QString& file) {
     return PdfError(Kind::Other, file, Text::tr("not enough memory"));
 }
 
-PdfError library(const QString& file, const QString& message) {
-    return PdfError(Kind::Other, file, message);
+PdfError libraryFault(const QString& file) {
+    return PdfError(Kind::Other, file,
+                    Text::tr("cannot be processed: the PDF library failed on it"));
 }
 
 PdfError fromCurrentException(const QString& file) {
@@ -174,13 +189,22 @@ PdfError fromCurrentException(const QString& file) {
     } catch (const PdfError& e) {
         return e;
     } catch (const QPDFExc& e) {
-        if (e.getErrorCode() == qpdf_e_damaged_pdf)
+        switch (e.getErrorCode()) {
+        case qpdf_e_damaged_pdf:
+        case qpdf_e_object:
+        case qpdf_e_pages:
             return damaged(file);
-        return library(file, QString::fromStdString(e.getMessageDetail()));
+        case qpdf_e_unsupported:
+            return unsupportedFeature(file);
+        case qpdf_e_system:
+            return unreadable(file);
+        default:
+            return libraryFault(file);
+        }
     } catch (const std::bad_alloc&) {
         return outOfMemory(file);
-    } catch (const std::exception& e) {
-        return library(file, QString::fromLocal8Bit(e.what()));
+    } catch (const std::exception&) {
+        return libraryFault(file);
     } catch (...) {
         return PdfError(Kind::Other, file, Text::tr("failed for a reason unknown"));
     }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The engine's failures, one function per reason: each sentence a user reads
 // is written here and nowhere else, in the user's language (translation
 // context "PdfEngine"; safe on any thread). Each answers the PdfError to
@@ -21,6 +23,8 @@ PdfError unreadable(const QString& file, const QString& why = QString());
 // NeedsPassword without a password, else WrongPassword.
 PdfError password(const QString& file, bool passwordGiven);
 PdfError damaged(const QString& file);
+// The pages (1-based) of file cannot be copied, the rest of it may well be.
+PdfError pagesDamaged(const QString& file, const std::vector<int>& pages);
 PdfError unsupportedFeature(const QString& file);
 PdfError noDocument();
 
@@ -47,14 +51,16 @@ PdfError notAFolder(const QString& file, const QString& folder);
 PdfError folderUnusable(const QString& file, const QString& folder, const QString& why);
 PdfError folderInTheWay(const QString& file);
 PdfError writeFailed(const QString& file, const QString& why);
+// A write failed for want of space (error is ENOSPC or EDQUOT).
+PdfError noSpace(const QString& file, int error);
 
-// What a library reported in its own words.
 PdfError outOfMemory(const QString& file);
-PdfError library(const QString& file, const QString& message);
+// A library failed on file in a way of its own; its words are not the user's.
+PdfError libraryFault(const QString& file);
 
 // The exception being handled (called inside a catch block) as the PdfError
-// to throw about file: a PdfError as it is, qpdf's and the others' in their
-// own words (anything else as a failure for a reason unknown).
+// to throw about file: a PdfError as it is, qpdf's by its error code, anything
+// else as a failure of the library. No library's own sentence is passed on.
 PdfError fromCurrentException(const QString& file);
 
 // The system's sentence for errno value error.

@@ -47,6 +47,20 @@ void repairKeyLength(QPDF& pdf) {
         encrypt.replaceKey("/Length", Handle::newInteger(bits));
 }
 
+// An encrypted file whose trailer has no /ID of two strings is decrypted by
+// qpdf with an empty first ID, but its writer, copying the encryption, reads
+// the first ID as a string and fails on anything else. State the ID the file
+// was decrypted with.
+void repairDocumentId(QPDF& pdf) {
+    if (!pdf.isEncrypted())
+        return;
+    Handle trailer = pdf.getTrailer();
+    Handle id = trailer.getKey("/ID");
+    if (id.isArray() && id.getArrayNItems() == 2 && id.getArrayItem(0).isString())
+        return;
+    trailer.replaceKey("/ID", Handle::newArray({Handle::newString(""), Handle::newString("")}));
+}
+
 // Gives pdf one page tree node holding pages, in order, with the attributes
 // they inherited moved onto each page.
 void flattenPageTree(QPDF& pdf, const std::vector<Handle>& pages) {
@@ -177,6 +191,7 @@ void LoadedDocument::parse() {
     }
     m_damaged = m_pdf->anyWarnings();
     repairKeyLength(*m_pdf);
+    repairDocumentId(*m_pdf);
 }
 
 bool LoadedDocument::isStill(const QString& path, const QString& password) const {

@@ -1,6 +1,7 @@
 #include "PageCopy.h"
 
 #include "AtomicFile.h"
+#include "Errors.h"
 #include "LoadedDocument.h"
 #include "Outline.h"
 #include "ResourcePruning.h"
@@ -11,8 +12,11 @@
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <map>
+#include <new>
 #include <optional>
+#include <string>
 
 namespace engine {
 
@@ -154,6 +158,41 @@ Handle copyForeign(QPDF& to, Handle object) {
     return object.isScalar() ? Handle::parse(object.unparseBinary()) : Handle::newNull();
 }
 
+// The version a copy of in declares at least: the source's, where it is one
+// a PDF can have. A header that declares none ("%PDF-1.7999999999999999",
+// which qpdf's writer cannot even compare) does not count: a 1.x or 2.x
+// document gets the last version of its kind, which every feature of that
+// kind needs at most; anything else gets what the copy itself needs.
+struct Version {
+    std::string version; // empty: none
+    int extensionLevel = 0;
+};
+
+Version leastVersionOf(QPDF& in) {
+    const std::string declared = in.getPDFVersion();
+    const size_t dot = declared.find('.');
+    if (dot == std::string::npos)
+        return {};
+    // Each part a number, of any length, without its leading zeros.
+    const auto number = [](std::string text, std::string& digits) {
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        digits = text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
+        return true;
+    };
+    std::string major;
+    std::string minor;
+    if (!number(declared.substr(0, dot), major) || !number(declared.substr(dot + 1), minor))
+        return {};
+    if (major == "1" && minor.size() == 1 && minor <= "7")
+        return {declared, minor == "7" ? std::max(0, in.getExtensionLevel()) : 0};
+    if (major == "1")
+        return {"1.7", 0};
+    if (major == "2")
+        return {"2.0", 0};
+    return {};
+}
+
 // How a copy is written: streams that are already compressed are copied as
 // they are, without object streams (quicker to write, and every reader reads
 // them), at the source's PDF version at least and with its encryption.
@@ -161,7 +200,9 @@ void applyCopyPreset(QPDFWriter& w, QPDF& in) {
     w.setDecodeLevel(qpdf_dl_none);
     w.setCompressStreams(true);
     w.setObjectStreamMode(qpdf_o_disable);
-    w.setMinimumPDFVersion(in.getPDFVersion(), in.getExtensionLevel());
+    const Version least = leastVersionOf(in);
+    if (!least.version.empty())
+        w.setMinimumPDFVersion(least.version, least.extensionLevel);
     if (in.isEncrypted())
         w.copyEncryptionParameters(in);
 }
@@ -186,6 +227,20 @@ void PageCopier::copy(const std::vector<int>& pages, const Destination& destinat
 }
 
 void PageCopier::write(const std::vector<int>& pages, AtomicFile& file) {
+    try {
+        writePages(pages, file);
+    } catch (const PdfError&) {
+        throw; // the file cannot be written
+    } catch (const std::bad_alloc&) {
+        throw errors::outOfMemory(m_source.shownPath());
+    } catch (const std::exception&) {
+        // What qpdf could not get past lies in the pages copied, not in the
+        // whole document: the other pages may well copy.
+        throw errors::pagesDamaged(m_source.shownPath(), pages);
+    }
+}
+
+void PageCopier::writePages(const std::vector<int>& pages, AtomicFile& file) {
     QPDF& in = m_source.pdf();
     // Copying a page pushes the attributes it inherits onto every page of
     // the source anyway; done first, resources inherited from the page tree
@@ -271,13 +326,11 @@ void PageCopier::write(const std::vector<int>& pages, AtomicFile& file) {
     if (lang.isString())
         out.getRoot().replaceKey("/Lang", copyForeign(out, lang));
 
-    writeThrough(file, [&](AtomicFile& into) {
-        AtomicFilePipeline pipe(into);
-        QPDFWriter w(out);
-        w.setOutputPipeline(&pipe);
-        applyCopyPreset(w, in);
-        w.write();
-    });
+    AtomicFilePipeline pipe(file);
+    QPDFWriter w(out);
+    w.setOutputPipeline(&pipe);
+    applyCopyPreset(w, in);
+    w.write();
 }
 
 // A file of one page is a page, not a document: it gets no outline.

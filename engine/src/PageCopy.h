@@ -44,11 +44,14 @@ public:
     void copy(const std::vector<int>& pages, const Destination& destination);
 
     // The same PDF written whole into file, which is left for the caller to
-    // give its name (or to drop). Throws PdfError naming file's destination.
+    // give its name (or to drop). Throws PdfError: naming file's destination
+    // when it cannot be written, or the source when the pages cannot be
+    // copied (Damaged, naming the page of a one-page copy).
     void write(const std::vector<int>& pages, AtomicFile& file);
 
 private:
     struct CopiedPage;
+    void writePages(const std::vector<int>& pages, AtomicFile& file);
     void relink(std::vector<CopiedPage>& copied, QPDF& out);
     void copyOutline(const std::vector<int>& pages, const std::vector<CopiedPage>& copied,
                      QPDF& out);

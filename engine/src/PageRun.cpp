@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -38,7 +39,9 @@ constexpr int kAheadPerWorker = 32;
 constexpr qint64 kParseBytesPerPage = 16 * 1024;
 
 struct Job {
-    enum class State { Queued, Writing, Done };
+    // Parked: asked, and held back while space is short; written only at
+    // its turn, alone.
+    enum class State { Queued, Writing, Done, Parked };
 
     int page = 0;
     QString destination;
@@ -46,6 +49,7 @@ struct Job {
     bool dropped = false;       // discarded while being written: what is written goes
     bool atTurn = false;        // the caller has reached its page
     bool startedAtTurn = false; // its writing began after that
+    bool startedAlone = false;  // its writing began with no other page taking space
     unsigned generation = 0;    // of the version of the file it was copied from
     // Done: the whole page, unnamed, or why it could not be written.
     std::unique_ptr<AtomicFile> file;
@@ -54,6 +58,10 @@ struct Job {
 };
 
 using JobPtr = std::shared_ptr<Job>;
+
+bool isNoSpace(const std::optional<PdfError>& error) {
+    return error && error->kind() == PdfError::Kind::NoSpace;
+}
 
 } // namespace
 
@@ -77,6 +85,13 @@ struct PageRun::Impl {
     // from: every parse of an older one is dropped, and the file read again.
     unsigned generation = 0;
     bool finishing = false;
+    // The disk filled up: from then on a page is written only at its turn,
+    // with no other page written ahead taking space.
+    bool oneAtATime = false;
+    int writing = 0; // pages being written, until what they wrote is closed
+    // Folders swept of what killed runs left there (sweepLeftovers), once a
+    // run, by the first worker to write into each.
+    std::set<QByteArray> swept;
     int idle = 0;    // workers waiting for a page
     int running = 0; // workers not ended
     std::vector<std::thread> threads;
@@ -90,12 +105,16 @@ struct PageRun::Impl {
     }
 
     // With mutex held: a new job for page, queued last, or first when the
-    // caller waits for it.
+    // caller waits for it; held back while pages go one at a time.
     JobPtr addJob(int page, const QString& destination, bool first) {
         auto job = std::make_shared<Job>();
         job->page = page;
         job->destination = destination;
         jobs.emplace(page, job);
+        if (oneAtATime) {
+            job->state = Job::State::Parked;
+            return job;
+        }
         if (first)
             queue.push_front(job);
         else
@@ -113,9 +132,43 @@ struct PageRun::Impl {
         job.state = Job::State::Queued;
     }
 
-    // With mutex held: job written again, before every other.
+    // With mutex held: job written again, before every other (at its turn
+    // alone, while pages go one at a time).
     void requeueFirst(const JobPtr& job, std::vector<std::unique_ptr<AtomicFile>>& dropped) {
         reset(*job, dropped);
+        if (oneAtATime) {
+            job->state = Job::State::Parked;
+            return;
+        }
+        queue.push_front(job);
+        startWorkerIfNeeded();
+        work.notify_one();
+    }
+
+    // With mutex held: the disk is full. Every page but the one at the
+    // caller's turn is held back, what was written ahead of it dropped (a
+    // page being written is, once it is done); from now on pages go one at
+    // a time. The files of dropped must be closed before the page at the
+    // turn is written again.
+    void goOneAtATime(std::vector<std::unique_ptr<AtomicFile>>& dropped) {
+        oneAtATime = true;
+        queue.clear();
+        for (auto& [page, job] : jobs) {
+            if (job->state == Job::State::Writing || job->state == Job::State::Parked)
+                continue;
+            if (job->atTurn && job->state == Job::State::Done)
+                continue; // its own file, or why it failed: the caller decides
+            reset(*job, dropped);
+            job->state = Job::State::Parked;
+        }
+    }
+
+    // With mutex held: the page at the caller's turn is written now, alone,
+    // when pages go one at a time and no other is being written.
+    void startAlone(const JobPtr& job) {
+        if (!oneAtATime || job->state != Job::State::Parked || writing > 0)
+            return;
+        job->state = Job::State::Queued;
         queue.push_front(job);
         startWorkerIfNeeded();
         work.notify_one();
@@ -130,7 +183,10 @@ struct PageRun::Impl {
             if (job->state == Job::State::Writing || job == atTurn)
                 continue; // comes back with the older generation, and is written again then
             reset(*job, dropped);
-            queue.push_back(job);
+            if (oneAtATime)
+                job->state = Job::State::Parked;
+            else
+                queue.push_back(job);
         }
         requeueFirst(atTurn, dropped);
         for (size_t i = 0; i < queue.size(); ++i)
@@ -156,6 +212,8 @@ void PageRun::Impl::workerLoop() {
         queue.pop_front();
         job->state = Job::State::Writing;
         job->startedAtTurn = job->atTurn;
+        job->startedAlone = oneAtATime;
+        ++writing;
         const unsigned wanted = generation;
         const int page = job->page;
         const QString destination = job->destination;
@@ -181,8 +239,15 @@ void PageRun::Impl::workerLoop() {
             checkPage(page, doc->pageCount(), doc->shownPath());
             if (!copier)
                 copier = std::make_unique<PageCopier>(*doc);
-            file = std::make_unique<AtomicFile>(Destination::check(destination), FileAccess::Shared,
-                                                options.naming);
+            const Destination checked = Destination::check(destination);
+            bool sweep = false;
+            {
+                const std::lock_guard folders(mutex);
+                sweep = swept.insert(checked.folder).second;
+            }
+            if (sweep)
+                sweepLeftovers(checked.folder);
+            file = std::make_unique<AtomicFile>(checked, FileAccess::Shared, options.naming);
             copier->write({page}, *file);
             file->flush();
             stamp = doc->stamp();
@@ -192,17 +257,38 @@ void PageRun::Impl::workerLoop() {
         }
 
         lock.lock();
-        if (job->dropped) {
+        if (job->dropped || (oneAtATime && !job->atTurn)) {
+            // Dropped, or written ahead while space is short: closed before
+            // it stops counting as written, so that the page at the turn
+            // gets its space.
             lock.unlock();
             file.reset();
             lock.lock();
+            if (!job->dropped) {
+                job->error.reset();
+                job->state = Job::State::Parked;
+            }
+            --writing;
+            done.notify_all();
             continue;
         }
+        const bool full = isNoSpace(error) && !oneAtATime;
         job->file = std::move(file);
         job->error = std::move(error);
         job->stamp = stamp;
         job->generation = wanted;
         job->state = Job::State::Done;
+        if (full) {
+            // At once, not when the caller gets here: the pages written
+            // ahead give their space back, before this worker stops
+            // counting as writing.
+            std::vector<std::unique_ptr<AtomicFile>> dropped;
+            goOneAtATime(dropped);
+            lock.unlock();
+            dropped.clear();
+            lock.lock();
+        }
+        --writing;
         done.notify_all();
     }
     lock.unlock();
@@ -255,6 +341,7 @@ void PageRun::ask(int page, const QString& destination) {
 bool PageRun::name(int page, const QString& destination, std::chrono::milliseconds wait) {
     std::vector<std::unique_ptr<AtomicFile>> dropped; // closed after the lock is let go
     std::unique_ptr<AtomicFile> file;
+    bool alone = false; // written with no page ahead taking space
     {
         std::unique_lock lock(d->mutex);
         if (d->finishing)
@@ -270,11 +357,21 @@ bool PageRun::name(int page, const QString& destination, std::chrono::millisecon
                 d->queue.push_front(job);
             }
         }
-        if (!d->done.wait_for(lock, wait, [&] { return job->state == Job::State::Done; }))
+        const auto written = [&] {
+            d->startAlone(job);
+            return job->state == Job::State::Done;
+        };
+        if (!d->done.wait_for(lock, wait, written))
             return false;
         if (job->generation != d->generation || (job->error && !job->startedAtTurn)) {
             // Written from an older version of the file, or failed ahead of
             // the turn, when things may have stood otherwise: written anew.
+            d->requeueFirst(job, dropped);
+            return false;
+        }
+        if (isNoSpace(job->error) && !job->startedAlone) {
+            // The disk filled while pages written ahead took space: written
+            // again, alone, before it counts as not fitting.
             d->requeueFirst(job, dropped);
             return false;
         }
@@ -289,9 +386,24 @@ bool PageRun::name(int page, const QString& destination, std::chrono::millisecon
             return false;
         }
         file = std::move(job->file);
+        alone = job->startedAlone;
         d->jobs.erase(page);
     }
-    file->commitAs(Destination::check(destination));
+    try {
+        file->commitAs(Destination::check(destination));
+    } catch (const PdfError& e) {
+        if (e.kind() != PdfError::Kind::NoSpace || alone)
+            throw;
+        // No space for its name while pages written ahead took space: the
+        // page is written again, alone.
+        file.reset();
+        const std::lock_guard lock(d->mutex);
+        if (!d->oneAtATime)
+            d->goOneAtATime(dropped);
+        if (!d->finishing && !d->jobs.count(page))
+            d->addJob(page, destination, true)->atTurn = true;
+        return false;
+    }
     return true;
 }
 
@@ -306,6 +418,8 @@ void PageRun::discard(int page) {
     switch (job->state) {
     case Job::State::Queued:
         d->queue.erase(std::find(d->queue.begin(), d->queue.end(), job));
+        break;
+    case Job::State::Parked:
         break;
     case Job::State::Writing:
         job->dropped = true;

@@ -3,6 +3,8 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFTokenizer.hh>
 
+#include <new>
+
 namespace engine {
 
 namespace {
@@ -25,6 +27,9 @@ class ContentNames : public QPDFObjectHandle::TokenFilter {
 public:
     void handleToken(QPDFTokenizer::Token const& token) override {
         switch (token.getType()) {
+        case QPDFTokenizer::tt_bad:
+            bad = true;
+            break;
         case QPDFTokenizer::tt_name:
             all.insert(token.getValue());
             m_operands.push_back(token.getValue());
@@ -46,6 +51,8 @@ public:
     std::set<std::string> all;
     std::set<std::string> fonts;
     std::set<std::string> xobjects;
+    // A token that is none: what follows may be read wrongly, names included.
+    bool bad = false;
 
 private:
     std::vector<std::string> m_operands; // names since the last operator
@@ -53,6 +60,20 @@ private:
 
 std::set<std::string> keysOf(Handle dict) {
     return dict.isDictionary() ? dict.getKeys() : std::set<std::string>();
+}
+
+// Adds the names of the contents of scope (a page or a form) to names; false
+// when they cannot all be read: a stream that cannot be decoded, a token that
+// is none. Such contents may use any resource, as qpdf assumes too.
+bool readNames(Handle scope, ContentNames& names) {
+    try {
+        QPDFPageObjectHelper(scope).filterContents(&names);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return !names.bad;
 }
 
 } // namespace
@@ -94,13 +115,15 @@ void ResourcePruner::prune(Handle page) {
     pruneScope(page, true, 0);
 }
 
-std::set<std::string> ResourcePruner::pruneScope(Handle object, bool isPage, int depth) {
+std::optional<std::set<std::string>> ResourcePruner::pruneScope(Handle object, bool isPage,
+                                                                int depth) {
     QPDFPageObjectHelper scope(object);
     Handle resources = scope.getAttribute("/Resources", false);
     if (!resources.isDictionary())
-        return {};
+        return std::set<std::string>();
     ContentNames names;
-    scope.filterContents(&names);
+    if (!readNames(object, names))
+        return std::nullopt;
     // A form without resources of its own uses those of what shows it: what
     // it names counts as named here.
     Handle named = resources.getKey("/XObject");
@@ -111,7 +134,8 @@ std::set<std::string> ResourcePruner::pruneScope(Handle object, bool isPage, int
             Handle x = named.getKey(key);
             if (names.all.count(key) && isForm(x) && !hasOwnResources(x) &&
                 borrowing.insert(x.getObjGen()).second) {
-                QPDFPageObjectHelper(x).filterContents(&names);
+                if (!readNames(x, names))
+                    return std::nullopt;
                 more = true;
             }
         }
@@ -129,12 +153,16 @@ std::set<std::string> ResourcePruner::pruneScope(Handle object, bool isPage, int
             if (done == m_forms.end()) {
                 // Marked before it is looked into: a form that shows itself
                 // is pruned once.
-                m_forms[x.getObjGen()];
-                std::set<std::string> inner = pruneScope(x, false, depth + 1);
+                m_forms[x.getObjGen()].emplace();
+                std::optional<std::set<std::string>> inner = pruneScope(x, false, depth + 1);
                 done = m_forms.find(x.getObjGen());
                 done->second = std::move(inner);
             }
-            lacking.insert(done->second.begin(), done->second.end());
+            // A form whose contents cannot be read may look for anything
+            // around it: nothing here is pruned.
+            if (!done->second)
+                return std::nullopt;
+            lacking.insert(done->second->begin(), done->second->end());
         }
     }
 

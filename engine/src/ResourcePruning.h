@@ -4,6 +4,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,15 +32,20 @@ public:
     // the caller's choice. A form with resources of its own that names a
     // font or XObject it does not define may get it from whatever shows it
     // (viewers differ): such a form is left whole, and every name it lacks is
-    // kept by the forms and the page around it.
+    // kept by the forms and the page around it. Contents that cannot be read
+    // whole (a stream that cannot be decoded, a token that is none) may use
+    // anything: their page, or form and whatever shows it, is left whole.
     void prune(QPDFObjectHandle page);
 
 private:
     // Prunes a page or form; answers the names that forms it shows use
-    // without defining them.
-    std::set<std::string> pruneScope(QPDFObjectHandle object, bool isPage, int depth);
+    // without defining them, or none when its contents cannot be read (then
+    // nothing around it may be pruned either).
+    std::optional<std::set<std::string>> pruneScope(QPDFObjectHandle object, bool isPage,
+                                                    int depth);
 
-    std::map<QPDFObjGen, std::set<std::string>> m_forms; // pruned, with what they lack
+    // Pruned, with what they lack (none: left whole, they may lack anything).
+    std::map<QPDFObjGen, std::optional<std::set<std::string>>> m_forms;
 };
 
 } // namespace engine

@@ -28,7 +28,9 @@ QTemporaryDir& workDir() {
     return dir;
 }
 
-void exercise(const uint8_t* data, size_t size) {
+// mustCopy: the input is one that qpdf can write, so every copy (and the
+// rewrite of a damaged one) must succeed, not only fail clearly.
+void exercise(const uint8_t* data, size_t size, bool mustCopy = false) {
     const QString input = workDir().filePath(QStringLiteral("input.pdf"));
     {
         QFile f(input);
@@ -46,7 +48,13 @@ void exercise(const uint8_t* data, size_t size) {
     options.copyFirstAndLastTogether = true;
     options.rewriteDamaged = true;
     options.renderTimeout = 2000;
-    const ProbeOutcome out = probeEngine(input, outDir, options);
+    ProbeOutcome out = probeEngine(input, outDir, options);
+    if (mustCopy && !out.opened)
+        out.faults << QStringLiteral("does not open: %1").arg(out.openError);
+    if (mustCopy && out.copyErrors > 0)
+        out.faults << QStringLiteral("does not copy: %1").arg(out.copyErrorText);
+    if (mustCopy && !out.rewriteErrorText.isEmpty())
+        out.faults << QStringLiteral("is not rewritten: %1").arg(out.rewriteErrorText);
     if (!out.faults.isEmpty()) {
         std::fprintf(stderr, "fuzz: %s\n", qPrintable(out.faults.join(QStringLiteral("; "))));
         abort();
@@ -95,7 +103,8 @@ int main(int argc, char** argv) {
             const QByteArray bytes = f.readAll();
             std::fprintf(stderr, "replay %s (%lld bytes)\n", qPrintable(file),
                          qlonglong(bytes.size()));
-            exercise(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+            exercise(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
+                     QFileInfo(file).fileName().startsWith(QLatin1String("copies-")));
             ++replayed;
         }
     }

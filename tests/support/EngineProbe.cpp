@@ -135,6 +135,7 @@ ProbeOutcome probeEngine(const QString& path, const QString& workDir, const Prob
                                   .arg(error);
             allowed << rewritten;
         } catch (const PdfError& e) {
+            out.rewriteErrorText = what(e);
             out.note += QStringLiteral("; rewrite: %1").arg(what(e));
             if (QFileInfo::exists(rewritten))
                 out.faults << QStringLiteral("a failed rewrite left its file");

@@ -31,6 +31,7 @@ struct ProbeOutcome {
     QStringList outputs;          // one-page copies written
     int copyErrors = 0;           // clear errors while copying a page of a file that opened
     QString copyErrorText;        // the last of them
+    QString rewriteErrorText;     // why a damaged file could not be rewritten
     int renderSkipped = 0;        // source pages that do not render (nothing to compare with)
     QStringList mismatches;       // copies that do not render like their source page
     double largestDifference = 0; // of the renders that matched

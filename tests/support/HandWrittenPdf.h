@@ -5,10 +5,12 @@
 
 // A PDF file written by hand from object bodies (object n is bodies[n-1]),
 // with a correct cross-reference table, so that a test file shows exactly the
-// one fault it is about. trailerExtra goes into the trailer dictionary.
+// one fault it is about. trailerExtra goes into the trailer dictionary;
+// version is what the header declares.
 inline QByteArray buildPdf(const QList<QByteArray>& bodies,
-                           const QByteArray& trailerExtra = QByteArray()) {
-    QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+                           const QByteArray& trailerExtra = QByteArray(),
+                           const QByteArray& version = "1.4") {
+    QByteArray out = "%PDF-" + version + "\n%\xe2\xe3\xcf\xd3\n";
     QList<qint64> offsets;
     for (int i = 0; i < bodies.size(); ++i) {
         offsets << out.size();

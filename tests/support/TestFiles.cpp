@@ -6,10 +6,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,4 +132,48 @@ void TmpDirOverride::set(const QString& folder) {
 
 void TmpDirOverride::unset() {
     qunsetenv("TMPDIR");
+}
+
+ScratchMount::~ScratchMount() {
+    if (!m_folder.isEmpty())
+        QProcess::execute(QStringLiteral("umount"), {m_folder});
+}
+
+bool ScratchMount::mountTmpfs(const QString& folder, const QString& options) {
+    if (::geteuid() != 0 || !m_folder.isEmpty())
+        return false;
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           options, QStringLiteral("tmpfs"), folder}) != 0)
+        return false;
+    m_folder = folder;
+    return true;
+}
+
+bool ScratchMount::mountVfat(const QString& folder, const QString& image) {
+    if (::geteuid() != 0 || !m_folder.isEmpty())
+        return false;
+    const QString mkfs = QStandardPaths::findExecutable(
+        QStringLiteral("mkfs.vfat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    QFile file(image);
+    if (mkfs.isEmpty() || !file.open(QIODevice::WriteOnly) || !file.resize(1 << 20))
+        return false;
+    file.close();
+    QProcess quiet;
+    quiet.start(mkfs, {image});
+    if (!quiet.waitForFinished(30000) || quiet.exitCode() != 0)
+        return false;
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"),
+                           QStringLiteral("loop"), image, folder}) != 0)
+        return false;
+    m_folder = folder;
+    return true;
+}
+
+qint64 ScratchMount::freeBytes() const {
+    struct statvfs st;
+    if (m_folder.isEmpty() || ::statvfs(QFile::encodeName(m_folder).constData(), &st) != 0)
+        return -1;
+    return qint64(st.f_bavail) * qint64(st.f_frsize);
 }

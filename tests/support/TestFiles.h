@@ -68,3 +68,25 @@ private:
     bool m_wasSet;
     QByteArray m_saved;
 };
+
+// A small file system mounted on a folder while it lives (the tests run as
+// root where they may mount one), unmounted at the end. mount() answers false
+// where it cannot be had: not root, no such file system type, no tool.
+class ScratchMount {
+public:
+    ScratchMount() = default;
+    ~ScratchMount();
+    ScratchMount(const ScratchMount&) = delete;
+    ScratchMount& operator=(const ScratchMount&) = delete;
+
+    // A tmpfs with options ("size=640k", "ro", "nr_inodes=1") on folder.
+    bool mountTmpfs(const QString& folder, const QString& options);
+    // A FAT file system of about 1 MB, made in image (a file) by mkfs.vfat,
+    // on folder through a loop device.
+    bool mountVfat(const QString& folder, const QString& image);
+    // Bytes free for a new file on it (statvfs), -1 when unknown.
+    qint64 freeBytes() const;
+
+private:
+    QString m_folder;
+};
