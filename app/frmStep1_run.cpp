@@ -308,10 +308,11 @@ void frmStep1::CmdProcess_Click() {
         return;
     }
 
-    const QString destFolder =
-        plan::NormalizeFolder(m_services.browseForFolder(this, tr("Choose Folder to Save...")));
+    const QString destFolder = plan::NormalizeFolder(
+        m_services.browseForFolder(this, tr("Choose Folder to Save..."), folderPickerStart()));
     if (destFolder.isEmpty())
         return;
+    m_lastDestination = destFolder;
 
     // Disabled before the first yield, so that no second run or intake can
     // start in it.
