@@ -11,6 +11,7 @@
 #include "DocumentSession.h"
 #include "PageListModel.h"
 #include "PdfEngine.h"
+#include "PreviewFiles.h"
 #include "PrivateTempFolder.h"
 
 #include <QElapsedTimer>
@@ -116,6 +117,16 @@ public:
     // tests and the benchmark to compare one worker with several.
     int runWorkers = 0;
 
+    // Whether the rows next to the one shown are drawn ahead while the user
+    // looks at a preview (so that Down or Up shows its page at once). Set by
+    // the tests and the benchmark to compare.
+    bool drawPagesAhead = true;
+
+    // The preview's pictures kept, with their files (the one shown first).
+    const PreviewFiles& previewFiles() const { return m_previewFiles; }
+    // The page being drawn ahead now; 0 for none.
+    int pageDrawingAhead() const { return m_aheadInFlight ? m_aheadPage : 0; }
+
 public slots:
     void cmdAdd_Click();
     void CmdProcess_Click();
@@ -149,6 +160,15 @@ private:
     // Sets the enabled state of cmdAdd, CmdProcess and the page list's menu
     // from the window's state.
     void updateActions();
+
+    // Where the open dialog starts: the folder of the document chosen last,
+    // else the user's documents folder (else the home folder).
+    QString openDialogFolder() const;
+    // Where the folder picker starts: the folder chosen last for a run, else
+    // the open document's folder (as openDialogFolder()).
+    QString folderPickerStart() const;
+    QString m_lastChosenDocument; // the path openDocument was given last
+    QString m_lastDestination;    // the folder chosen last for a run
 
     // Connects the list's click and current-row signals to the preview.
     void setupPreviewSignals();
@@ -247,6 +267,34 @@ private:
     QPointer<QWidget> m_focusBeforeProcess; // where the focus was before CmdProcess took it
 
     // --- preview (frmStep1_preview.cpp) ---
+    // Shows the picture kept of page, if there is one; false when none is.
+    bool showKeptPicture(int page);
+    // A picture of page is shown: the status cleared, the preview named after
+    // it, and the pages next to it drawn ahead once the user is idle.
+    void pictureShown(int page);
+    // Drops the pictures kept (another document), and says no page is shown.
+    void forgetPreviewPictures();
+    // Queues drawAhead() for when the pending events have been handled.
+    void scheduleDrawAhead();
+    // Draws the next row's page ahead (else the previous one's) when no
+    // picture of it is kept, on the engine's helper for pictures ahead.
+    void drawAhead();
+    // A page drawn ahead has come (or not): kept while it is next to the one
+    // shown, and the next one asked for.
+    void aheadDrawn(int token, const PreviewFiles::Picture& picture, bool drawn);
+    // The window goes: no page drawn ahead is handed to it any more, and the
+    // drawing under way stops.
+    void endDrawingAhead();
+
     bool m_currentPreviewQueued = false; // a preview of a new current row waits to run
     bool m_previewing = false;           // a preview is under way (one at a time)
+    PreviewFiles m_previewFiles;         // the pictures kept and their files
+    bool m_aheadQueued = false;          // drawAhead() waits to run
+    bool m_aheadInFlight = false;        // a page is being drawn ahead
+    int m_aheadToken = 0;                // the drawing ahead asked for last
+    int m_aheadPage = 0;                 // its page
+    // Where the drawing's thread hands a page drawn ahead to the window: the
+    // window says here when it goes, so that nothing is handed to it after.
+    struct AheadMailbox;
+    std::shared_ptr<AheadMailbox> m_aheadMailbox;
 };

@@ -37,7 +37,8 @@ bool wantsPassword(const PdfError& error) {
 void frmStep1::cmdAdd_Click() {
     // The password goes only with its document (openDocument clears it): the
     // document that stays open on Cancel still needs it.
-    const QString path = m_services.openFileName(this, tr("Adobe PDF Files (*.pdf)"));
+    const QString path =
+        m_services.openFileName(this, tr("Adobe PDF Files (*.pdf)"), openDialogFolder());
     if (path.isEmpty()) {
         // A cancelled dialog leaves the window as it was: the document, its
         // rows and their ticks, and CmdProcess as ready as before (a window
@@ -67,6 +68,7 @@ void frmStep1::openDocument(const QString& path) {
     if (m_parseWait)
         m_parseWait->quit();
 
+    m_lastChosenDocument = path;
     state.sPdfPassword.clear();
     m_documentReady = false;
     m_filling = true;
@@ -220,6 +222,7 @@ void frmStep1::replaceEngine(std::unique_ptr<PdfEngine> engine) {
 
 void frmStep1::clearDocumentViews() {
     pdfPreview->clear();
+    forgetPreviewPictures();
     LblPreviewStatus->clear();
     LblPreviewStatus->setToolTip(QString());
     LblExtractProgress->setText(plan::ProgressCaption(0, 0));

@@ -153,7 +153,7 @@ void frmStep1::tickPages() {
         return;
     const int generation = state.intakeGeneration;
     QString text = m_lastPageRanges; // a text to mend after a mistake
-    if (!m_services.askText(this, tr("Pages to tick, for example 1-5, 8, 10-:"), text))
+    if (!m_services.askText(this, tr("Pages to tick, for example 1-5, 8, 10-, odd or even:"), text))
         return;
     // The prompt ran an event loop of its own.
     if (m_closing || m_filling || generation != state.intakeGeneration)

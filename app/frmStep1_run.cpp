@@ -111,10 +111,11 @@ void frmStep1::CmdProcess_Click() {
         return;
     }
 
-    choice.destFolder =
-        plan::NormalizeFolder(m_services.browseForFolder(this, tr("Choose Folder to Save...")));
+    choice.destFolder = plan::NormalizeFolder(
+        m_services.browseForFolder(this, tr("Choose Folder to Save..."), folderPickerStart()));
     if (choice.destFolder.isEmpty())
         return;
+    m_lastDestination = choice.destFolder;
 
     // Disabled before the first yield, so that no second run or intake can
     // start in it.

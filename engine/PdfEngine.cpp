@@ -11,6 +11,7 @@
 //   AtomicFile      every file written
 //   Renderer        pages drawn, by the helper program (RenderProcess,
 //                   RenderProtocol; the helper itself is in helper/)
+//   RenderAhead     pages drawn ahead, on a thread and a helper of their own
 //   HeapPolicy      the heap settings
 //   Errors          every failure's sentence
 
@@ -25,6 +26,7 @@
 #include "src/PageLabels.h"
 #include "src/PageList.h"
 #include "src/PageRun.h"
+#include "src/RenderAhead.h"
 #include "src/RenderProcess.h"
 #include "src/Renderer.h"
 
@@ -81,6 +83,15 @@ struct PdfEngine::Impl {
     // Folders swept of what killed runs left there (sweepLeftovers), once
     // each, on the first copy into them.
     std::set<QByteArray> swept;
+    // Pages drawn ahead, made by the first; last, so that it stops first.
+    std::unique_ptr<RenderAhead> ahead;
+
+    // Stops the drawing ahead and lets go of its helper: the document is
+    // replaced, or a run wants the memory.
+    void releaseAhead() {
+        if (ahead)
+            ahead->release();
+    }
 
     // The loaded document is still the file at path, opened with password.
     bool holds(const QString& path, const QString& password) const {
@@ -112,6 +123,7 @@ struct PdfEngine::Impl {
             throw;
         }
         copier.reset();
+        releaseAhead();
         doc = std::move(parsed);
         // Kept when the file is the one preloaded, else opened afresh.
         renderer->preload(renderSourceOf(*doc));
@@ -186,6 +198,33 @@ void PdfEngine::RenderPage(int dpi, int page, int format, const QString& path,
     });
 }
 
+void PdfEngine::RenderPageAhead(int dpi, int page, const QString& path,
+                                std::function<void(bool drawn)> done) {
+    const LoadedDocument& doc = d->requireDoc();
+    const QString shown = doc.shownPath();
+    guarded(shown, [&] {
+        if (dpi < 1 || dpi > 2400)
+            throw errors::resolution(path, dpi);
+        checkPage(page, doc.pageCount(), shown);
+    });
+    if (!d->ahead)
+        d->ahead =
+            std::make_unique<RenderAhead>([] { return makeProcessRenderer(HelperStart::New); });
+    RenderAhead::Request request;
+    request.source = renderSourceOf(doc);
+    request.page = page;
+    request.dpi = dpi;
+    request.longestSide = kLongestPictureSide;
+    request.timeout = std::chrono::milliseconds(d->renderTimeout);
+    request.path = path;
+    d->ahead->draw(std::move(request), std::move(done));
+}
+
+void PdfEngine::StopRenderAhead() {
+    if (d->ahead)
+        d->ahead->stop();
+}
+
 void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
                                 const QString& destination, const QString& pages) {
     guarded(source, [&] {
@@ -194,8 +233,10 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
         const bool loaded = &src == d->doc.get();
         // A run copies from the loaded document: the preview's helper, and
         // the memory it holds, go for it (a preview during it starts another).
-        if (loaded)
+        if (loaded) {
             d->renderer->release();
+            d->releaseAhead();
+        }
         const std::vector<int> list = parsePageList(pages, src.pageCount(), source);
         const Destination dest = Destination::check(destination);
         if (d->swept.insert(dest.folder).second)
@@ -239,8 +280,9 @@ std::unique_ptr<PageRun> PdfEngine::startPageRun(const QString& source, const QS
         LoadedDocument::Source from;
         if (d->holds(source, password)) {
             from = d->doc->source();
-            // As a copy does: the preview's helper goes for the run.
+            // As a copy does: the preview's helpers go for the run.
             d->renderer->release();
+            d->releaseAhead();
         } else {
             from.path = QFileInfo(source).absoluteFilePath();
             from.given = source;

@@ -64,7 +64,7 @@ foreach(expected
         "Exec=pagelift %f"
         "Icon=${APP_ID}"
         "MimeType=application/pdf;"
-        "Categories=Office;Utility;")
+        "Categories=Office;")
     list(FIND lines "${expected}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${desktop} lacks the line \"${expected}\"")
@@ -212,6 +212,11 @@ if(DESKTOP_FILE_VALIDATE)
         RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "desktop-file-validate rejects ${desktop}:\n${output}")
+    endif()
+    # Its hints and warnings count too: an entry with more than one main
+    # category, for one, shows twice in the desktop's menu.
+    if(output MATCHES "(hint|warning):")
+        message(FATAL_ERROR "desktop-file-validate has something to say about ${desktop}:\n${output}")
     endif()
     message(STATUS "desktop-file-validate accepts the entry ${output}")
 else()

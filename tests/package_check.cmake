@@ -78,6 +78,12 @@ endforeach()
 if(NOT depends MATCHES "(^|, )libqt6svg6(,| |$)")
     message(FATAL_ERROR "the package's Depends lacks Qt's SVG plugin: ${depends}")
 endif()
+field(Recommends recommends)
+foreach(package xdg-utils qt6-translations-l10n qt6-wayland)
+    if(NOT recommends MATCHES "(^|, )${package}(,| |$)")
+        message(FATAL_ERROR "the package's Recommends lacks ${package}: ${recommends}")
+    endif()
+endforeach()
 
 # The list: everything under /usr, owned by root, and nothing of the build
 # itself (tests, benchmarks, tools, libraries, headers).

@@ -574,10 +574,6 @@ Passwort:</translation>
         <translation>&amp;Seiten ankreuzen...</translation>
     </message>
     <message>
-        <source>Pages to tick, for example 1-5, 8, 10-:</source>
-        <translation>Anzukreuzende Seiten, zum Beispiel 1-5, 8, 10-:</translation>
-    </message>
-    <message>
         <source>No page was ticked.
 
 %1</source>
@@ -667,6 +663,82 @@ Passwort:</translation>
         <source>Chapter: %1</source>
         <translation>Kapitel: %1</translation>
     </message>
+    <message>
+        <source>Opens a PDF document and lists its pages.</source>
+        <translation>Öffnet ein PDF-Dokument und listet seine Seiten auf.</translation>
+    </message>
+    <message>
+        <source>The path of the open document.</source>
+        <translation>Der Pfad des geöffneten Dokuments.</translation>
+    </message>
+    <message>
+        <source>How many pages the open document has.</source>
+        <translation>Wie viele Seiten das geöffnete Dokument hat.</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+    <message>
+        <source>One row for each page of the document. Space ticks the chosen rows for extraction; the page of the chosen row is shown in the preview; the Menu key or Shift+F10 opens a menu that ticks many pages at once.</source>
+        <translation>Eine Zeile für jede Seite des Dokuments. Die Leertaste kreuzt die gewählten Zeilen zum Extrahieren an; die Seite der gewählten Zeile zeigt die Vorschau; die Menütaste oder Umschalt+F10 öffnet ein Menü, das viele Seiten auf einmal ankreuzt.</translation>
+    </message>
+    <message>
+        <source>Preview, no page shown</source>
+        <translation>Vorschau, keine Seite angezeigt</translation>
+    </message>
+    <message>
+        <source>The page of the row chosen in the list.</source>
+        <translation>Die Seite der in der Liste gewählten Zeile.</translation>
+    </message>
+    <message>
+        <source>Which pages are extracted, and into how many files.</source>
+        <translation>Welche Seiten extrahiert werden, und in wie viele Dateien.</translation>
+    </message>
+    <message>
+        <source>Extracts the pages ticked in the list, each into a file of its own.</source>
+        <translation>Extrahiert die in der Liste angekreuzten Seiten, jede in eine eigene Datei.</translation>
+    </message>
+    <message>
+        <source>Extracts every page of the document, each into a file of its own.</source>
+        <translation>Extrahiert jede Seite des Dokuments, jede in eine eigene Datei.</translation>
+    </message>
+    <message>
+        <source>Extraction progress</source>
+        <translation>Fortschritt der Extraktion</translation>
+    </message>
+    <message>
+        <source>How many pages the extraction has written so far.</source>
+        <translation>Wie viele Seiten die Extraktion bisher geschrieben hat.</translation>
+    </message>
+    <message>
+        <source>Writes the ticked pages, or every page, into a folder named after the document, inside a folder that you pick.</source>
+        <translation>Schreibt die angekreuzten Seiten oder alle Seiten in einen nach dem Dokument benannten Ordner innerhalb eines Ordners, den Sie wählen.</translation>
+    </message>
+    <message>
+        <source>Opens the help manual in the web browser.</source>
+        <translation>Öffnet das Handbuch im Webbrowser.</translation>
+    </message>
+    <message>
+        <source>Ends the program.</source>
+        <translation>Beendet das Programm.</translation>
+    </message>
+    <message>
+        <source>No web browser could be started. The help manual is at:
+
+%1</source>
+        <translation>Es konnte kein Webbrowser gestartet werden. Das Handbuch finden Sie unter:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
+        <translation>Anzukreuzende Seiten, zum Beispiel 1-5, 8, 10-, ungerade oder gerade:</translation>
+    </message>
+    <message>
+        <source>Preview of page %1</source>
+        <translation>Vorschau der Seite %1</translation>
+    </message>
 </context>
 <context>
     <name>modMain</name>
@@ -710,10 +782,6 @@ Passwort:</translation>
         <translation>%1 Seiten</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a page number or a range of pages such as 4-7.</source>
-        <translation>„%1“ ist weder eine Seitenzahl noch ein Seitenbereich wie 4-7.</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot;: pages are numbered from 1.</source>
         <translation>„%1“: Die Seiten sind ab 1 nummeriert.</translation>
     </message>
@@ -726,8 +794,22 @@ Passwort:</translation>
         <translation>„%1“: Der Bereich endet, bevor er beginnt.</translation>
     </message>
     <message>
-        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-.</source>
-        <translation>Es wurden keine Seiten angegeben: Geben Sie Seiten und Bereiche wie 1-5, 8, 10- ein.</translation>
+        <source>odd</source>
+        <comment>page ranges: every odd page</comment>
+        <translation>ungerade</translation>
+    </message>
+    <message>
+        <source>even</source>
+        <comment>page ranges: every even page</comment>
+        <translation>gerade</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a page number, a range of pages such as 4-7, odd or even.</source>
+        <translation>„%1“ ist weder eine Seitenzahl noch ein Seitenbereich wie 4-7, ungerade oder gerade.</translation>
+    </message>
+    <message>
+        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-, odd or even.</source>
+        <translation>Es wurden keine Seiten angegeben: Geben Sie Seiten und Bereiche wie 1-5, 8, 10-, ungerade oder gerade ein.</translation>
     </message>
 </context>
 <context>

@@ -574,10 +574,6 @@ Contraseña:</translation>
         <translation>Marcar &amp;páginas...</translation>
     </message>
     <message>
-        <source>Pages to tick, for example 1-5, 8, 10-:</source>
-        <translation>Páginas que marcar, por ejemplo 1-5, 8, 10-:</translation>
-    </message>
-    <message>
         <source>No page was ticked.
 
 %1</source>
@@ -667,6 +663,82 @@ Contraseña:</translation>
         <source>Chapter: %1</source>
         <translation>Capítulo: %1</translation>
     </message>
+    <message>
+        <source>Opens a PDF document and lists its pages.</source>
+        <translation>Abre un documento PDF y muestra sus páginas.</translation>
+    </message>
+    <message>
+        <source>The path of the open document.</source>
+        <translation>La ruta del documento abierto.</translation>
+    </message>
+    <message>
+        <source>How many pages the open document has.</source>
+        <translation>Cuántas páginas tiene el documento abierto.</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+    <message>
+        <source>One row for each page of the document. Space ticks the chosen rows for extraction; the page of the chosen row is shown in the preview; the Menu key or Shift+F10 opens a menu that ticks many pages at once.</source>
+        <translation>Una fila por cada página del documento. La barra espaciadora marca las filas elegidas para extraerlas; la vista previa muestra la página de la fila elegida; la tecla Menú o Mayús+F10 abre un menú que marca muchas páginas a la vez.</translation>
+    </message>
+    <message>
+        <source>Preview, no page shown</source>
+        <translation>Vista previa, ninguna página mostrada</translation>
+    </message>
+    <message>
+        <source>The page of the row chosen in the list.</source>
+        <translation>La página de la fila elegida en la lista.</translation>
+    </message>
+    <message>
+        <source>Which pages are extracted, and into how many files.</source>
+        <translation>Qué páginas se extraen, y en cuántos archivos.</translation>
+    </message>
+    <message>
+        <source>Extracts the pages ticked in the list, each into a file of its own.</source>
+        <translation>Extrae las páginas marcadas en la lista, cada una en su propio archivo.</translation>
+    </message>
+    <message>
+        <source>Extracts every page of the document, each into a file of its own.</source>
+        <translation>Extrae cada página del documento, cada una en su propio archivo.</translation>
+    </message>
+    <message>
+        <source>Extraction progress</source>
+        <translation>Progreso de la extracción</translation>
+    </message>
+    <message>
+        <source>How many pages the extraction has written so far.</source>
+        <translation>Cuántas páginas ha escrito la extracción hasta ahora.</translation>
+    </message>
+    <message>
+        <source>Writes the ticked pages, or every page, into a folder named after the document, inside a folder that you pick.</source>
+        <translation>Escribe las páginas marcadas, o todas las páginas, en una carpeta con el nombre del documento, dentro de una carpeta que usted elige.</translation>
+    </message>
+    <message>
+        <source>Opens the help manual in the web browser.</source>
+        <translation>Abre el manual de ayuda en el navegador web.</translation>
+    </message>
+    <message>
+        <source>Ends the program.</source>
+        <translation>Cierra el programa.</translation>
+    </message>
+    <message>
+        <source>No web browser could be started. The help manual is at:
+
+%1</source>
+        <translation>No se pudo iniciar ningún navegador web. El manual de ayuda está en:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
+        <translation>Páginas que marcar, por ejemplo 1-5, 8, 10-, impares o pares:</translation>
+    </message>
+    <message>
+        <source>Preview of page %1</source>
+        <translation>Vista previa de la página %1</translation>
+    </message>
 </context>
 <context>
     <name>modMain</name>
@@ -710,10 +782,6 @@ Contraseña:</translation>
         <translation>%1 páginas</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a page number or a range of pages such as 4-7.</source>
-        <translation>«%1» no es un número de página ni un intervalo de páginas como 4-7.</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot;: pages are numbered from 1.</source>
         <translation>«%1»: las páginas se numeran a partir de 1.</translation>
     </message>
@@ -726,8 +794,22 @@ Contraseña:</translation>
         <translation>«%1»: el intervalo termina antes de empezar.</translation>
     </message>
     <message>
-        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-.</source>
-        <translation>No se ha indicado ninguna página: escriba páginas e intervalos como 1-5, 8, 10-.</translation>
+        <source>odd</source>
+        <comment>page ranges: every odd page</comment>
+        <translation>impares</translation>
+    </message>
+    <message>
+        <source>even</source>
+        <comment>page ranges: every even page</comment>
+        <translation>pares</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a page number, a range of pages such as 4-7, odd or even.</source>
+        <translation>«%1» no es un número de página, ni un intervalo de páginas como 4-7, ni impares o pares.</translation>
+    </message>
+    <message>
+        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-, odd or even.</source>
+        <translation>No se indicó ninguna página: escriba páginas e intervalos como 1-5, 8, 10-, impares o pares.</translation>
     </message>
 </context>
 <context>

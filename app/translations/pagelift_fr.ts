@@ -574,10 +574,6 @@ Mot de passe&#xa0;:</translation>
         <translation>Cocher des &amp;pages...</translation>
     </message>
     <message>
-        <source>Pages to tick, for example 1-5, 8, 10-:</source>
-        <translation>Pages à cocher, par exemple 1-5, 8, 10-&#xa0;:</translation>
-    </message>
-    <message>
         <source>No page was ticked.
 
 %1</source>
@@ -667,6 +663,82 @@ Mot de passe&#xa0;:</translation>
         <source>Chapter: %1</source>
         <translation>Chapitre&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>Opens a PDF document and lists its pages.</source>
+        <translation>Ouvre un document PDF et en liste les pages.</translation>
+    </message>
+    <message>
+        <source>The path of the open document.</source>
+        <translation>Le chemin du document ouvert.</translation>
+    </message>
+    <message>
+        <source>How many pages the open document has.</source>
+        <translation>Le nombre de pages du document ouvert.</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>One row for each page of the document. Space ticks the chosen rows for extraction; the page of the chosen row is shown in the preview; the Menu key or Shift+F10 opens a menu that ticks many pages at once.</source>
+        <translation>Une ligne pour chaque page du document. La barre d&apos;espace coche les lignes choisies pour l&apos;extraction&#xa0;; l&apos;aperçu montre la page de la ligne choisie&#xa0;; la touche Menu ou Maj+F10 ouvre un menu qui coche de nombreuses pages à la fois.</translation>
+    </message>
+    <message>
+        <source>Preview, no page shown</source>
+        <translation>Aperçu, aucune page affichée</translation>
+    </message>
+    <message>
+        <source>The page of the row chosen in the list.</source>
+        <translation>La page de la ligne choisie dans la liste.</translation>
+    </message>
+    <message>
+        <source>Which pages are extracted, and into how many files.</source>
+        <translation>Quelles pages sont extraites, et dans combien de fichiers.</translation>
+    </message>
+    <message>
+        <source>Extracts the pages ticked in the list, each into a file of its own.</source>
+        <translation>Extrait les pages cochées dans la liste, chacune dans son propre fichier.</translation>
+    </message>
+    <message>
+        <source>Extracts every page of the document, each into a file of its own.</source>
+        <translation>Extrait chaque page du document, chacune dans son propre fichier.</translation>
+    </message>
+    <message>
+        <source>Extraction progress</source>
+        <translation>Progression de l&apos;extraction</translation>
+    </message>
+    <message>
+        <source>How many pages the extraction has written so far.</source>
+        <translation>Le nombre de pages que l&apos;extraction a écrites jusqu&apos;ici.</translation>
+    </message>
+    <message>
+        <source>Writes the ticked pages, or every page, into a folder named after the document, inside a folder that you pick.</source>
+        <translation>Écrit les pages cochées, ou toutes les pages, dans un dossier portant le nom du document, à l&apos;intérieur d&apos;un dossier que vous choisissez.</translation>
+    </message>
+    <message>
+        <source>Opens the help manual in the web browser.</source>
+        <translation>Ouvre le manuel d&apos;aide dans le navigateur web.</translation>
+    </message>
+    <message>
+        <source>Ends the program.</source>
+        <translation>Quitte le programme.</translation>
+    </message>
+    <message>
+        <source>No web browser could be started. The help manual is at:
+
+%1</source>
+        <translation>Aucun navigateur web n&apos;a pu être lancé. Le manuel d&apos;aide se trouve à l&apos;adresse&#xa0;:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
+        <translation>Pages à cocher, par exemple 1-5, 8, 10-, impaires ou paires&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Preview of page %1</source>
+        <translation>Aperçu de la page %1</translation>
+    </message>
 </context>
 <context>
     <name>modMain</name>
@@ -710,10 +782,6 @@ Mot de passe&#xa0;:</translation>
         <translation>%1 pages</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a page number or a range of pages such as 4-7.</source>
-        <translation>«&#xa0;%1&#xa0;» n&apos;est ni un numéro de page ni une plage de pages comme 4-7.</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot;: pages are numbered from 1.</source>
         <translation>«&#xa0;%1&#xa0;»&#xa0;: les pages sont numérotées à partir de 1.</translation>
     </message>
@@ -726,8 +794,22 @@ Mot de passe&#xa0;:</translation>
         <translation>«&#xa0;%1&#xa0;»&#xa0;: la plage se termine avant de commencer.</translation>
     </message>
     <message>
-        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-.</source>
-        <translation>Aucune page indiquée&#xa0;: saisissez des pages et des plages comme 1-5, 8, 10-.</translation>
+        <source>odd</source>
+        <comment>page ranges: every odd page</comment>
+        <translation>impaires</translation>
+    </message>
+    <message>
+        <source>even</source>
+        <comment>page ranges: every even page</comment>
+        <translation>paires</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a page number, a range of pages such as 4-7, odd or even.</source>
+        <translation>«&#xa0;%1&#xa0;» n&apos;est ni un numéro de page, ni une plage de pages comme 4-7, ni impaires ou paires.</translation>
+    </message>
+    <message>
+        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-, odd or even.</source>
+        <translation>Aucune page n&apos;est indiquée&#xa0;: saisissez des pages et des plages comme 1-5, 8, 10-, impaires ou paires.</translation>
     </message>
 </context>
 <context>
