@@ -630,13 +630,3 @@ void frmStep1::restoreFocus(QWidget* widget) {
         widget->isEnabled())
         widget->setFocus(Qt::OtherFocusReason);
 }
-
-void frmStep1::ensureEngine() {
-    if (state.objPdf)
-        return;
-    if (state.sPdfFile.isEmpty())
-        throw PdfError(PdfError::Kind::NoDocument, QString(), tr("No document is open."));
-    auto engine = std::make_unique<PdfEngine>();
-    engine->OpenDocument(state.sPdfFile, state.sPdfPassword);
-    state.objPdf = std::move(engine);
-}

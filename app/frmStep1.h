@@ -3,11 +3,12 @@
 // The one window of Brambleton Pagelift. Data flow:
 //   cmdAdd -> open dialog -> intake -> PdfEngine -> page list lv
 //   row click or current row -> preview -> PdfEngine::RenderPage -> pdfPreview
-//   CmdProcess -> plan rules -> PdfEngine::CopyPagesToFile -> files -> shell
+//   CmdProcess -> ExtractionRun (plan rules, PdfEngine) -> files -> shell
 // Dialogs, message boxes and the shell go through WindowServices. Long handlers
 // yield to the event loop; the window stays usable while they run.
 
 #include "Chapters.h"
+#include "DocumentSession.h"
 #include "PageListModel.h"
 #include "PdfEngine.h"
 #include "PreviewFiles.h"
@@ -35,17 +36,14 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTreeView;
+class ExtractionRun;
 class WindowServices;
 
-// The window's state, living as long as the window.
-struct MainWindowState {
+// The window's state, living as long as the window: the open document
+// (objPdf, sPdfFile, sPdfPassword, the intake's generation) and the folder of
+// the latest run.
+struct MainWindowState : DocumentSession {
     QString sOutFolder; // document folder of the latest run, ends with "/"
-    // The engine holding the open document, or none. Shared: a preview keeps
-    // the engine it renders with while it waits, when an intake or a run
-    // replaces or releases this one meanwhile.
-    std::shared_ptr<PdfEngine> objPdf;
-    QString sPdfFile;     // path of the open document (or of its rewritten copy)
-    QString sPdfPassword; // password of the open document; never shown or logged
 };
 
 class frmStep1 : public QWidget {
@@ -172,11 +170,6 @@ private:
     QString m_lastChosenDocument; // the path openDocument was given last
     QString m_lastDestination;    // the folder chosen last for a run
 
-    // Makes sure objPdf holds an engine with sPdfFile loaded (a run releases
-    // it); throws PdfError, with nothing loaded, when the document cannot be
-    // opened.
-    void ensureEngine();
-
     // Connects the list's click and current-row signals to the preview.
     void setupPreviewSignals();
 
@@ -214,71 +207,16 @@ private:
     // preview and its status, the progress of its last run, the page count.
     void clearDocumentViews();
 
-    int m_intakeGeneration = 0;       // bumped by every intake; an older intake stops
     QPointer<QEventLoop> m_parseWait; // the intake waiting for its document to be read
 
     // --- extraction run (frmStep1_run.cpp) ---
-    // The run's engine: objPdf, loaded again from sPdfFile when a run released
-    // it. Throws when the document cannot be opened.
-    PdfEngine& runEngine();
-    // Writes a repaired copy of sPdfFile into a new folder of its own inside
-    // the window's temporary folder, under the document's file name, and
-    // points sPdfFile at it.
-    void rewriteToTempCopy();
-    // How writing a page (or the combined file) ended.
-    enum class PageStep {
-        Written,
-        Kept,    // its file exists and the user chose to keep it
-        Stopped, // the user stopped the run before it was written
-        Closed,  // the window closed at a yield
-    };
-    // Writes page into its own file in the document folder under destFolder.
-    PageStep extractPage(const QString& destFolder, int page, int pageCount);
-    // Writes pages (ascending) into one file "<base name>_selected.pdf" in the
-    // document folder, then moves the caption through them.
-    PageStep extractCombined(const QString& destFolder, const QList<int>& pages, int pageCount);
-    // The files the run will write as the rows are ticked now.
-    QStringList plannedFiles(const QString& documentFolder, const QString& fileName,
-                             bool selectedPages, bool allInOne, int pageCount) const;
-    // Before the first page: when any of files exists, one question names how
-    // many and the folder; false when the user keeps them (No, the default).
-    bool mayReplaceExisting(const QStringList& files, const QString& documentFolder);
-    // Before writing file: true when it does not exist or the user agreed to
-    // replace it, asking for a file the first question did not cover.
-    bool mayReplace(const QString& file);
+    // The window as the run sees it: its rows, its caption, its questions.
+    class RunView;
     // Escape during a run: asks whether to stop after the page in hand.
     void askStopRun();
-    // Creates the document folder of destFolder for the document's file
-    // name, keeps it in sOutFolder and returns it. Throws when it cannot be made.
-    QString makeDocumentFolder(const QString& destFolder, const QString& fileName);
 
-    // Pages written ahead of the run on worker threads: a page gets its name
-    // only when the run reaches its row (extractPage).
-    struct PagesAhead {
-        std::unique_ptr<PageRun> run; // started by the first page to write
-        bool selectedPages = false;
-        int last = 0;      // the run's last row (or page)
-        int askedUpTo = 0; // the rows (or pages) up to this one were looked at
-    };
-    // The workers of this run, started with the document folder made.
-    PageRun& pagesAhead();
-    // Asks for the ticked rows (or pages) ahead of the run to be written, as
-    // many as the workers can use.
-    void askAhead(const QString& destFolder);
-    // Lets the workers go, the window handling its events until they have.
-    void endPagesAhead();
-    // While the run waits for a page from its workers: lets the window
-    // handle its events; false once it is closing.
-    bool waitForWorkers();
-    // objPdf := nothing, the window handling its events while it goes.
-    void releaseEngine();
-    // The file of page in the document folder under destFolder.
-    QString pageTarget(const QString& destFolder, int page) const;
-
-    PagesAhead m_ahead;
-    QSet<QString> m_replaceAgreed; // existing files this run may replace
-    bool m_stopRequested = false;  // the run ends after the page in hand
-    bool m_askingStop = false;     // the stop question is open
+    ExtractionRun* m_run = nullptr; // the run under way, or none
+    bool m_askingStop = false;      // the stop question is open
 
     // --- page list (frmStep1_pagelist.cpp) ---
     // Column widths and the context menu.

@@ -175,7 +175,7 @@ void frmStep1::lv_ItemClick() {
     try {
         // A run releases the engine when it ends; the preview then loads the
         // document into a new one.
-        ensureEngine();
+        state.engine();
         state.objPdf->GoToPage(page);
         const QString tempFile =
             registry::NewTempFileNameIn(m_tempFolder.path(), QStringLiteral("cDg"));
@@ -204,11 +204,11 @@ void frmStep1::lv_ItemClick() {
             // Drawn ahead meanwhile, or kept from before.
             if (showKeptPicture(shownPage))
                 return;
-            ensureEngine();
+            state.engine();
             // Held through the wait: an intake or a run started during it may
             // replace or release objPdf, but the engine that renders stays.
             const std::shared_ptr<PdfEngine> engine = state.objPdf;
-            const int generation = m_intakeGeneration;
+            const int generation = state.intakeGeneration;
             std::optional<PdfError> failure;
             try {
                 // The window goes on handling its events while the page is drawn.
@@ -222,7 +222,7 @@ void frmStep1::lv_ItemClick() {
             // Another row, or another document, chosen meanwhile: this picture
             // (or failure) is stale, and the one wanted now is drawn instead.
             const int wanted = selectedPage(lv);
-            if (generation != m_intakeGeneration || (wanted >= 1 && wanted != shownPage)) {
+            if (generation != state.intakeGeneration || (wanted >= 1 && wanted != shownPage)) {
                 if (wanted < 1)
                     return; // a new list, nothing chosen in it yet
                 showWorking();
@@ -255,7 +255,7 @@ void frmStep1::lv_ItemClick() {
 }
 
 bool frmStep1::showKeptPicture(int page) {
-    const QString image = m_previewFiles.imageOf(m_intakeGeneration, page);
+    const QString image = m_previewFiles.imageOf(state.intakeGeneration, page);
     if (image.isEmpty() || !showPicture(pdfPreview, image))
         return false;
     for (const PreviewFiles::Picture& kept : m_previewFiles.pictures()) {
@@ -303,7 +303,7 @@ void frmStep1::drawAhead() {
         m_currentPreviewQueued || m_aheadInFlight || !state.objPdf)
         return;
     const QList<PreviewFiles::Picture>& kept = m_previewFiles.pictures();
-    const int generation = m_intakeGeneration;
+    const int generation = state.intakeGeneration;
     if (kept.isEmpty() || kept.first().drawnAhead || kept.first().document != generation)
         return;
     const int shown = kept.first().page;
@@ -364,7 +364,7 @@ void frmStep1::drawAhead() {
 void frmStep1::aheadDrawn(int token, const PreviewFiles::Picture& picture, bool drawn) {
     if (token == m_aheadToken)
         m_aheadInFlight = false;
-    if (drawn && !m_closing && picture.document == m_intakeGeneration)
+    if (drawn && !m_closing && picture.document == state.intakeGeneration)
         m_previewFiles.drawnAhead(picture); // or its files go, when no longer wanted
     else
         PreviewFiles::remove(picture);

@@ -56,12 +56,27 @@ RenderSource renderSourceOf(const LoadedDocument& doc) {
     return {doc.path(), doc.shownPath(), doc.password().toUtf8(), doc.stamp()};
 }
 
+// The renderer of an engine that draws no pages: no helper program.
+class NoRenderer : public Renderer {
+public:
+    void preload(const RenderSource&) override {}
+    QByteArray render(const RenderSource& source, int page, int, int, std::chrono::milliseconds,
+                      const RenderWait&) override {
+        throw errors::renderFailed(source.shown, page);
+    }
+    void release() override {}
+};
+
 } // namespace
 
 struct PdfEngine::Impl {
+    explicit Impl(Previews previews)
+        : renderer(previews == Previews::Drawn ? makeProcessRenderer()
+                                               : std::make_unique<NoRenderer>()) {}
+
     std::unique_ptr<LoadedDocument> doc;
     std::unique_ptr<PageCopier> copier; // of doc, made on its first copy
-    std::unique_ptr<Renderer> renderer = makeProcessRenderer();
+    std::unique_ptr<Renderer> renderer;
     int currentPage = 0;
     int renderTimeout = 5000;
     int parses = 0;
@@ -127,7 +142,7 @@ struct PdfEngine::Impl {
     }
 };
 
-PdfEngine::PdfEngine() : d(std::make_unique<Impl>()) {}
+PdfEngine::PdfEngine(Previews previews) : d(std::make_unique<Impl>(previews)) {}
 PdfEngine::~PdfEngine() = default;
 
 void PdfEngine::tuneProcessHeap() {

@@ -108,7 +108,12 @@ class PageRun;
 // tuneProcessHeap() and keepRendererReady().
 class PdfEngine {
 public:
-    PdfEngine();
+    // Whether the engine draws pages. One made with Previews::None starts no
+    // helper program (a command line that only writes pages needs none);
+    // RenderPage then fails (RenderFailed).
+    enum class Previews { Drawn, None };
+
+    explicit PdfEngine(Previews previews = Previews::Drawn);
     ~PdfEngine();
     PdfEngine(const PdfEngine&) = delete;
     PdfEngine& operator=(const PdfEngine&) = delete;

@@ -119,7 +119,9 @@ foreach(expected
         "./usr/share/doc/pagelift/changelog.gz"
         "./usr/share/applications/${APP_ID}.desktop"
         "./usr/share/metainfo/${APP_ID}.metainfo.xml"
-        "./usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg")
+        "./usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg"
+        "./usr/share/bash-completion/completions/pagelift"
+        "./usr/share/kio/servicemenus/pagelift-split.desktop")
     list(FIND paths "${expected}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the package lacks ${expected}; it holds:\n${output}")

@@ -14,6 +14,8 @@ private slots:
     void naming();
     void combinedFileName_data();
     void combinedFileName();
+    void rangeFileName_data();
+    void rangeFileName();
     void pageListText_data();
     void pageListText();
     void normalizeFolder_data();
@@ -146,6 +148,26 @@ void TestPlan::combinedFileName() {
     QFETCH(QString, fileName);
     QFETCH(QString, combined);
     QCOMPARE(plan::CombinedFileName(fileName), combined);
+}
+
+// A file of a few pages: the base name, its first and last page, ".pdf".
+void TestPlan::rangeFileName_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ten pages") << "Report.pdf" << 11 << 20 << "Report11-20.pdf";
+    QTest::newRow("one page: first and last alike") << "Report.pdf" << 7 << 7 << "Report7-7.pdf";
+    QTest::newRow("upper-case extension") << "scan.PDF" << 1 << 10 << "scan1-10.pdf";
+    QTest::newRow("tail twice") << "Invoice.pdf (copy).pdf" << 1 << 2 << "Invoice (copy)1-2.pdf";
+}
+
+void TestPlan::rangeFileName() {
+    QFETCH(QString, fileName);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QString, name);
+    QCOMPARE(plan::RangeFileName(fileName, first, last), name);
 }
 
 // The page-list text of several pages, in their order.
