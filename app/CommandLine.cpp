@@ -1,15 +1,24 @@
 #include "CommandLine.h"
 
 #include "AppInfo.h"
+#include "PageRanges.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace commandline {
 
 namespace {
+
+// The translation context of the texts.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(commandline)
+};
 
 const QString HelpName = QStringLiteral("help");
 const QString VersionName = QStringLiteral("version");
@@ -45,15 +54,18 @@ void configure(QCommandLineParser& parser) {
     // dashes ("-h", "--help").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
-        QString::fromUtf8(AppInfo::Description) +
-        QStringLiteral(".\nA window lists the pages of a PDF document and writes the chosen\n"
-                       "pages as one-page PDF files, or as one combined file."));
-    parser.addOption(QCommandLineOption({QStringLiteral("h"), HelpName},
-                                        QStringLiteral("Show this help and quit.")));
+        QString::fromUtf8(AppInfo::Description) + QStringLiteral(".\n") +
+        Text::tr("A window lists the pages of a PDF document and writes the chosen\n"
+                 "pages as one-page PDF files, or as one combined file.\n"
+                 "\"%1 split [options] PDF...\" does it without the window; see\n"
+                 "\"%1 split --help\".")
+            .arg(QStringLiteral("pagelift")));
+    parser.addOption(
+        QCommandLineOption({QStringLiteral("h"), HelpName}, Text::tr("Show this help and quit.")));
     parser.addOption(QCommandLineOption({QStringLiteral("v"), VersionName},
-                                        QStringLiteral("Show the program's version and quit.")));
+                                        Text::tr("Show the program's version and quit.")));
     parser.addPositionalArgument(QStringLiteral("PDF"),
-                                 QStringLiteral("A PDF document to open at start."),
+                                 Text::tr("A PDF document to open at start."),
                                  QStringLiteral("[PDF]"));
     for (const QtOption& qt : QtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
@@ -68,6 +80,86 @@ QString programName(const QStringList& arguments) {
     const QString name =
         arguments.isEmpty() ? QString() : QFileInfo(arguments.constFirst()).fileName();
     return name.isEmpty() ? QStringLiteral("pagelift") : name;
+}
+
+const QString SplitName = QStringLiteral("split");
+
+// The options of "pagelift split".
+struct SplitParser {
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            Text::tr("Show this help and quit.")};
+    QCommandLineOption pages{{QStringLiteral("p"), QStringLiteral("pages")},
+                             Text::tr("The pages to write, as \"Tick Pages...\" takes them: pages "
+                                      "and ranges such as 1-5, 8, 10- (default: every page)."),
+                             Text::tr("RANGES")};
+    QCommandLineOption combined{{QStringLiteral("c"), QStringLiteral("combined")},
+                                Text::tr("Write the pages into one file, Name_selected.pdf.")};
+    QCommandLineOption every{{QStringLiteral("e"), QStringLiteral("every")},
+                             Text::tr("Write the pages into files of N pages each, in page order, "
+                                      "named after their first and last page: Name1-10.pdf, "
+                                      "Name11-20.pdf, ..."),
+                             QStringLiteral("N")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              Text::tr("Make the document folders in FOLDER (default: the current "
+                                       "folder)."),
+                              Text::tr("FOLDER")};
+    QCommandLineOption beside{QStringLiteral("beside"),
+                              Text::tr("Make each document folder beside its document.")};
+    QCommandLineOption replace{QStringLiteral("replace"),
+                               Text::tr("Replace the files that are there already.")};
+    QCommandLineOption keep{QStringLiteral("keep"),
+                            Text::tr("Keep the files that are there already and write the "
+                                     "others. With neither option the terminal asks; without "
+                                     "a terminal nothing is written for that document.")};
+    QCommandLineOption passwordFile{QStringLiteral("password-file"),
+                                    Text::tr("Read the password of protected documents from the "
+                                             "first line of FILE (\"-\": standard input). "
+                                             "Without it the terminal asks."),
+                                    Text::tr("FILE")};
+    QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
+                            Text::tr("Copy the pages with N worker threads (default: as many as "
+                                     "help on this machine)."),
+                            QStringLiteral("N")};
+    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
+                             Text::tr("Show no progress and no summary; failures are still "
+                                      "told.")};
+    QCommandLineOption notify{QStringLiteral("notify"),
+                              Text::tr("Tell the result in a desktop notification as well.")};
+
+    SplitParser() {
+        parser.setApplicationDescription(
+            Text::tr("Splits each PDF document into one-page PDF files, in a folder named after "
+                     "the document, as the window does; without a display.\nExit status: 0 when "
+                     "every document was split, 1 when any failed, 2 for a wrong command line, "
+                     "130 after Ctrl+C and 143 after SIGTERM."));
+        parser.addOptions({help, pages, combined, every, output, beside, replace, keep,
+                           passwordFile, jobs, quiet, notify});
+        parser.addPositionalArgument(QStringLiteral("PDF"), Text::tr("The PDF documents to split."),
+                                     QStringLiteral("PDF..."));
+    }
+};
+
+// A count of at least 1 given to option, or 0 when value is not one.
+int countOf(const QString& value) {
+    bool ok = false;
+    const int count = value.trimmed().toInt(&ok);
+    return ok && count >= 1 ? count : 0;
+}
+
+// The error of a page-range text's form, or empty when it is well formed:
+// read against a document as long as its largest number, so that no page is
+// beyond it.
+QString rangeError(const QString& text) {
+    // More would be no document's; the list of pages is made of that many.
+    constexpr qint64 MostPages = 10'000'000;
+    qint64 largest = 1;
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    for (auto it = digits.globalMatch(text); it.hasNext();) {
+        const QString number = it.next().captured();
+        largest = std::max(largest, number.size() > 9 ? MostPages : number.toLongLong());
+    }
+    return plan::ParsePageRanges(text, int(std::min(largest, MostPages))).error;
 }
 
 } // namespace
@@ -112,6 +204,82 @@ QString helpText() {
     QCommandLineParser parser;
     configure(parser);
     return parser.helpText();
+}
+
+bool isSplit(const QStringList& arguments) {
+    return arguments.size() >= 2 && arguments.at(1) == SplitName;
+}
+
+Request parseSplit(const QStringList& arguments) {
+    SplitParser split;
+    QCommandLineParser& parser = split.parser;
+    const QString program = programName(arguments);
+    const auto refuse = [&program](const QString& reason) {
+        Request request;
+        request.action = Action::Refuse;
+        request.error =
+            Text::tr("%1 split: %2 Try '%1 split --help'.").arg(program, reason.trimmed());
+        return request;
+    };
+    // The program's name, then what follows "split".
+    if (!parser.parse(QStringList{arguments.value(0)} + arguments.mid(2)))
+        return refuse(parser.errorText());
+    Request request;
+    if (parser.isSet(split.help)) {
+        request.action = Action::ShowSplitHelp;
+        return request;
+    }
+    SplitOptions& options = request.split;
+    options.documents = parser.positionalArguments();
+    if (options.documents.isEmpty())
+        return refuse(Text::tr("No PDF document given."));
+    if (parser.isSet(split.pages)) {
+        options.pages = parser.value(split.pages);
+        const QString error = rangeError(options.pages);
+        if (!error.isEmpty())
+            return refuse(Text::tr("--pages: %1").arg(error));
+    }
+    options.combined = parser.isSet(split.combined);
+    if (parser.isSet(split.every)) {
+        options.every = countOf(parser.value(split.every));
+        if (options.every == 0)
+            return refuse(Text::tr("--every takes a number of pages, 1 or more, not \"%1\".")
+                              .arg(parser.value(split.every)));
+    }
+    if (options.combined && options.every > 0)
+        return refuse(Text::tr("--combined and --every cannot go together."));
+    options.output = parser.value(split.output);
+    options.beside = parser.isSet(split.beside);
+    if (options.beside && parser.isSet(split.output))
+        return refuse(Text::tr("--output and --beside cannot go together."));
+    if (parser.isSet(split.replace) && parser.isSet(split.keep))
+        return refuse(Text::tr("--replace and --keep cannot go together."));
+    options.existing = parser.isSet(split.replace) ? SplitOptions::Existing::Replace
+                       : parser.isSet(split.keep)  ? SplitOptions::Existing::Keep
+                                                   : SplitOptions::Existing::Ask;
+    options.passwordFile = parser.value(split.passwordFile);
+    if (parser.isSet(split.passwordFile) && options.passwordFile.isEmpty())
+        return refuse(Text::tr("--password-file takes a file, or \"-\" for standard input."));
+    if (parser.isSet(split.jobs)) {
+        options.jobs = countOf(parser.value(split.jobs));
+        if (options.jobs == 0)
+            return refuse(Text::tr("--jobs takes a number of threads, 1 or more, not \"%1\".")
+                              .arg(parser.value(split.jobs)));
+    }
+    options.quiet = parser.isSet(split.quiet);
+    options.notify = parser.isSet(split.notify);
+    request.action = Action::Split;
+    return request;
+}
+
+QString splitHelpText() {
+    SplitParser split;
+    QString text = split.parser.helpText();
+    // Qt's first line names the program alone: the command comes first.
+    const QString program = programName(QCoreApplication::arguments());
+    text.replace(0, text.indexOf(QLatin1Char('\n')),
+                 Text::tr("Usage: %1 split [options] PDF...").arg(program));
+    return text;
 }
 
 QString versionText() {

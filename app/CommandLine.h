@@ -5,18 +5,40 @@
 
 // The program's command line, read before any application object exists so
 // that --help, --version and a wrong option answer without a display and
-// without starting the window.
+// without starting the window. "pagelift split ..." is the split without the
+// window (isSplit, parseSplit): its texts are translated, so it is read once
+// the application object and its translations are there.
 namespace commandline {
 
 enum class Action {
-    OpenWindow,  // start the window with startArguments
-    ShowHelp,    // print helpText() and end
-    ShowVersion, // print versionText() and end
-    Refuse,      // print error on standard error and end with UsageErrorStatus
+    OpenWindow,    // start the window with startArguments
+    ShowHelp,      // print helpText() and end
+    ShowVersion,   // print versionText() and end
+    Refuse,        // print error on standard error and end with UsageErrorStatus
+    Split,         // split the documents of split without the window
+    ShowSplitHelp, // print splitHelpText() and end
 };
 
 // The exit status of a wrong command line, as other command-line tools use it.
 inline constexpr int UsageErrorStatus = 2;
+
+// What "pagelift split" is asked to do.
+struct SplitOptions {
+    QStringList documents; // as given
+    // The pages in the grammar of "Tick Pages..." ("1-5, 8, 10-"); empty:
+    // every page. Its form is checked; pages beyond a document are not.
+    QString pages;
+    bool combined = false; // the pages in one file
+    int every = 0;         // files of this many pages; 0: one file per page
+    QString output;        // the folder for the document folders; empty: the current one
+    bool beside = false;   // each document folder beside its document
+    enum class Existing { Ask, Replace, Keep };
+    Existing existing = Existing::Ask;
+    QString passwordFile; // the password's file; "-" standard input; empty: none
+    int jobs = 0;         // worker threads; 0: the engine's choice
+    bool quiet = false;
+    bool notify = false; // the result in a desktop notification
+};
 
 struct Request {
     Action action = Action::OpenWindow;
@@ -25,6 +47,7 @@ struct Request {
     QStringList startArguments;
     // One line without its line end, naming the program first.
     QString error;
+    SplitOptions split; // for Split
 };
 
 // The arguments as the program received them, in the local encoding, as
@@ -39,6 +62,17 @@ Request parse(const QStringList& arguments);
 // The usage for --help. It names the program by the application's first
 // argument, so a QCoreApplication must exist.
 QString helpText();
+
+// True when arguments (the program's name first) ask for "split".
+bool isSplit(const QStringList& arguments);
+
+// Reads the arguments of "pagelift split" (the program's name first, then
+// "split"): Split, ShowSplitHelp, or Refuse with an error that names what is
+// wrong (an unknown option, a bad page range, no PDF given).
+Request parseSplit(const QStringList& arguments);
+
+// The usage for "pagelift split --help" (a QCoreApplication must exist).
+QString splitHelpText();
 
 // "Brambleton Pagelift 1.02".
 QString versionText();

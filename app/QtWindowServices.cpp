@@ -8,12 +8,15 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
-QString QtWindowServices::openFileName(QWidget* parent, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+QString QtWindowServices::openFileName(QWidget* parent, const QString& filter,
+                                       const QString& startFolder) {
+    // A folder as the start selects nothing in it.
+    return QFileDialog::getOpenFileName(parent, QString(), startFolder, filter);
 }
 
-QString QtWindowServices::browseForFolder(QWidget* owner, const QString& title) {
-    return registry::BrowseForFolder(owner, title);
+QString QtWindowServices::browseForFolder(QWidget* owner, const QString& title,
+                                          const QString& startFolder) {
+    return registry::BrowseForFolder(owner, title, startFolder);
 }
 
 QMessageBox::StandardButton QtWindowServices::message(QWidget* parent, QMessageBox::Icon icon,
@@ -23,6 +26,7 @@ QMessageBox::StandardButton QtWindowServices::message(QWidget* parent, QMessageB
     QMessageBox box(icon, QString::fromUtf8(AppInfo::Title), text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -53,6 +57,6 @@ bool QtWindowServices::chooseChapters(QWidget* parent, const QList<plan::Chapter
     return true;
 }
 
-void QtWindowServices::shellOpen(const QString& target) {
-    registry::ShellOpen(target);
+bool QtWindowServices::shellOpen(const QString& target) {
+    return registry::ShellOpen(target);
 }

@@ -15,12 +15,16 @@ class WindowServices {
 public:
     virtual ~WindowServices() = default;
 
-    // The open-file dialog with a Qt filter ("Adobe PDF Files (*.pdf)"); the
-    // chosen path, or empty on cancel.
-    virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
+    // The open-file dialog with a Qt filter ("Adobe PDF Files (*.pdf)"),
+    // showing startFolder with nothing in it selected; the chosen path, or
+    // empty on cancel.
+    virtual QString openFileName(QWidget* parent, const QString& filter,
+                                 const QString& startFolder) = 0;
 
-    // The folder picker; the chosen folder, or empty on cancel.
-    virtual QString browseForFolder(QWidget* owner, const QString& title) = 0;
+    // The folder picker, showing startFolder with nothing in it selected; the
+    // chosen folder, or empty on cancel.
+    virtual QString browseForFolder(QWidget* owner, const QString& title,
+                                    const QString& startFolder) = 0;
 
     // A modal message box titled "Brambleton Pagelift"; the button pressed.
     virtual QMessageBox::StandardButton
@@ -41,6 +45,7 @@ public:
     virtual bool chooseChapters(QWidget* parent, const QList<plan::Chapter>& chapters,
                                 QList<int>& ticked) = 0;
 
-    // Opens a folder or web address with the desktop.
-    virtual void shellOpen(const QString& target) = 0;
+    // Opens a folder or web address with the desktop; false when no program
+    // could be started for it.
+    virtual bool shellOpen(const QString& target) = 0;
 };

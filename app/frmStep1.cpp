@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "DocumentOpening.h"
+#include "ElidedLabel.h"
 #include "ExtractionPlan.h"
 #include "PageListModel.h"
 #include "WindowServices.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -29,11 +31,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -68,13 +73,69 @@ void setTextColour(QWidget* w, const QColor& colour) {
     w->setPalette(pal);
 }
 
-// A colour meant for the button-face background, lifted to a light shade of
-// the same hue when the desktop's palette is dark, so that it stays readable.
-QColor readable(const QColor& colour, const QPalette& palette) {
-    if (palette.color(QPalette::Window).lightness() >= 128)
+// Relative luminance of a colour (sRGB, as WCAG measures it).
+double luminance(const QColor& colour) {
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+// WCAG contrast ratio of two colours, 1 to 21.
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Text: 4.5:1 against its background, WCAG's level for text of any size.
+constexpr double TextContrast = 4.5;
+// The edge of a check box or option button: WCAG's 3:1 for a control's parts.
+constexpr double IndicatorContrast = 3.0;
+
+// The colour of colour's hue nearest to it that reaches minimum against
+// background: lighter on a dark background, darker on a light one (so the
+// design's navy stays navy on the light desktop, and turns light blue on a
+// dark one).
+QColor readableOn(const QColor& colour, const QColor& background, double minimum = TextContrast) {
+    if (contrast(colour, background) >= minimum)
         return colour;
+    const bool lighter = contrast(Qt::white, background) > contrast(Qt::black, background);
     const QColor hsl = colour.toHsl();
-    return QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), std::max(hsl.lightness(), 170));
+    for (int lightness = hsl.lightness(); lightness >= 0 && lightness <= 255;
+         lightness += lighter ? 1 : -1) {
+        const QColor shade = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness);
+        if (contrast(shade, background) >= minimum)
+            return shade;
+    }
+    return lighter ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+// The Window colour that gives check boxes and option buttons drawn on
+// background an edge that shows. The desktop's style (Fusion here) draws that
+// edge a shade darker than the Window colour (by 1.27 for a box, 1.5 for a
+// circle), which on that same colour hardly shows, and barely at all on a
+// dark one; the edge is 1 pixel wide, and a circle's is smoothed, hence the
+// margin over IndicatorContrast.
+QColor indicatorWindow(const QColor& background) {
+    const bool lighter = contrast(Qt::white, background) > contrast(Qt::black, background);
+    for (int grey = lighter ? background.lightness() : 255; grey >= 0 && grey <= 255;
+         grey += lighter ? 1 : -1) {
+        const QColor window(grey, grey, grey);
+        const QColor faintest = lighter ? window.darker(150) : window.darker(140).lighter(110);
+        if (contrast(faintest, background) >= IndicatorContrast + 1)
+            return window;
+    }
+    return lighter ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+// Sets role of w, in the groups an enabled control is drawn with.
+void setRole(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
+    QPalette pal = w->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, role, colour);
+    w->setPalette(pal);
 }
 
 // A 0xBBGGRR value as a colour.
@@ -125,7 +186,9 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     cmdAdd->setAutoDefault(false);
     place(cmdAdd, 240, 960, 1815, 375);
 
-    LblPDF = makeLabel(this, QString(), 9);
+    // A long path is shown with its middle left out; the tooltip holds it whole.
+    LblPDF = new ElidedLabel(this);
+    LblPDF->setFont(tahoma(9));
     place(LblPDF, 2160, 1080, 8535, 255);
 
     lblCount = makeLabel(this, tr("0 files"), 8.25);
@@ -164,6 +227,9 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
 
     LblPreviewStatus = makeLabel(this, QString(), 8.25);
     LblPreviewStatus->setAlignment(Qt::AlignCenter);
+    // Its text lies over the picture's lower edge: on a ground of its own (see
+    // eventFilter), so that it reads on any page.
+    LblPreviewStatus->installEventFilter(this);
     place(LblPreviewStatus, 8040, 4680, 2655, 255);
 
     Frame1 = new QGroupBox(tr("Options to Extract Pages from PDF"), this);
@@ -221,6 +287,34 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     cmdEnd->setAutoDefault(false);
     place(cmdEnd, 9120, 0, 1335, 375);
 
+    // What a screen reader says of each control: its name (a button's or an
+    // option's caption, unless set here) and, where the caption does not say
+    // what it does, a description.
+    cmdAdd->setAccessibleDescription(tr("Opens a PDF document and lists its pages."));
+    LblPDF->setAccessibleDescription(tr("The path of the open document."));
+    lblCount->setAccessibleDescription(tr("How many pages the open document has."));
+    lv->setAccessibleName(tr("Pages"));
+    lv->setAccessibleDescription(
+        tr("One row for each page of the document. Space ticks the chosen rows for "
+           "extraction; the page of the chosen row is shown in the preview; the Menu key or "
+           "Shift+F10 opens a menu that ticks many pages at once."));
+    pdfPreview->setAccessibleName(tr("Preview, no page shown"));
+    pdfPreview->setAccessibleDescription(tr("The page of the row chosen in the list."));
+    Frame1->setAccessibleDescription(tr("Which pages are extracted, and into how many files."));
+    OptExtractSelected->setAccessibleDescription(
+        tr("Extracts the pages ticked in the list, each into a file of its own."));
+    // Its tooltip is its description.
+    OptExtractAll->setAccessibleDescription(
+        tr("Extracts every page of the document, each into a file of its own."));
+    Image2->setAccessibleName(tr("Extraction progress"));
+    LblExtractProgress->setAccessibleDescription(
+        tr("How many pages the extraction has written so far."));
+    CmdProcess->setAccessibleDescription(tr("Writes the ticked pages, or every page, into a "
+                                            "folder named after the document, inside a folder "
+                                            "that you pick."));
+    CmdHelp->setAccessibleDescription(tr("Opens the help manual in the web browser."));
+    cmdEnd->setAccessibleDescription(tr("Ends the program."));
+
     // Keyboard order of the design: Add, Extract, Exit, Help, list, options.
     setTabOrder(cmdAdd, CmdProcess);
     setTabOrder(CmdProcess, cmdEnd);
@@ -260,6 +354,10 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
 frmStep1::~frmStep1() {
     // The members the focus tracking writes go before the widgets do.
     disconnect(qApp, nullptr, this, nullptr);
+    endDrawingAhead();
+    // The engine goes before the temporary folder: its drawing ahead, which
+    // writes into the folder, has ended with it.
+    state.objPdf.reset();
     // The temporary folder goes with the window (m_tempFolder), also when it
     // was never closed.
     // The parse of a long document takes a while to free: not on this
@@ -268,15 +366,43 @@ frmStep1::~frmStep1() {
 }
 
 void frmStep1::applyColours() {
-    const QPalette& pal = palette();
+    // The design's colours where they read on the desktop's button face (the
+    // window's background); else the nearest shade of them that does.
+    const QColor face = palette().color(QPalette::Window);
     // The bands are white whatever the desktop's palette: their text stays black.
     setTextColour(lblTitle, Qt::black);
     setTextColour(lblCopyright, Qt::black);
-    setTextColour(LblPDF, readable(QColor(0, 0, 128), pal));
-    setTextColour(Label3, QColor(192, 192, 192));
-    setTextColour(LblPreviewStatus, readable(QColor(192, 0, 0), pal));
-    setTextColour(ChkAllinOne, readable(QColor(0, 0, 192), pal));
-    setTextColour(LblExtractProgress, readable(QColor(0, 64, 0), pal));
+    setTextColour(LblPDF, readableOn(QColor(0, 0, 128), face));
+    setTextColour(Label3, readableOn(QColor(192, 192, 192), face));
+    setTextColour(LblPreviewStatus, readableOn(QColor(192, 0, 0), face));
+    setTextColour(ChkAllinOne, readableOn(QColor(0, 0, 192), face));
+    setTextColour(LblExtractProgress, readableOn(QColor(0, 64, 0), face));
+    // They paint no background of their own: their Window colour serves for
+    // the edge of the box or circle alone.
+    for (QWidget* option :
+         {static_cast<QWidget*>(ChkAllinOne), static_cast<QWidget*>(OptExtractSelected),
+          static_cast<QWidget*>(OptExtractAll)})
+        setRole(option, QPalette::Window, indicatorWindow(face));
+
+    // The chosen rows of the list: the desktop's highlight with its text in
+    // black or white, whichever reads better, and the highlight itself a
+    // shade further off when neither reaches the contrast of text.
+    QPalette list = lv->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor highlight = QApplication::palette(lv).color(group, QPalette::Highlight);
+        const QColor text = contrast(Qt::black, highlight) >= contrast(Qt::white, highlight)
+                                ? QColor(Qt::black)
+                                : QColor(Qt::white);
+        list.setColor(group, QPalette::HighlightedText, text);
+        list.setColor(group, QPalette::Highlight, readableOn(highlight, text));
+        // The rows' boxes, on the light rows of the banding (as above).
+        list.setColor(group, QPalette::Window, indicatorWindow(fromBgr(0xFFFFFF)));
+    }
+    lv->setPalette(list);
+    // The scroll bars draw with Window: the desktop's, as they would have.
+    for (QWidget* bar : {static_cast<QWidget*>(lv->verticalScrollBar()),
+                         static_cast<QWidget*>(lv->horizontalScrollBar())})
+        bar->setPalette(palette());
 }
 
 void frmStep1::changeEvent(QEvent* event) {
@@ -342,7 +468,25 @@ void frmStep1::OptExtractSelected_Click() {
 }
 
 void frmStep1::CmdHelp_Click() {
-    m_services.shellOpen(QString::fromUtf8(AppInfo::HelpUrl));
+    const QString address = QString::fromUtf8(AppInfo::HelpUrl);
+    if (!m_services.shellOpen(address))
+        m_services.message(
+            this, QMessageBox::Information,
+            tr("No web browser could be started. The help manual is at:\n\n%1").arg(address));
+}
+
+QString frmStep1::openDialogFolder() const {
+    const QString folder = QFileInfo(m_lastChosenDocument).absolutePath();
+    if (!m_lastChosenDocument.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString frmStep1::folderPickerStart() const {
+    if (!m_lastDestination.isEmpty() && QFileInfo(m_lastDestination).isDir())
+        return QDir::cleanPath(m_lastDestination);
+    return openDialogFolder();
 }
 
 void frmStep1::cmdEnd_Click() {
@@ -357,6 +501,7 @@ void frmStep1::closeEvent(QCloseEvent* event) {
     // Handlers paused in a yield see this and return without going on; an
     // intake waiting for its document to be read stops waiting.
     m_closing = true;
+    endDrawingAhead();
     if (m_parseWait)
         m_parseWait->quit();
     // Closing ends the program: what the previews and rewrites left goes now,
@@ -417,6 +562,20 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
                 spaceOnList();
             return true;
         }
+        if (key->key() == Qt::Key_F10 &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+            // The Menu key of keyboards that have none: the same menu, at the
+            // current row as the Menu key opens it.
+            if (!key->isAutoRepeat()) {
+                const QRect row = lv->visualRect(lv->currentIndex());
+                const QPoint at = lv->viewport()->rect().intersects(row)
+                                      ? lv->viewport()->mapTo(lv, row.center())
+                                      : lv->rect().center();
+                QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, lv->mapToGlobal(at));
+                QCoreApplication::sendEvent(lv, &menu);
+            }
+            return true;
+        }
     } else if (watched == lv->viewport() && event->type() == QEvent::ToolTip) {
         showPageToolTip(static_cast<QHelpEvent*>(event));
         return true;
@@ -428,6 +587,16 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == lv &&
                (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
         fitPageColumn(pageRowCount());
+    } else if (watched == LblPreviewStatus && event->type() == QEvent::Paint &&
+               !LblPreviewStatus->text().isEmpty()) {
+        // The button face behind the text only: the rest of the picture shows.
+        const QFontMetrics metrics = LblPreviewStatus->fontMetrics();
+        QRect ground(QPoint(0, 0),
+                     metrics.size(Qt::TextSingleLine, LblPreviewStatus->text()) + QSize(8, 2));
+        ground.moveCenter(LblPreviewStatus->contentsRect().center());
+        QPainter painter(LblPreviewStatus);
+        painter.fillRect(ground.intersected(LblPreviewStatus->rect()),
+                         LblPreviewStatus->palette().window());
     } else if (watched == pdfPreview && event->type() == QEvent::Paint) {
         // A picture covers "PREVIEW" behind the box: fill the background first.
         if (!pdfPreview->pixmap().isNull()) {
@@ -460,14 +629,4 @@ void frmStep1::restoreFocus(QWidget* widget) {
     if (!m_closing && widget && isAncestorOf(widget) && widget->isVisibleTo(this) &&
         widget->isEnabled())
         widget->setFocus(Qt::OtherFocusReason);
-}
-
-void frmStep1::ensureEngine() {
-    if (state.objPdf)
-        return;
-    if (state.sPdfFile.isEmpty())
-        throw PdfError(PdfError::Kind::NoDocument, QString(), tr("No document is open."));
-    auto engine = std::make_unique<PdfEngine>();
-    engine->OpenDocument(state.sPdfFile, state.sPdfPassword);
-    state.objPdf = std::move(engine);
 }

@@ -3,13 +3,15 @@
 // The one window of Brambleton Pagelift. Data flow:
 //   cmdAdd -> open dialog -> intake -> PdfEngine -> page list lv
 //   row click or current row -> preview -> PdfEngine::RenderPage -> pdfPreview
-//   CmdProcess -> plan rules -> PdfEngine::CopyPagesToFile -> files -> shell
+//   CmdProcess -> ExtractionRun (plan rules, PdfEngine) -> files -> shell
 // Dialogs, message boxes and the shell go through WindowServices. Long handlers
 // yield to the event loop; the window stays usable while they run.
 
 #include "Chapters.h"
+#include "DocumentSession.h"
 #include "PageListModel.h"
 #include "PdfEngine.h"
+#include "PreviewFiles.h"
 #include "PrivateTempFolder.h"
 
 #include <QElapsedTimer>
@@ -34,17 +36,14 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTreeView;
+class ExtractionRun;
 class WindowServices;
 
-// The window's state, living as long as the window.
-struct MainWindowState {
+// The window's state, living as long as the window: the open document
+// (objPdf, sPdfFile, sPdfPassword, the intake's generation) and the folder of
+// the latest run.
+struct MainWindowState : DocumentSession {
     QString sOutFolder; // document folder of the latest run, ends with "/"
-    // The engine holding the open document, or none. Shared: a preview keeps
-    // the engine it renders with while it waits, when an intake or a run
-    // replaces or releases this one meanwhile.
-    std::shared_ptr<PdfEngine> objPdf;
-    QString sPdfFile;     // path of the open document (or of its rewritten copy)
-    QString sPdfPassword; // password of the open document; never shown or logged
 };
 
 class frmStep1 : public QWidget {
@@ -118,6 +117,16 @@ public:
     // tests and the benchmark to compare one worker with several.
     int runWorkers = 0;
 
+    // Whether the rows next to the one shown are drawn ahead while the user
+    // looks at a preview (so that Down or Up shows its page at once). Set by
+    // the tests and the benchmark to compare.
+    bool drawPagesAhead = true;
+
+    // The preview's pictures kept, with their files (the one shown first).
+    const PreviewFiles& previewFiles() const { return m_previewFiles; }
+    // The page being drawn ahead now; 0 for none.
+    int pageDrawingAhead() const { return m_aheadInFlight ? m_aheadPage : 0; }
+
 public slots:
     void cmdAdd_Click();
     void CmdProcess_Click();
@@ -152,10 +161,14 @@ private:
     // from the window's state.
     void updateActions();
 
-    // Makes sure objPdf holds an engine with sPdfFile loaded (a run releases
-    // it); throws PdfError, with nothing loaded, when the document cannot be
-    // opened.
-    void ensureEngine();
+    // Where the open dialog starts: the folder of the document chosen last,
+    // else the user's documents folder (else the home folder).
+    QString openDialogFolder() const;
+    // Where the folder picker starts: the folder chosen last for a run, else
+    // the open document's folder (as openDialogFolder()).
+    QString folderPickerStart() const;
+    QString m_lastChosenDocument; // the path openDocument was given last
+    QString m_lastDestination;    // the folder chosen last for a run
 
     // Connects the list's click and current-row signals to the preview.
     void setupPreviewSignals();
@@ -194,71 +207,16 @@ private:
     // preview and its status, the progress of its last run, the page count.
     void clearDocumentViews();
 
-    int m_intakeGeneration = 0;       // bumped by every intake; an older intake stops
     QPointer<QEventLoop> m_parseWait; // the intake waiting for its document to be read
 
     // --- extraction run (frmStep1_run.cpp) ---
-    // The run's engine: objPdf, loaded again from sPdfFile when a run released
-    // it. Throws when the document cannot be opened.
-    PdfEngine& runEngine();
-    // Writes a repaired copy of sPdfFile into a new folder of its own inside
-    // the window's temporary folder, under the document's file name, and
-    // points sPdfFile at it.
-    void rewriteToTempCopy();
-    // How writing a page (or the combined file) ended.
-    enum class PageStep {
-        Written,
-        Kept,    // its file exists and the user chose to keep it
-        Stopped, // the user stopped the run before it was written
-        Closed,  // the window closed at a yield
-    };
-    // Writes page into its own file in the document folder under destFolder.
-    PageStep extractPage(const QString& destFolder, int page, int pageCount);
-    // Writes pages (ascending) into one file "<base name>_selected.pdf" in the
-    // document folder, then moves the caption through them.
-    PageStep extractCombined(const QString& destFolder, const QList<int>& pages, int pageCount);
-    // The files the run will write as the rows are ticked now.
-    QStringList plannedFiles(const QString& documentFolder, const QString& fileName,
-                             bool selectedPages, bool allInOne, int pageCount) const;
-    // Before the first page: when any of files exists, one question names how
-    // many and the folder; false when the user keeps them (No, the default).
-    bool mayReplaceExisting(const QStringList& files, const QString& documentFolder);
-    // Before writing file: true when it does not exist or the user agreed to
-    // replace it, asking for a file the first question did not cover.
-    bool mayReplace(const QString& file);
+    // The window as the run sees it: its rows, its caption, its questions.
+    class RunView;
     // Escape during a run: asks whether to stop after the page in hand.
     void askStopRun();
-    // Creates the document folder of destFolder for the document's file
-    // name, keeps it in sOutFolder and returns it. Throws when it cannot be made.
-    QString makeDocumentFolder(const QString& destFolder, const QString& fileName);
 
-    // Pages written ahead of the run on worker threads: a page gets its name
-    // only when the run reaches its row (extractPage).
-    struct PagesAhead {
-        std::unique_ptr<PageRun> run; // started by the first page to write
-        bool selectedPages = false;
-        int last = 0;      // the run's last row (or page)
-        int askedUpTo = 0; // the rows (or pages) up to this one were looked at
-    };
-    // The workers of this run, started with the document folder made.
-    PageRun& pagesAhead();
-    // Asks for the ticked rows (or pages) ahead of the run to be written, as
-    // many as the workers can use.
-    void askAhead(const QString& destFolder);
-    // Lets the workers go, the window handling its events until they have.
-    void endPagesAhead();
-    // While the run waits for a page from its workers: lets the window
-    // handle its events; false once it is closing.
-    bool waitForWorkers();
-    // objPdf := nothing, the window handling its events while it goes.
-    void releaseEngine();
-    // The file of page in the document folder under destFolder.
-    QString pageTarget(const QString& destFolder, int page) const;
-
-    PagesAhead m_ahead;
-    QSet<QString> m_replaceAgreed; // existing files this run may replace
-    bool m_stopRequested = false;  // the run ends after the page in hand
-    bool m_askingStop = false;     // the stop question is open
+    ExtractionRun* m_run = nullptr; // the run under way, or none
+    bool m_askingStop = false;      // the stop question is open
 
     // --- page list (frmStep1_pagelist.cpp) ---
     // Column widths and the context menu.
@@ -309,6 +267,34 @@ private:
     QPointer<QWidget> m_focusBeforeProcess; // where the focus was before CmdProcess took it
 
     // --- preview (frmStep1_preview.cpp) ---
+    // Shows the picture kept of page, if there is one; false when none is.
+    bool showKeptPicture(int page);
+    // A picture of page is shown: the status cleared, the preview named after
+    // it, and the pages next to it drawn ahead once the user is idle.
+    void pictureShown(int page);
+    // Drops the pictures kept (another document), and says no page is shown.
+    void forgetPreviewPictures();
+    // Queues drawAhead() for when the pending events have been handled.
+    void scheduleDrawAhead();
+    // Draws the next row's page ahead (else the previous one's) when no
+    // picture of it is kept, on the engine's helper for pictures ahead.
+    void drawAhead();
+    // A page drawn ahead has come (or not): kept while it is next to the one
+    // shown, and the next one asked for.
+    void aheadDrawn(int token, const PreviewFiles::Picture& picture, bool drawn);
+    // The window goes: no page drawn ahead is handed to it any more, and the
+    // drawing under way stops.
+    void endDrawingAhead();
+
     bool m_currentPreviewQueued = false; // a preview of a new current row waits to run
     bool m_previewing = false;           // a preview is under way (one at a time)
+    PreviewFiles m_previewFiles;         // the pictures kept and their files
+    bool m_aheadQueued = false;          // drawAhead() waits to run
+    bool m_aheadInFlight = false;        // a page is being drawn ahead
+    int m_aheadToken = 0;                // the drawing ahead asked for last
+    int m_aheadPage = 0;                 // its page
+    // Where the drawing's thread hands a page drawn ahead to the window: the
+    // window says here when it goes, so that nothing is handed to it after.
+    struct AheadMailbox;
+    std::shared_ptr<AheadMailbox> m_aheadMailbox;
 };

@@ -37,7 +37,8 @@ bool wantsPassword(const PdfError& error) {
 void frmStep1::cmdAdd_Click() {
     // The password goes only with its document (openDocument clears it): the
     // document that stays open on Cancel still needs it.
-    const QString path = m_services.openFileName(this, tr("Adobe PDF Files (*.pdf)"));
+    const QString path =
+        m_services.openFileName(this, tr("Adobe PDF Files (*.pdf)"), openDialogFolder());
     if (path.isEmpty()) {
         // A cancelled dialog leaves the window as it was: the document, its
         // rows and their ticks, and CmdProcess as ready as before (a window
@@ -60,13 +61,14 @@ void frmStep1::openDocument(const QString& path) {
     // A newer intake started during one of this one's yields owns the list
     // from then on: this one stops at its next yield, or when its document
     // has been read.
-    const int generation = ++m_intakeGeneration;
+    const int generation = ++state.intakeGeneration;
     const auto superseded = [this, generation] {
-        return generation != m_intakeGeneration;
+        return generation != state.intakeGeneration;
     };
     if (m_parseWait)
         m_parseWait->quit();
 
+    m_lastChosenDocument = path;
     state.sPdfPassword.clear();
     m_documentReady = false;
     m_filling = true;
@@ -147,14 +149,14 @@ std::unique_ptr<PdfEngine> frmStep1::loadOffThread(std::unique_ptr<PdfEngine> en
         watcher.setFuture(loading);
         const QPointer<QEventLoop> outer = m_parseWait;
         m_parseWait = &wait;
-        if (!loading.isFinished() && !m_closing && generation == m_intakeGeneration)
+        if (!loading.isFinished() && !m_closing && generation == state.intakeGeneration)
             wait.exec();
         m_parseWait = outer;
     }
     if (!loading.isFinished())
         return nullptr; // the engine is the thread's, which ends it
     intake::Opened opened = loading.takeResult();
-    if (m_closing || generation != m_intakeGeneration) {
+    if (m_closing || generation != state.intakeGeneration) {
         intake::release(std::move(opened.engine));
         return nullptr;
     }
@@ -166,7 +168,7 @@ std::unique_ptr<PdfEngine> frmStep1::openWithPassword(const QString& path, int g
                                                       QString* error) {
     error->clear();
     const auto stopped = [this, generation] {
-        return m_closing || generation != m_intakeGeneration;
+        return m_closing || generation != state.intakeGeneration;
     };
     std::optional<PdfError> failure;
     std::unique_ptr<PdfEngine> engine =
@@ -220,6 +222,7 @@ void frmStep1::replaceEngine(std::unique_ptr<PdfEngine> engine) {
 
 void frmStep1::clearDocumentViews() {
     pdfPreview->clear();
+    forgetPreviewPictures();
     LblPreviewStatus->clear();
     LblPreviewStatus->setToolTip(QString());
     LblExtractProgress->setText(plan::ProgressCaption(0, 0));

@@ -151,12 +151,12 @@ void frmStep1::tickSelectedRows() {
 void frmStep1::tickPages() {
     if (m_filling || pageRowCount() == 0)
         return;
-    const int generation = m_intakeGeneration;
+    const int generation = state.intakeGeneration;
     QString text = m_lastPageRanges; // a text to mend after a mistake
-    if (!m_services.askText(this, tr("Pages to tick, for example 1-5, 8, 10-:"), text))
+    if (!m_services.askText(this, tr("Pages to tick, for example 1-5, 8, 10-, odd or even:"), text))
         return;
     // The prompt ran an event loop of its own.
-    if (m_closing || m_filling || generation != m_intakeGeneration)
+    if (m_closing || m_filling || generation != state.intakeGeneration)
         return;
     m_lastPageRanges = text;
     const plan::PageRanges ranges = plan::ParsePageRanges(text, pageRowCount());
@@ -171,12 +171,12 @@ void frmStep1::tickPages() {
 void frmStep1::tickChapters() {
     if (m_filling || m_chapters.isEmpty() || pageRowCount() == 0)
         return;
-    const int generation = m_intakeGeneration;
+    const int generation = state.intakeGeneration;
     QList<int> ticked;
     if (!m_services.chooseChapters(this, m_chapters, ticked))
         return;
     // The dialog ran an event loop of its own.
-    if (m_closing || m_filling || generation != m_intakeGeneration)
+    if (m_closing || m_filling || generation != state.intakeGeneration)
         return;
     std::vector<PageListModel::RowSpan> spans;
     for (int index : std::as_const(ticked)) {

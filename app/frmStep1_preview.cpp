@@ -9,12 +9,15 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QTreeView>
 
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -104,6 +107,11 @@ void showFailure(QLabel* status, const QString& reason, const QString& message) 
 
 } // namespace
 
+struct frmStep1::AheadMailbox {
+    std::mutex mutex;
+    frmStep1* window = nullptr; // none once the window goes
+};
+
 void frmStep1::setupPreviewSignals() {
     // Any change of the current row (a click on another row, the arrow keys,
     // Home, End, ...) previews the new row. A press on another row makes it
@@ -153,6 +161,9 @@ void frmStep1::lv_ItemClick() {
     const int page = selectedPage(lv);
     if (page < 1)
         return; // an empty list, or no row selected: nothing to show
+    // A picture kept, or drawn ahead: shown at once.
+    if (showKeptPicture(page))
+        return;
 
     const auto showWorking = [this] {
         LblPreviewStatus->setText(tr("...Generating Page Preview..."));
@@ -164,7 +175,7 @@ void frmStep1::lv_ItemClick() {
     try {
         // A run releases the engine when it ends; the preview then loads the
         // document into a new one.
-        ensureEngine();
+        state.engine();
         state.objPdf->GoToPage(page);
         const QString tempFile =
             registry::NewTempFileNameIn(m_tempFolder.path(), QStringLiteral("cDg"));
@@ -173,7 +184,11 @@ void frmStep1::lv_ItemClick() {
             showFailure(LblPreviewStatus, reason, reason);
             return;
         }
-        const QString imagePath = imagePathFor(tempFile);
+        PreviewFiles::Picture picture;
+        picture.tmpFile = tempFile;
+        picture.image = imagePathFor(tempFile);
+        // Unless the picture is shown (and kept), its files go with this preview.
+        auto dropFiles = qScopeGuard([&picture] { PreviewFiles::remove(picture); });
         if (!Yield())
             return;
 
@@ -186,15 +201,18 @@ void frmStep1::lv_ItemClick() {
                 LblPreviewStatus->clear();
                 return;
             }
-            ensureEngine();
+            // Drawn ahead meanwhile, or kept from before.
+            if (showKeptPicture(shownPage))
+                return;
+            state.engine();
             // Held through the wait: an intake or a run started during it may
             // replace or release objPdf, but the engine that renders stays.
             const std::shared_ptr<PdfEngine> engine = state.objPdf;
-            const int generation = m_intakeGeneration;
+            const int generation = state.intakeGeneration;
             std::optional<PdfError> failure;
             try {
                 // The window goes on handling its events while the page is drawn.
-                engine->RenderPage(72, shownPage, 1, imagePath, [this] { return Yield(); });
+                engine->RenderPage(72, shownPage, 1, picture.image, [this] { return Yield(); });
             } catch (const PdfError& e) {
                 failure = e;
             }
@@ -204,7 +222,7 @@ void frmStep1::lv_ItemClick() {
             // Another row, or another document, chosen meanwhile: this picture
             // (or failure) is stale, and the one wanted now is drawn instead.
             const int wanted = selectedPage(lv);
-            if (generation != m_intakeGeneration || (wanted >= 1 && wanted != shownPage)) {
+            if (generation != state.intakeGeneration || (wanted >= 1 && wanted != shownPage)) {
                 if (wanted < 1)
                     return; // a new list, nothing chosen in it yet
                 showWorking();
@@ -216,12 +234,16 @@ void frmStep1::lv_ItemClick() {
                             QString::fromUtf8(failure->what()));
                 return;
             }
-            if (!showPicture(pdfPreview, imagePath)) {
+            if (!showPicture(pdfPreview, picture.image)) {
                 const QString reason = tr("Cannot read the page image");
                 showFailure(LblPreviewStatus, reason, reason);
                 return;
             }
-            LblPreviewStatus->clear();
+            picture.document = generation;
+            picture.page = shownPage;
+            m_previewFiles.shown(picture);
+            dropFiles.dismiss();
+            pictureShown(shownPage);
             return;
         }
     } catch (const PdfError& e) {
@@ -230,4 +252,130 @@ void frmStep1::lv_ItemClick() {
         const QString message = QString::fromUtf8(e.what());
         showFailure(LblPreviewStatus, message, message);
     }
+}
+
+bool frmStep1::showKeptPicture(int page) {
+    const QString image = m_previewFiles.imageOf(state.intakeGeneration, page);
+    if (image.isEmpty() || !showPicture(pdfPreview, image))
+        return false;
+    for (const PreviewFiles::Picture& kept : m_previewFiles.pictures()) {
+        if (kept.image == image) {
+            m_previewFiles.shown(kept);
+            break;
+        }
+    }
+    pictureShown(page);
+    return true;
+}
+
+void frmStep1::pictureShown(int page) {
+    pdfPreview->setAccessibleName(tr("Preview of page %1").arg(page));
+    LblPreviewStatus->clear();
+    LblPreviewStatus->setToolTip(QString());
+    // A page drawn ahead for a row far from this one is of no use now (a
+    // jump, End, another click): its helper is freed for the rows next to it.
+    if (m_aheadInFlight && std::abs(m_aheadPage - page) > 1 && state.objPdf)
+        state.objPdf->StopRenderAhead();
+    scheduleDrawAhead();
+}
+
+void frmStep1::forgetPreviewPictures() {
+    pdfPreview->setAccessibleName(tr("Preview, no page shown"));
+    if (state.objPdf)
+        state.objPdf->StopRenderAhead();
+    m_previewFiles.clear();
+}
+
+void frmStep1::scheduleDrawAhead() {
+    if (!drawPagesAhead || m_aheadQueued || m_closing)
+        return;
+    m_aheadQueued = true;
+    // Once the events that came meanwhile (the next key, a click) are handled:
+    // a preview they ask for goes first.
+    QTimer::singleShot(0, this, &frmStep1::drawAhead);
+}
+
+void frmStep1::drawAhead() {
+    m_aheadQueued = false;
+    // Only while the user looks at a picture: not during another handler's
+    // work, nor with a preview waiting to run.
+    if (!drawPagesAhead || m_closing || m_previewing || m_filling || m_running ||
+        m_currentPreviewQueued || m_aheadInFlight || !state.objPdf)
+        return;
+    const QList<PreviewFiles::Picture>& kept = m_previewFiles.pictures();
+    const int generation = state.intakeGeneration;
+    if (kept.isEmpty() || kept.first().drawnAhead || kept.first().document != generation)
+        return;
+    const int shown = kept.first().page;
+    if (selectedPage(lv) != shown)
+        return;
+    // The next row first (Down is the likelier move), then the previous one.
+    int page = 0;
+    for (int next : {shown + 1, shown - 1}) {
+        if (next >= 1 && next <= pageRowCount() &&
+            m_previewFiles.imageOf(generation, next).isEmpty()) {
+            page = next;
+            break;
+        }
+    }
+    if (page == 0)
+        return;
+    const QString tempFile =
+        registry::NewTempFileNameIn(m_tempFolder.path(), QStringLiteral("cDg"));
+    if (tempFile.isEmpty())
+        return;
+    PreviewFiles::Picture picture;
+    picture.document = generation;
+    picture.page = page;
+    picture.tmpFile = tempFile;
+    picture.image = imagePathFor(tempFile);
+    picture.drawnAhead = true;
+
+    if (!m_aheadMailbox) {
+        m_aheadMailbox = std::make_shared<AheadMailbox>();
+        m_aheadMailbox->window = this;
+    }
+    const int token = ++m_aheadToken;
+    m_aheadInFlight = true;
+    m_aheadPage = page;
+    try {
+        state.objPdf->RenderPageAhead(72, page, picture.image,
+                                      [mailbox = m_aheadMailbox, token, picture](bool drawn) {
+                                          // On the drawing's thread: handed to the window's, if it
+                                          // is still there (it cannot go while this holds the
+                                          // lock).
+                                          std::lock_guard<std::mutex> lock(mailbox->mutex);
+                                          if (frmStep1* window = mailbox->window)
+                                              QMetaObject::invokeMethod(
+                                                  window,
+                                                  [window, token, picture, drawn] {
+                                                      window->aheadDrawn(token, picture, drawn);
+                                                  },
+                                                  Qt::QueuedConnection);
+                                          else
+                                              PreviewFiles::remove(picture);
+                                      });
+    } catch (const PdfError&) {
+        m_aheadInFlight = false;
+        PreviewFiles::remove(picture);
+    }
+}
+
+void frmStep1::aheadDrawn(int token, const PreviewFiles::Picture& picture, bool drawn) {
+    if (token == m_aheadToken)
+        m_aheadInFlight = false;
+    if (drawn && !m_closing && picture.document == state.intakeGeneration)
+        m_previewFiles.drawnAhead(picture); // or its files go, when no longer wanted
+    else
+        PreviewFiles::remove(picture);
+    scheduleDrawAhead();
+}
+
+void frmStep1::endDrawingAhead() {
+    if (m_aheadMailbox) {
+        std::lock_guard<std::mutex> lock(m_aheadMailbox->mutex);
+        m_aheadMailbox->window = nullptr;
+    }
+    if (state.objPdf)
+        state.objPdf->StopRenderAhead();
 }

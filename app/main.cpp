@@ -1,9 +1,13 @@
 #include "AppInfo.h"
 #include "CommandLine.h"
 #include "DocumentOpening.h"
+#include "EndSignals.h"
 #include "PdfEngine.h"
+#include "PrivateTempFolder.h"
 #include "QtWindowServices.h"
+#include "SplitCommand.h"
 #include "Translations.h"
+#include "WindowProgram.h"
 #include "frmStep1.h"
 
 #include <QApplication>
@@ -21,9 +25,20 @@ void print(std::FILE* stream, const QString& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const QStringList arguments = commandline::argumentsOf(argc, argv);
+    if (commandline::isSplit(arguments)) {
+        // No display, no window, no page renderer: Qt Core alone.
+        EndSignals::catchEarly();
+        QCoreApplication core(argc, argv);
+        translations::install(QLocale());
+        PrivateTempFolder::removeStale();
+        PdfEngine::tuneProcessHeap();
+        return SplitCommand::main(arguments);
+    }
+
     // Read before QApplication, which needs a display: --help, --version and
     // a wrong option answer on the terminal alone.
-    const commandline::Request request = commandline::parse(commandline::argumentsOf(argc, argv));
+    const commandline::Request request = commandline::parse(arguments);
     switch (request.action) {
     case commandline::Action::ShowVersion:
         print(stdout, commandline::versionText() + QLatin1Char('\n'));
@@ -31,6 +46,7 @@ int main(int argc, char* argv[]) {
     case commandline::Action::ShowHelp: {
         // The usage line names the program from the application's arguments.
         QCoreApplication core(argc, argv);
+        translations::install(QLocale());
         print(stdout, commandline::helpText());
         return 0;
     }
@@ -38,9 +54,15 @@ int main(int argc, char* argv[]) {
         print(stderr, request.error + QLatin1Char('\n'));
         return commandline::UsageErrorStatus;
     case commandline::Action::OpenWindow:
+    case commandline::Action::Split:
+    case commandline::Action::ShowSplitHelp:
         break;
     }
 
+    // A signal while the window comes up ends it once it is up.
+    EndSignals::catchEarly();
+    // What instances killed earlier left behind (pictures of pages).
+    PrivateTempFolder::removeStale();
     PdfEngine::tuneProcessHeap();
     // Started while the window comes up and the user picks a document.
     PdfEngine::keepRendererReady();
@@ -66,7 +88,7 @@ int main(int argc, char* argv[]) {
         window.show();
 
         window.openStartArguments(request.startArguments);
-        status = app.exec();
+        status = execWindow(app, window);
     }
     // Closed while a document was still being read, or with one open whose
     // parse is still being freed: the program ends now, without waiting for

@@ -9,6 +9,8 @@
 //   pagelift_bench extract-tenth DOC OUTDIR pages 1, 11, 21, ... one file each
 //   pagelift_bench combined DOC OUTDIR      pages 1, 11, 21, ... in one file
 //   pagelift_bench preview DOC PAGE...      row click -> picture shown, per page
+//   pagelift_bench preview-down DOC PAGE    row click, a second to look at it, then
+//                                           Down -> the next page's picture shown
 //   pagelift_bench smoke                    every task once on a small document
 //
 // seconds= is the time of the task alone (for extraction: the run, after the
@@ -23,6 +25,8 @@
 //
 // PAGELIFT_WORKERS=N in the environment gives the window's runs N workers
 // (frmStep1::runWorkers); unset or 0 leaves the number to the engine.
+// PAGELIFT_DRAW_AHEAD=0 has the window draw no page ahead of the user
+// (frmStep1::drawPagesAhead): every picture drawn when it is asked for.
 
 #include "DocumentOpening.h"
 #include "PageListModel.h"
@@ -165,6 +169,9 @@ public:
             if (!control)
                 throw BenchError("the window lacks a control this benchmark drives");
         window.runWorkers = qEnvironmentVariableIntValue("PAGELIFT_WORKERS");
+        bool set = false;
+        const int ahead = qEnvironmentVariableIntValue("PAGELIFT_DRAW_AHEAD", &set);
+        window.drawPagesAhead = !set || ahead != 0;
         window.show();
         QCoreApplication::processEvents();
     }
@@ -254,6 +261,39 @@ public:
                        services.messages.size() > before;
             },
             "the preview picture");
+        const qint64 ns = timer.nsecsElapsed();
+        checkNoWarnings(services, before);
+        return ns;
+    }
+
+    // Lets the window handle its events for ms milliseconds, as while the
+    // user looks at a picture.
+    void idle(int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // Presses Down on the list, as the user does after looking at a picture,
+    // and times it until pdfPreview shows a new picture.
+    qint64 down() {
+        const int before = services.messages.size();
+        const qint64 oldKey = window.pdfPreview->pixmap().cacheKey();
+        window.lv->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::sendEvent(window.lv, &press);
+        QCoreApplication::sendEvent(window.lv, &release);
+        waitFor(
+            [&] {
+                const QPixmap shown = window.pdfPreview->pixmap();
+                return (!shown.isNull() && shown.cacheKey() != oldKey) ||
+                       services.messages.size() > before;
+            },
+            "the next page's picture");
         const qint64 ns = timer.nsecsElapsed();
         checkNoWarnings(services, before);
         return ns;
@@ -414,6 +454,30 @@ int taskPreview(const QString& doc, const QStringList& pageArgs) {
     return 0;
 }
 
+int taskPreviewDown(const QString& doc, const QString& pageArg) {
+    Bench b;
+    const qint64 openNs = b.open(doc);
+    bool ok = false;
+    const int page = pageArg.toInt(&ok);
+    if (!ok || page >= b.pages)
+        throw BenchError("not a page with one after it: " + pageArg.toStdString());
+    b.preview(page);
+    b.idle(1000);
+    const qint64 ns = b.down();
+    const QPixmap shown = b.window.pdfPreview->pixmap();
+    const int row = b.window.lv->currentIndex().row() + 1;
+    if (row != page + 1)
+        throw BenchError("Down went to row " + std::to_string(row));
+    print(QStringLiteral("task=preview-down page=%1 seconds=%2 open_seconds=%3 picture=%4x%5 "
+                         "ahead=%6")
+              .arg(page + 1)
+              .arg(fmtSeconds(ns), fmtSeconds(openNs))
+              .arg(shown.width())
+              .arg(shown.height())
+              .arg(b.window.drawPagesAhead ? 1 : 0));
+    return 0;
+}
+
 // Every task once on a small numbered document: checks the driver itself.
 int taskSmoke() {
     QTemporaryDir dir;
@@ -425,6 +489,7 @@ int taskSmoke() {
     taskExtract(doc, dir.filePath(QStringLiteral("tenth")), Pick::Tenth);
     taskExtract(doc, dir.filePath(QStringLiteral("combined")), Pick::Combined);
     taskPreview(doc, {QStringLiteral("1"), QStringLiteral("13"), QStringLiteral("25")});
+    taskPreviewDown(doc, QStringLiteral("12"));
     return 0;
 }
 
@@ -432,6 +497,7 @@ int usage() {
     std::fprintf(stderr, "usage: pagelift_bench list|ticks DOC\n"
                          "       pagelift_bench extract|extract-tenth|combined DOC OUTDIR\n"
                          "       pagelift_bench preview DOC PAGE...\n"
+                         "       pagelift_bench preview-down DOC PAGE\n"
                          "       pagelift_bench smoke\n");
     return 64;
 }
@@ -463,6 +529,8 @@ int main(int argc, char* argv[]) {
             status = taskExtract(args.at(1), args.at(2), Pick::Combined);
         else if (task == QLatin1String("preview") && args.size() >= 3)
             status = taskPreview(args.at(1), args.mid(2));
+        else if (task == QLatin1String("preview-down") && args.size() == 3)
+            status = taskPreviewDown(args.at(1), args.at(2));
         else if (task == QLatin1String("smoke") && args.size() == 1)
             status = taskSmoke();
     } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 //   AtomicFile      every file written
 //   Renderer        pages drawn, by the helper program (RenderProcess,
 //                   RenderProtocol; the helper itself is in helper/)
+//   RenderAhead     pages drawn ahead, on a thread and a helper of their own
 //   HeapPolicy      the heap settings, and memory given back after a run
 //   Errors          every failure's sentence
 
@@ -27,6 +28,7 @@
 #include "src/PageLabels.h"
 #include "src/PageList.h"
 #include "src/PageRun.h"
+#include "src/RenderAhead.h"
 #include "src/RenderProcess.h"
 #include "src/Renderer.h"
 
@@ -56,18 +58,42 @@ RenderSource renderSourceOf(const LoadedDocument& doc) {
     return {doc.path(), doc.shownPath(), doc.password().toUtf8(), doc.stamp()};
 }
 
+// The renderer of an engine that draws no pages: no helper program.
+class NoRenderer : public Renderer {
+public:
+    void preload(const RenderSource&) override {}
+    QByteArray render(const RenderSource& source, int page, int, int, std::chrono::milliseconds,
+                      const RenderWait&) override {
+        throw errors::renderFailed(source.shown, page);
+    }
+    void release() override {}
+};
+
 } // namespace
 
 struct PdfEngine::Impl {
+    explicit Impl(Previews previews)
+        : renderer(previews == Previews::Drawn ? makeProcessRenderer()
+                                               : std::make_unique<NoRenderer>()) {}
+
     std::unique_ptr<LoadedDocument> doc;
     std::unique_ptr<PageCopier> copier; // of doc, made on its first copy
-    std::unique_ptr<Renderer> renderer = makeProcessRenderer();
+    std::unique_ptr<Renderer> renderer;
     int currentPage = 0;
     int renderTimeout = 5000;
     int parses = 0;
     // Folders swept of what killed runs left there (sweepLeftovers), once
     // each, on the first copy into them.
     std::set<QByteArray> swept;
+    // Pages drawn ahead, made by the first; last, so that it stops first.
+    std::unique_ptr<RenderAhead> ahead;
+
+    // Stops the drawing ahead and lets go of its helper: the document is
+    // replaced, or a run wants the memory.
+    void releaseAhead() {
+        if (ahead)
+            ahead->release();
+    }
 
     // The loaded document is still the file at path, opened with password.
     bool holds(const QString& path, const QString& password) const {
@@ -99,6 +125,7 @@ struct PdfEngine::Impl {
             throw;
         }
         copier.reset();
+        releaseAhead();
         doc = std::move(parsed);
         // Kept when the file is the one preloaded, else opened afresh.
         renderer->preload(renderSourceOf(*doc));
@@ -117,7 +144,7 @@ struct PdfEngine::Impl {
     }
 };
 
-PdfEngine::PdfEngine() : d(std::make_unique<Impl>()) {}
+PdfEngine::PdfEngine(Previews previews) : d(std::make_unique<Impl>(previews)) {}
 PdfEngine::~PdfEngine() = default;
 
 void PdfEngine::tuneProcessHeap() {
@@ -173,6 +200,33 @@ void PdfEngine::RenderPage(int dpi, int page, int format, const QString& path,
     });
 }
 
+void PdfEngine::RenderPageAhead(int dpi, int page, const QString& path,
+                                std::function<void(bool drawn)> done) {
+    const LoadedDocument& doc = d->requireDoc();
+    const QString shown = doc.shownPath();
+    guarded(shown, [&] {
+        if (dpi < 1 || dpi > 2400)
+            throw errors::resolution(path, dpi);
+        checkPage(page, doc.pageCount(), shown);
+    });
+    if (!d->ahead)
+        d->ahead =
+            std::make_unique<RenderAhead>([] { return makeProcessRenderer(HelperStart::New); });
+    RenderAhead::Request request;
+    request.source = renderSourceOf(doc);
+    request.page = page;
+    request.dpi = dpi;
+    request.longestSide = kLongestPictureSide;
+    request.timeout = std::chrono::milliseconds(d->renderTimeout);
+    request.path = path;
+    d->ahead->draw(std::move(request), std::move(done));
+}
+
+void PdfEngine::StopRenderAhead() {
+    if (d->ahead)
+        d->ahead->stop();
+}
+
 void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
                                 const QString& destination, const QString& pages) {
     guarded(source, [&] {
@@ -181,8 +235,10 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
         const bool loaded = &src == d->doc.get();
         // A run copies from the loaded document: the preview's helper, and
         // the memory it holds, go for it (a preview during it starts another).
-        if (loaded)
+        if (loaded) {
             d->renderer->release();
+            d->releaseAhead();
+        }
         const std::vector<int> list = parsePageList(pages, src.pageCount(), source);
         const Destination dest = Destination::check(destination);
         if (d->swept.insert(dest.folder).second)
@@ -226,8 +282,9 @@ std::unique_ptr<PageRun> PdfEngine::startPageRun(const QString& source, const QS
         LoadedDocument::Source from;
         if (d->holds(source, password)) {
             from = d->doc->source();
-            // As a copy does: the preview's helper goes for the run.
+            // As a copy does: the preview's helpers go for the run.
             d->renderer->release();
+            d->releaseAhead();
         } else {
             from.path = QFileInfo(source).absoluteFilePath();
             from.given = source;

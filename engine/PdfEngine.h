@@ -102,12 +102,18 @@ class PageRun;
 // A render that passes its deadline, or that its caller stops, kills the
 // helper; so does the engine's end. A helper that crashes fails the render in
 // hand and the next render starts a new one. Nothing of it runs in the
-// program: no thread, no Poppler, no signal handler. Heap tuning and a
+// program: no Poppler, no signal handler, and no thread but the one that
+// waits for pictures drawn ahead (RenderPageAhead). Heap tuning and a
 // renderer started ahead are the program's choice: main() calls
 // tuneProcessHeap() and keepRendererReady().
 class PdfEngine {
 public:
-    PdfEngine();
+    // Whether the engine draws pages. One made with Previews::None starts no
+    // helper program (a command line that only writes pages needs none);
+    // RenderPage then fails (RenderFailed).
+    enum class Previews { Drawn, None };
+
+    explicit PdfEngine(Previews previews = Previews::Drawn);
     ~PdfEngine();
     PdfEngine(const PdfEngine&) = delete;
     PdfEngine& operator=(const PdfEngine&) = delete;
@@ -141,6 +147,23 @@ public:
     // again), but must not destroy it.
     void RenderPage(int dpi, int page, int format, const QString& path,
                     const std::function<bool()>& whileWaiting);
+
+    // Draws page of the loaded document into path as RenderPage(dpi, page, 1,
+    // path) does, but on a thread and a helper program of its own: for the
+    // picture the user is likely to want next, drawn while they look at this
+    // one. Neither this thread nor RenderPage ever waits for it. One at a
+    // time: a new one, StopRenderAhead(), another document opened, a copy of
+    // the loaded document, a run and the engine's end stop the one under way.
+    // done(drawn) is called once for each, on the drawing's own thread (on
+    // this one, for one stopped before it started): drawn is true when the
+    // picture is at path. done must only hand the answer on to the caller's
+    // thread, and must not use this engine. Throws PdfError, as RenderPage
+    // does, for no document or a page beyond it.
+    void RenderPageAhead(int dpi, int page, const QString& path,
+                         std::function<void(bool drawn)> done);
+
+    // Stops the drawing ahead under way, if any (its done gets false).
+    void StopRenderAhead();
 
     // Writes a new PDF at destination holding the pages that the page-list
     // text names ("7", or "2,5,9" in that order) of the source file, with

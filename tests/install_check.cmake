@@ -35,7 +35,10 @@ set(metainfo "${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml")
 set(manual "${PREFIX}/share/man/man1/pagelift.1.gz")
 set(copyright "${PREFIX}/share/doc/pagelift/copyright")
 set(changelog "${PREFIX}/share/doc/pagelift/changelog.gz")
-foreach(file program renderer desktop icon metainfo manual copyright changelog)
+set(completion "${PREFIX}/share/bash-completion/completions/pagelift")
+set(servicemenu "${PREFIX}/share/kio/servicemenus/pagelift-split.desktop")
+foreach(file program renderer desktop icon metainfo manual copyright changelog completion
+        servicemenu)
     if(NOT EXISTS "${${file}}")
         message(FATAL_ERROR "the install holds no ${file}: ${${file}} is missing")
     endif()
@@ -61,12 +64,36 @@ foreach(expected
         "Exec=pagelift %f"
         "Icon=${APP_ID}"
         "MimeType=application/pdf;"
-        "Categories=Office;Utility;")
+        "Categories=Office;")
     list(FIND lines "${expected}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${desktop} lacks the line \"${expected}\"")
     endif()
 endforeach()
+
+# The file manager's menu splits the chosen PDF files beside them, in the
+# three languages too, and tells the result.
+file(STRINGS "${servicemenu}" lines)
+foreach(expected
+        "Type=Service"
+        "MimeType=application/pdf;"
+        "Name=Split into One-Page PDFs"
+        "Icon=${APP_ID}"
+        "Exec=pagelift split --beside --keep --notify -- %F")
+    list(FIND lines "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${servicemenu} lacks the line \"${expected}\"")
+    endif()
+endforeach()
+foreach(language de fr es)
+    if(NOT lines MATCHES "(^|;)Name\\[${language}\\]=[^;]")
+        message(FATAL_ERROR "${servicemenu} has no name in ${language}")
+    endif()
+endforeach()
+file(READ "${completion}" text)
+if(NOT text MATCHES "complete -F _pagelift pagelift")
+    message(FATAL_ERROR "${completion} completes no pagelift")
+endif()
 
 file(READ "${metainfo}" text)
 foreach(expected
@@ -110,6 +137,9 @@ foreach(expected
         ".SH ENVIRONMENT\n.TP\n.B TMPDIR"
         ".SH FILES"
         "_selected.pdf"
+        ".B pagelift split"
+        ".SH SPLIT"
+        ".BI \\-\\-password\\-file \" FILE\""
         ".SH EXIT STATUS")
     string(FIND "${text}" "${expected}" at)
     if(at EQUAL -1)
@@ -182,6 +212,11 @@ if(DESKTOP_FILE_VALIDATE)
         RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "desktop-file-validate rejects ${desktop}:\n${output}")
+    endif()
+    # Its hints and warnings count too: an entry with more than one main
+    # category, for one, shows twice in the desktop's menu.
+    if(output MATCHES "(hint|warning):")
+        message(FATAL_ERROR "desktop-file-validate has something to say about ${desktop}:\n${output}")
     endif()
     message(STATUS "desktop-file-validate accepts the entry ${output}")
 else()

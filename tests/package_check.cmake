@@ -78,6 +78,12 @@ endforeach()
 if(NOT depends MATCHES "(^|, )libqt6svg6(,| |$)")
     message(FATAL_ERROR "the package's Depends lacks Qt's SVG plugin: ${depends}")
 endif()
+field(Recommends recommends)
+foreach(package xdg-utils qt6-translations-l10n qt6-wayland)
+    if(NOT recommends MATCHES "(^|, )${package}(,| |$)")
+        message(FATAL_ERROR "the package's Recommends lacks ${package}: ${recommends}")
+    endif()
+endforeach()
 
 # The list: everything under /usr, owned by root, and nothing of the build
 # itself (tests, benchmarks, tools, libraries, headers).
@@ -113,7 +119,9 @@ foreach(expected
         "./usr/share/doc/pagelift/changelog.gz"
         "./usr/share/applications/${APP_ID}.desktop"
         "./usr/share/metainfo/${APP_ID}.metainfo.xml"
-        "./usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg")
+        "./usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg"
+        "./usr/share/bash-completion/completions/pagelift"
+        "./usr/share/kio/servicemenus/pagelift-split.desktop")
     list(FIND paths "${expected}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the package lacks ${expected}; it holds:\n${output}")

@@ -17,6 +17,8 @@ private slots:
     void parse();
     void program_data();
     void program();
+    void parseSplit_data();
+    void parseSplit();
 };
 
 void TestCommandLine::parse_data() {
@@ -126,6 +128,74 @@ void TestCommandLine::program() {
     QVERIFY2(process.exitCode() == status, qPrintable(err));
     QVERIFY2(QRegularExpression(outPattern).match(out).hasMatch(), qPrintable(out));
     QVERIFY2(QRegularExpression(errPattern).match(err).hasMatch(), qPrintable(err));
+}
+
+// "pagelift split": the options as the command reads them (the command
+// itself is run by tst_split).
+void TestCommandLine::parseSplit_data() {
+    QTest::addColumn<QStringList>("arguments"); // after "pagelift split"
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("options"); // the options read, as "field=value ..."
+
+    QTest::newRow("documents only")
+        << QStringList{"a.pdf", "b.pdf"} << Action::Split
+        << "documents=a.pdf,b.pdf pages= combined=0 every=0 output= beside=0 existing=ask "
+           "passwordFile= jobs=0 quiet=0 notify=0";
+    QTest::newRow("every option, compacted short ones")
+        << QStringList{"-qp",    "1-5, 8, 10-",     "-e", "10", "-o", "out",
+                       "--keep", "--password-file", "-",  "-j", "3",  "--notify",
+                       "--",     "-x.pdf"}
+        << Action::Split
+        << "documents=-x.pdf pages=1-5, 8, 10- combined=0 every=10 output=out beside=0 "
+           "existing=keep passwordFile=- jobs=3 quiet=1 notify=1";
+    QTest::newRow("long forms with =")
+        << QStringList{"--pages=2", "--combined", "--replace", "--beside", "a.pdf"} << Action::Split
+        << "documents=a.pdf pages=2 combined=1 every=0 output= beside=1 existing=replace "
+           "passwordFile= jobs=0 quiet=0 notify=0";
+    QTest::newRow("help") << QStringList{"a.pdf", "--help"} << Action::ShowSplitHelp << "";
+    QTest::newRow("the window's options are not the command's")
+        << QStringList{"-style", "Fusion", "a.pdf"} << Action::Refuse << "";
+    QTest::newRow("a page 0") << QStringList{"-p", "0-3", "a.pdf"} << Action::Refuse << "";
+    QTest::newRow("every 0") << QStringList{"-e", "0", "a.pdf"} << Action::Refuse << "";
+    QTest::newRow("an empty password file")
+        << QStringList{"--password-file=", "a.pdf"} << Action::Refuse << "";
+    QTest::newRow("--output with --beside")
+        << QStringList{"-o", "x", "--beside", "a.pdf"} << Action::Refuse << "";
+}
+
+void TestCommandLine::parseSplit() {
+    QFETCH(QStringList, arguments);
+    QFETCH(Action, action);
+    QFETCH(QString, options);
+
+    QVERIFY(commandline::isSplit({QStringLiteral("pagelift"), QStringLiteral("split")}));
+    const commandline::Request request = commandline::parseSplit(
+        QStringList{QStringLiteral("/usr/bin/pagelift"), QStringLiteral("split")} + arguments);
+    QCOMPARE(request.action, action);
+    if (action == Action::Refuse) {
+        QVERIFY2(request.error.startsWith(QLatin1String("pagelift split: ")) &&
+                     request.error.endsWith(QLatin1String("Try 'pagelift split --help'.")) &&
+                     !request.error.contains(u'\n'),
+                 qPrintable(request.error));
+        return;
+    }
+    if (action != Action::Split)
+        return;
+    const commandline::SplitOptions& o = request.split;
+    const char* existing[] = {"ask", "replace", "keep"};
+    const QString read =
+        QStringLiteral("documents=%1 pages=%2 combined=%3 every=%4 output=%5 beside=%6 "
+                       "existing=%7 passwordFile=%8 jobs=%9 quiet=%10 notify=%11")
+            .arg(o.documents.join(u','), o.pages)
+            .arg(int(o.combined))
+            .arg(o.every)
+            .arg(o.output)
+            .arg(int(o.beside))
+            .arg(QLatin1String(existing[int(o.existing)]), o.passwordFile)
+            .arg(o.jobs)
+            .arg(int(o.quiet))
+            .arg(int(o.notify));
+    QCOMPARE(read, options);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

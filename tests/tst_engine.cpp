@@ -2,6 +2,7 @@
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "PeerTools.h"
+#include "Processes.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -19,6 +21,7 @@
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
 
 #include <memory>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -251,6 +254,8 @@ private slots:
     void hugePagesAreDrawnSmaller_data();
     void hugePagesAreDrawnSmaller();
     void documentsChangeWhilePreloading();
+    void pagesDrawnAhead();
+    void drawingAheadNeverHoldsRendersUp();
 
 private:
     std::unique_ptr<QTemporaryDir> tmp;
@@ -1149,6 +1154,103 @@ void tst_engine::documentsChangeWhilePreloading() {
     engine.OpenDocument(few, QString());
     QVERIFY_THROWS_EXCEPTION(PdfError, engine.RenderPage(72, 1500, 1, jpeg));
     engine.RenderPage(72, 3, 1, out(QStringLiteral("page3.jpg")));
+}
+
+namespace {
+
+// The answers of RenderPageAhead's done, which comes on another thread.
+struct AheadAnswers {
+    std::mutex mutex;
+    QList<bool> said;
+    bool onCallersThread = false;
+
+    std::function<void(bool)> done() {
+        const QThread* caller = QThread::currentThread();
+        return [this, caller](bool drawn) {
+            std::lock_guard<std::mutex> lock(mutex);
+            said << drawn;
+            onCallersThread = onCallersThread || QThread::currentThread() == caller;
+        };
+    }
+    QList<bool> now() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return said;
+    }
+};
+
+} // namespace
+
+// A page drawn ahead is the same picture RenderPage draws, owner-only, by a
+// helper of its own that leaves the one kept ready for the next document
+// alone, and ends with the engine.
+void tst_engine::pagesDrawnAhead() {
+    const QString source = in(QStringLiteral("Report.pdf"));
+    fixtures::writeNumberedPages(source, 4);
+    PdfEngine::keepRendererReady();
+    const QList<qint64> before = renderHelpers();
+    AheadAnswers answers;
+    {
+        PdfEngine engine;
+        engine.OpenDocument(source, QString());
+        const QString drawn = out(QStringLiteral("ahead3.jpg"));
+        engine.RenderPageAhead(72, 3, drawn, answers.done());
+        QVERIFY(QTest::qWaitFor([&] { return !answers.now().isEmpty(); }, 60000));
+        QCOMPARE(answers.now(), QList<bool>{true});
+        QVERIFY(!answers.onCallersThread);
+        engine.RenderPage(72, 3, 1, out(QStringLiteral("page3.jpg")));
+        QCOMPARE(readBytes(drawn), readBytes(out(QStringLiteral("page3.jpg"))));
+        QCOMPARE(modeOf(drawn), 0600);
+        // The engine's own helper, the ahead one's and the one kept ready.
+        QCOMPARE(renderHelpers().size(), before.size() + 2);
+
+        QVERIFY_THROWS_EXCEPTION(PdfError, engine.RenderPageAhead(72, 5, drawn, answers.done()));
+        QVERIFY_THROWS_EXCEPTION(PdfError, engine.RenderPageAhead(72, 0, drawn, answers.done()));
+        QCOMPARE(answers.now().size(), 1);
+    }
+    // The helper kept ready is still there and running, the engine's are gone.
+    const QList<qint64> after = renderHelpers();
+    QCOMPARE(after.size(), 1);
+    PdfEngine next;
+    next.OpenDocument(source, QString());
+    next.RenderPage(36, 1, 1, out(QStringLiteral("next.jpg")));
+    QVERIFY(!QImage(out(QStringLiteral("next.jpg")), "JPEG").isNull());
+}
+
+// While a page is drawn ahead, RenderPage draws another page at once; a
+// drawing ahead is stopped by StopRenderAhead, by a new one, by another
+// document and by the engine's end, each time saying so and leaving no file.
+void tst_engine::drawingAheadNeverHoldsRendersUp() {
+    const QString slow = in(QStringLiteral("Endless.pdf"));
+    fixtures::writeEndlessFirstPage(slow, 3);
+    const QString other = in(QStringLiteral("Other.pdf"));
+    fixtures::writeNumberedPages(other, 2);
+    const QString ahead = out(QStringLiteral("ahead.jpg"));
+    AheadAnswers answers;
+    {
+        PdfEngine engine;
+        engine.setRenderTimeout(120000);
+        engine.OpenDocument(slow, QString());
+
+        engine.RenderPageAhead(72, 1, ahead, answers.done());
+        engine.RenderPage(72, 2, 1, out(QStringLiteral("page2.jpg")));
+        QVERIFY(!QImage(out(QStringLiteral("page2.jpg")), "JPEG").isNull());
+        QCOMPARE(answers.now(), QList<bool>{}); // page 1 is being drawn, endlessly
+        engine.StopRenderAhead();
+        QVERIFY(QTest::qWaitFor([&] { return answers.now().size() == 1; }, 10000));
+
+        engine.RenderPageAhead(72, 1, ahead, answers.done());
+        engine.RenderPageAhead(72, 3, out(QStringLiteral("ahead3.jpg")), answers.done());
+        QVERIFY(QTest::qWaitFor([&] { return answers.now().size() == 3; }, 60000));
+        QVERIFY(QFileInfo::exists(out(QStringLiteral("ahead3.jpg"))));
+
+        engine.RenderPageAhead(72, 1, ahead, answers.done());
+        engine.OpenDocument(other, QString());
+        QVERIFY(QTest::qWaitFor([&] { return answers.now().size() == 4; }, 10000));
+        engine.OpenDocument(slow, QString());
+        engine.RenderPageAhead(72, 1, ahead, answers.done());
+    }
+    QCOMPARE(answers.now(), (QList<bool>{false, false, true, false, false}));
+    QVERIFY(!QFileInfo::exists(ahead));
 }
 
 QTEST_GUILESS_MAIN(tst_engine)

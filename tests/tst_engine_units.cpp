@@ -4,13 +4,16 @@
 // file, parses and page copies made without a PdfEngine, one per thread, the
 // run of one-page copies on worker threads with either kind of file, the
 // messages to and from the page renderer, the renderer program on its own,
-// and the renderer kept ready for the next document.
+// the renderer kept ready for the next document, and pages drawn ahead on a
+// thread of their own.
 
 #include "AtomicFile.h"
+#include "Errors.h"
 #include "FileStamp.h"
 #include "LoadedDocument.h"
 #include "PageCopy.h"
 #include "PageRun.h"
+#include "RenderAhead.h"
 #include "RenderProcess.h"
 #include "RenderProtocol.h"
 
@@ -46,6 +49,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -99,6 +103,70 @@ QString pageSummary(const QString& path) {
     return QString::fromStdString(text) + onlyPageContent(path);
 }
 
+// A renderer that draws nothing: each render waits, calling its wait as the
+// real one does, until the test lets that page through, and answers the
+// page's number as its bytes. Used on the drawing thread only; what the test
+// reads of it is guarded.
+class GatedRenderer : public engine::Renderer {
+public:
+    struct Shared {
+        std::mutex mutex;
+        QList<int> passable; // pages let through
+        QList<int> started;  // pages whose render began
+        int releases = 0;
+        std::thread::id thread; // where the renders ran
+    };
+    explicit GatedRenderer(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+
+    void preload(const engine::RenderSource&) override {}
+    QByteArray render(const engine::RenderSource& source, int page, int, int,
+                      std::chrono::milliseconds, const engine::RenderWait& wait) override {
+        {
+            std::lock_guard<std::mutex> lock(m_shared->mutex);
+            m_shared->started << page;
+            m_shared->thread = std::this_thread::get_id();
+        }
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(m_shared->mutex);
+                if (m_shared->passable.contains(page))
+                    return QByteArray::number(page);
+            }
+            if (wait && !wait())
+                throw engine::errors::renderStopped(source.shown, page);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void release() override {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        ++m_shared->releases;
+    }
+
+private:
+    std::shared_ptr<Shared> m_shared;
+};
+
+// What the done of each request said, in order, and on which thread. Kept in
+// standard containers: a copy of an implicitly shared one, let go of while
+// the drawing thread appends, is a race of its own.
+struct Answers {
+    std::mutex mutex;
+    std::vector<QPair<int, bool>> said; // (page, drawn)
+    std::vector<std::thread::id> threads;
+
+    engine::RenderAhead::Done forPage(int page) {
+        return [this, page](bool drawn) {
+            std::lock_guard<std::mutex> lock(mutex);
+            said.push_back(qMakePair(page, drawn));
+            threads.push_back(std::this_thread::get_id());
+        };
+    }
+    QList<QPair<int, bool>> now() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return QList<QPair<int, bool>>(said.begin(), said.end());
+    }
+};
+
 // Names page of run at destination, waiting for it; throws what name() throws.
 void nameWhenWritten(PageRun& run, int page, const QString& destination) {
     const QDeadlineTimer deadline(60000);
@@ -131,6 +199,11 @@ private slots:
     void pageRunFailsAtTheTurn();
     void pageRunWorkersReadTheirPagesAnew();
     void pageRunStartsAgainFromAChangedFile();
+    // Before the tests that start a program: under ThreadSanitizer a thread
+    // started after QProcess has started one ends the test program.
+    void renderAheadDrawsOffTheCallersThread();
+    void renderAheadStopsAndDrops();
+    void renderAheadEndsWithADrawingUnderWay();
     void pageRunGoesOnePageAtATimeOnAFullDisk_data();
     void pageRunGoesOnePageAtATimeOnAFullDisk();
     void rendererMessages_data();
@@ -1026,6 +1099,108 @@ void tst_engine_units::rendererKeptReady() {
         next.removeOne(kept.first());
     }
     QCOMPARE(renderHelpers(), next);
+}
+
+// A page drawn ahead is drawn on the worker thread, written whole to its
+// path, owner-only, and its done says so there; the caller's thread goes on.
+void tst_engine_units::renderAheadDrawsOffTheCallersThread() {
+    auto shared = std::make_shared<GatedRenderer::Shared>();
+    Answers answers;
+    {
+        engine::RenderAhead ahead([shared] { return std::make_unique<GatedRenderer>(shared); });
+        engine::RenderAhead::Request request;
+        request.source.shown = QStringLiteral("Report.pdf");
+        request.page = 7;
+        request.path = path(QStringLiteral("7.jpg"));
+        ahead.draw(request, answers.forPage(7));
+        QVERIFY(QTest::qWaitFor([&] {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            return shared->started.contains(7);
+        }));
+        // Under way, and the caller is not held: nothing is there yet.
+        QTest::qWait(20);
+        QCOMPARE(answers.now(), (QList<QPair<int, bool>>{}));
+        QVERIFY(!QFileInfo::exists(request.path));
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->passable << 7;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !answers.now().isEmpty(); }));
+        QCOMPARE(answers.now(), (QList<QPair<int, bool>>{{7, true}}));
+        QCOMPARE(readBytes(request.path), QByteArray("7"));
+        QCOMPARE(modeOf(request.path), 0600);
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        QVERIFY(shared->thread != std::this_thread::get_id());
+        QCOMPARE(answers.threads.front(), shared->thread);
+    }
+}
+
+// A new request stops the one under way and replaces one that waits; stop()
+// ends both; every request hears once; release() reaches the renderer.
+void tst_engine_units::renderAheadStopsAndDrops() {
+    auto shared = std::make_shared<GatedRenderer::Shared>();
+    Answers answers;
+    engine::RenderAhead ahead([shared] { return std::make_unique<GatedRenderer>(shared); });
+    const auto request = [this](int page) {
+        engine::RenderAhead::Request r;
+        r.page = page;
+        r.path = path(QStringLiteral("%1.jpg").arg(page));
+        return r;
+    };
+    const auto started = [&](int page) {
+        return QTest::qWaitFor([&] {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            return shared->started.contains(page);
+        });
+    };
+    ahead.draw(request(1), answers.forPage(1));
+    QVERIFY(started(1));
+    // 2 is stopped by 3 before or while it is drawn; 3 by stop().
+    ahead.draw(request(2), answers.forPage(2));
+    ahead.draw(request(3), answers.forPage(3));
+    QVERIFY(started(3));
+    ahead.stop();
+    QVERIFY(QTest::qWaitFor([&] { return answers.now().size() == 3; }));
+    QTest::qWait(20); // nobody hears twice
+    const QList<QPair<int, bool>> said = answers.now();
+    QCOMPARE(said.size(), 3);
+    for (int page : {1, 2, 3})
+        QVERIFY2(said.contains(qMakePair(page, false)), qPrintable(QString::number(page)));
+    QCOMPARE(filesIn(tmp->path()), QStringList());
+
+    // Usable again after a stop; release() lets the renderer go of its document.
+    {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->passable << 4;
+    }
+    ahead.draw(request(4), answers.forPage(4));
+    QVERIFY(QTest::qWaitFor([&] { return answers.now().size() == 4; }));
+    QCOMPARE(answers.now().last(), qMakePair(4, true));
+    ahead.release();
+    QVERIFY(QTest::qWaitFor([&] {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        return shared->releases == 1;
+    }));
+}
+
+// Destroyed while a page is drawn and another waits: both hear, and the
+// destructor returns (the worker stops its drawing and ends).
+void tst_engine_units::renderAheadEndsWithADrawingUnderWay() {
+    auto shared = std::make_shared<GatedRenderer::Shared>();
+    Answers answers;
+    {
+        engine::RenderAhead ahead([shared] { return std::make_unique<GatedRenderer>(shared); });
+        engine::RenderAhead::Request r;
+        r.page = 1;
+        r.path = path(QStringLiteral("1.jpg"));
+        ahead.draw(r, answers.forPage(1));
+        QVERIFY(QTest::qWaitFor([&] {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            return shared->started.contains(1);
+        }));
+    }
+    QCOMPARE(answers.now(), (QList<QPair<int, bool>>{{1, false}}));
+    QCOMPARE(filesIn(tmp->path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_engine_units)

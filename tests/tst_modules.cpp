@@ -3,6 +3,7 @@
 
 #include "TestFiles.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -443,18 +444,28 @@ void TestModules::fileNameFromEmptyPath() {
 void TestModules::browseForFolder_data() {
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("start"); // empty: none given
 
-    QTest::newRow("cancel") << false << "";
-    QTest::newRow("a folder chosen") << true << "@/Out";
+    QTest::newRow("cancel") << false << ""
+                            << "";
+    QTest::newRow("a folder chosen") << true << "@/Out"
+                                     << "";
+    QTest::newRow("started in a folder") << true << "@/Out"
+                                         << "@/Start";
 }
 
 void TestModules::browseForFolder() {
     QFETCH(bool, accept);
     QFETCH(QString, chosen);
+    QFETCH(QString, start);
     chosen.replace("@", root->path());
+    start.replace("@", root->path());
     QVERIFY(QDir().mkpath(root->filePath("Out")));
+    QVERIFY(QDir().mkpath(root->filePath("Start/Inner")));
 
     bool foldersOnly = false;
+    QString startedIn;
+    bool anySelected = false;
     // Answers the picker as soon as it is up.
     QTimer answer;
     answer.setInterval(10);
@@ -465,6 +476,11 @@ void TestModules::browseForFolder() {
         answer.stop();
         foldersOnly = dialog->fileMode() == QFileDialog::Directory &&
                       dialog->testOption(QFileDialog::ShowDirsOnly);
+        startedIn = dialog->directory().absolutePath();
+        // The folder's contents, as a list or as details: nothing chosen in them.
+        for (const char* view : {"listView", "treeView"})
+            if (auto* shown = dialog->findChild<QAbstractItemView*>(QLatin1String(view)))
+                anySelected = anySelected || shown->selectionModel()->hasSelection();
         if (accept) {
             dialog->setDirectory(chosen);
             static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
@@ -474,8 +490,11 @@ void TestModules::browseForFolder() {
     });
     answer.start();
 
-    QCOMPARE(registry::BrowseForFolder(nullptr, "Select a destination folder"), chosen);
+    QCOMPARE(registry::BrowseForFolder(nullptr, "Select a destination folder", start), chosen);
     QVERIFY(foldersOnly);
+    if (!start.isEmpty())
+        QCOMPARE(startedIn, start);
+    QVERIFY(!anySelected);
 }
 
 void TestModules::shellOpen_data() {

@@ -74,6 +74,7 @@ private slots:
     void menuItems();
     void menuOpens_data();
     void menuOpens();
+    void shiftF10OpensMenu();
     void menuWaitsForAList();
     void rightClickOnSelectionTicksIt();
     void menuActions_data();
@@ -210,6 +211,26 @@ void tst_pagelist::menuOpens_data() {
     QTest::newRow("Menu key") << true;
 }
 
+// Shift+F10 opens the same menu as the Menu key, at the current row.
+void tst_pagelist::shiftF10OpensMenu() {
+    QVERIFY(open(m_twelve, 12));
+    selectPage(*m_window, 3);
+    m_window->lv->setFocus();
+    QTest::keyClick(m_window->lv, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(m_window->lvMenu->isVisible());
+    const QRect row = pageRowRect(*m_window, 3);
+    const QPoint at = m_window->lv->viewport()->mapFromGlobal(m_window->lvMenu->pos());
+    QVERIFY2(row.contains(at), qPrintable(QStringLiteral("menu at %1,%2").arg(at.x()).arg(at.y())));
+    QVERIFY(m_window->lvMenu->actions().first()->isEnabled());
+    m_window->lvMenu->close();
+
+    // F10 alone, or with Ctrl, is not the menu's.
+    QTest::keyClick(m_window->lv, Qt::Key_F10);
+    QTest::keyClick(m_window->lv, Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(50);
+    QVERIFY(!m_window->lvMenu->isVisible());
+}
+
 void tst_pagelist::menuOpens() {
     QFETCH(bool, keyboard);
     QVERIFY(open(m_twelve, 12));
@@ -327,6 +348,10 @@ void tst_pagelist::tickPages_data() {
     QTest::newRow("pages and ranges, others kept")
         << QStringList{QStringLiteral("1-3, 8, 10-")} << QList<int>{1, 2, 3, 6, 8, 10, 11, 12}
         << QString();
+    QTest::newRow("odd") << QStringList{QStringLiteral("odd")} << QList<int>{1, 3, 5, 6, 7, 9, 11}
+                         << QString();
+    QTest::newRow("even beside a range") << QStringList{QStringLiteral("1-3, even")}
+                                         << QList<int>{1, 2, 3, 4, 6, 8, 10, 12} << QString();
     QTest::newRow("cancelled") << QStringList{} << before << QString();
     QTest::newRow("backwards range")
         << QStringList{QStringLiteral("1-3, 5-2")} << before << QStringLiteral("5-2");
@@ -348,7 +373,7 @@ void tst_pagelist::tickPages() {
     m_window->lvMenu->actions().at(4)->trigger();
 
     QCOMPARE(m_services->textPrompts.size(), 1);
-    QVERIFY2(m_services->textPrompts.first().contains(QLatin1String("1-5, 8, 10-")),
+    QVERIFY2(m_services->textPrompts.first().contains(QLatin1String("1-5, 8, 10-, odd or even")),
              qPrintable(m_services->textPrompts.first()));
     QCOMPARE(tickedPages(*m_window), tickedAfter);
     if (named.isEmpty()) {

@@ -14,6 +14,8 @@ private slots:
     void naming();
     void combinedFileName_data();
     void combinedFileName();
+    void rangeFileName_data();
+    void rangeFileName();
     void pageListText_data();
     void pageListText();
     void normalizeFolder_data();
@@ -148,6 +150,26 @@ void TestPlan::combinedFileName() {
     QCOMPARE(plan::CombinedFileName(fileName), combined);
 }
 
+// A file of a few pages: the base name, its first and last page, ".pdf".
+void TestPlan::rangeFileName_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ten pages") << "Report.pdf" << 11 << 20 << "Report11-20.pdf";
+    QTest::newRow("one page: first and last alike") << "Report.pdf" << 7 << 7 << "Report7-7.pdf";
+    QTest::newRow("upper-case extension") << "scan.PDF" << 1 << 10 << "scan1-10.pdf";
+    QTest::newRow("tail twice") << "Invoice.pdf (copy).pdf" << 1 << 2 << "Invoice (copy)1-2.pdf";
+}
+
+void TestPlan::rangeFileName() {
+    QFETCH(QString, fileName);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QString, name);
+    QCOMPARE(plan::RangeFileName(fileName, first, last), name);
+}
+
 // The page-list text of several pages, in their order.
 void TestPlan::pageListText_data() {
     QTest::addColumn<QList<int>>("pages");
@@ -263,6 +285,19 @@ void TestPlan::pageRanges_data() {
     QTest::newRow("leading zeros") << "007" << 9 << QList<int>{7} << "";
     QTest::newRow("empty parts skipped") << "1,,3," << 3 << QList<int>{1, 3} << "";
     QTest::newRow("page 150 of 150") << "150" << 150 << QList<int>{150} << "";
+    QTest::newRow("odd") << "odd" << 7 << QList<int>{1, 3, 5, 7} << "";
+    QTest::newRow("even") << "even" << 7 << QList<int>{2, 4, 6} << "";
+    QTest::newRow("even beside a range")
+        << "1-5, even" << 10 << QList<int>{1, 2, 3, 4, 5, 6, 8, 10} << "";
+    QTest::newRow("odd and even: every page") << "even,odd" << 4 << QList<int>{1, 2, 3, 4} << "";
+    QTest::newRow("any letter case, blanks around")
+        << " ODD , Even " << 3 << QList<int>{1, 2, 3} << "";
+    QTest::newRow("odd of a one-page document") << "odd" << 1 << QList<int>{1} << "";
+    QTest::newRow("even of a one-page document") << "even" << 1 << QList<int>{} << "even";
+    QTest::newRow("odd of a document without pages") << "odd" << 0 << QList<int>{} << "odd";
+    QTest::newRow("a word inside a range") << "odd-5" << 9 << QList<int>{} << "odd-5";
+    QTest::newRow("a word joined to a page") << "3 even" << 9 << QList<int>{} << "3 even";
+    QTest::newRow("a word's start only") << "ev" << 9 << QList<int>{} << "ev";
 
     QTest::newRow("backwards range") << "1-5, 5-2" << 9 << QList<int>{} << "5-2";
     QTest::newRow("page 0") << "0" << 9 << QList<int>{} << "0";

@@ -67,7 +67,7 @@ private slots:
 
     void clickedRowsShowTheirPages();
     void keyboardMovesPreview();
-    void everyClickLeavesItsTwoFiles();
+    void aClickAgainShowsTheKeptPicture();
     void checkBoxClickIsNoPreview();
     void dotTmpInFolderName();
     void selectionChangedDuringSecondYield();
@@ -87,6 +87,10 @@ private slots:
     void passwordNeverInRenderersCommandLineOrEnvironment();
     void posterDrawnAt2000Pixels();
     void windowEndsPromptlyWhileDrawing();
+    void filesStayFewWhileArrowingThrough();
+    void downShowsThePageDrawnAhead();
+    void drawingAheadNeverHoldsAClickUp();
+    void picturesOfTheLastDocumentAreNotShown();
 
 private:
     // Opens the numbered fixture and waits until every page is listed.
@@ -102,6 +106,11 @@ private:
     QStringList images() const;
     // The window's own temporary folder, where the previews go (ends with "/").
     QString previews() const;
+    // Presses key on the list and waits for the picture it brings, whether
+    // drawn or kept: a new pixmap with no status beside it.
+    bool pressAndWait(Qt::Key key);
+    // Waits until the window has drawn pages ahead and has none in hand.
+    bool waitForPagesAhead(const QList<int>& pages);
     // Checks that the picture shown is page as Poppler draws it, fitted to the box, and
     // clearly not another of the pages 1 to others.
     void checkShows(int page, int others = 3);
@@ -123,6 +132,8 @@ void TestPreview::init() {
     m_doc = m_dir->filePath(QStringLiteral("Numbered.pdf"));
     m_services = std::make_unique<ScriptedServices>();
     m_window = std::make_unique<frmStep1>(*m_services);
+    // The click's own drawing; the tests of drawing ahead turn it on.
+    m_window->drawPagesAhead = false;
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -176,6 +187,31 @@ bool TestPreview::waitForImages(int jpgs) {
     const bool reached = QTest::qWaitFor([&] { return images().size() >= jpgs; }, 60000);
     QTest::qWait(20); // a stray second preview would show up here
     return reached && images().size() == jpgs;
+}
+
+bool TestPreview::pressAndWait(Qt::Key key) {
+    const qint64 before = m_window->pdfPreview->pixmap().cacheKey();
+    QTest::keyClick(m_window->lv, key);
+    return QTest::qWaitFor(
+        [&] {
+            const QPixmap shown = m_window->pdfPreview->pixmap();
+            return !shown.isNull() && shown.cacheKey() != before &&
+                   m_window->LblPreviewStatus->text().isEmpty();
+        },
+        60000);
+}
+
+bool TestPreview::waitForPagesAhead(const QList<int>& pages) {
+    return QTest::qWaitFor(
+        [&] {
+            QList<int> ahead;
+            for (const PreviewFiles::Picture& kept : m_window->previewFiles().pictures())
+                if (kept.drawnAhead)
+                    ahead << kept.page;
+            std::sort(ahead.begin(), ahead.end());
+            return ahead == pages && m_window->pageDrawingAhead() == 0;
+        },
+        60000);
 }
 
 void TestPreview::checkShows(int page, int others) {
@@ -246,20 +282,27 @@ void TestPreview::keyboardMovesPreview() {
     QTest::keyClick(m_window->lv, Qt::Key_Down);
     QVERIFY(waitForImages(3));
     checkShows(3);
+    // Back to a page shown before: its picture is kept, and shown again.
+    const qint64 before = m_window->pdfPreview->pixmap().cacheKey();
     QTest::keyClick(m_window->lv, Qt::Key_Up);
-    QVERIFY(waitForImages(4));
+    QVERIFY(QTest::qWaitFor([&] { return m_window->pdfPreview->pixmap().cacheKey() != before; },
+                            60000));
     checkShows(2);
+    QCOMPARE(images().size(), 3);
 }
 
-void TestPreview::everyClickLeavesItsTwoFiles() {
+void TestPreview::aClickAgainShowsTheKeptPicture() {
     QVERIFY(openFixture());
     clickRow(1);
     QVERIFY(waitForImages(1));
-    // The same row again: rendered anew, into new files.
+    // The same row again: the picture shown again from its kept file.
+    const qint64 before = m_window->pdfPreview->pixmap().cacheKey();
     clickRow(1);
-    QVERIFY(waitForImages(2));
+    QVERIFY(QTest::qWaitFor([&] { return m_window->pdfPreview->pixmap().cacheKey() != before; },
+                            60000));
+    QVERIFY(waitForImages(1));
     const QStringList files = filesIn(previews());
-    QCOMPARE(files.size(), 4);
+    QCOMPARE(files.size(), 2);
     for (const QString& jpg : images()) {
         QVERIFY(jpg.startsWith(QLatin1String("cDg")));
         const QString tmp = jpg.chopped(4) + QLatin1String(".tmp");
@@ -447,7 +490,8 @@ void TestPreview::previewDuringRunLeavesOutputAlone() {
 
     QVERIFY(previews >= 3);
     QVERIFY(previewedMidRun);
-    QCOMPARE(images().size(), previews);
+    // Each of the three pages drawn once, then shown again from its file.
+    QCOMPARE(images().size(), 3);
     QCOMPARE(m_services->messages.size(), 1); // the completion message only
     QCOMPARE(m_services->messages.first().icon, QMessageBox::Information);
     const QString folder = out + QStringLiteral("/Numbered/");
@@ -467,11 +511,13 @@ void TestPreview::previewDuringRunLeavesOutputAlone() {
         QVERIFY2(text.contains(QStringLiteral("Page %1").arg(page)), qPrintable(text));
     }
 
-    // The run released the engine: the next click loads the document again.
+    // The run released the engine: the next click on a page not drawn before
+    // loads the document again.
     QVERIFY(!m_window->state.objPdf);
-    clickRow(2);
-    QVERIFY(waitForImages(previews + 1));
-    checkShows(3);
+    clickRow(4);
+    QVERIFY(waitForImages(4));
+    checkShows(5);
+    QVERIFY(m_window->state.objPdf);
 }
 
 // The page is drawn in another process while the window goes on: its timers
@@ -760,6 +806,127 @@ void TestPreview::windowEndsPromptlyWhileDrawing() {
             QTest::qWaitFor([&] { return !procFile(pid, "cmdline").contains("pagelift-render"); }),
             words.at(i).constData());
     }
+}
+
+// Arrowing through a long document keeps the files of a few pictures only:
+// the one shown, a few shown before it and the ones drawn next to it; every
+// other is removed as a new picture is shown, and the next document takes
+// none of them along.
+void TestPreview::filesStayFewWhileArrowingThrough() {
+    m_window->drawPagesAhead = true;
+    constexpr int pages = 40;
+    QVERIFY(openFixture(pages));
+    clickRow(0);
+    QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }, 60000));
+    m_window->lv->setFocus();
+    // The shown and recent pictures, two drawn ahead, one more under way.
+    const int most = 2 * (PreviewFiles::Recent + 3);
+    for (int page = 2; page <= pages; ++page) {
+        QVERIFY2(pressAndWait(Qt::Key_Down), qPrintable(QString::number(page)));
+        const qsizetype files = filesIn(previews()).size();
+        QVERIFY2(files <= most,
+                 qPrintable(QStringLiteral("%1 files at page %2").arg(files).arg(page)));
+    }
+    checkShows(pages, 0);
+    // The pages next to the last are kept already: none is drawn ahead.
+    QVERIFY(waitForPagesAhead({}));
+    // Only the pictures kept have files, and those are of the last pages.
+    QStringList keptFiles;
+    for (const PreviewFiles::Picture& kept : m_window->previewFiles().pictures()) {
+        QVERIFY2(kept.page > pages - PreviewFiles::Recent, qPrintable(QString::number(kept.page)));
+        keptFiles << QFileInfo(kept.image).fileName() << QFileInfo(kept.tmpFile).fileName();
+    }
+    keptFiles.sort();
+    QCOMPARE(filesIn(previews()), keptFiles);
+    QCOMPARE(m_window->previewFiles().pictures().size(), PreviewFiles::Recent);
+
+    // Another document: none of the pictures stays.
+    const QString other = m_dir->filePath(QStringLiteral("Other.pdf"));
+    fixtures::writeNumberedPages(other, 2);
+    QVERIFY(openDocument(other, 2));
+    QCOMPARE(filesIn(previews()), QStringList());
+}
+
+// While a picture is looked at, the next row's page is drawn ahead, and the
+// previous one's where it is not kept: Down (or Up) then shows it from that
+// file, without drawing it again.
+void TestPreview::downShowsThePageDrawnAhead() {
+    m_window->drawPagesAhead = true;
+    QVERIFY(openFixture());
+    clickRow(2);
+    QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }, 60000));
+    checkShows(3, 4);
+    QVERIFY(waitForPagesAhead({2, 4}));
+    const QStringList drawnBefore = images();
+    QCOMPARE(drawnBefore.size(), 3);
+
+    int generating = 0;
+    m_window->onYield = [&] {
+        generating += m_window->LblPreviewStatus->text() == Generating;
+    };
+    m_window->lv->setFocus();
+    QVERIFY(pressAndWait(Qt::Key_Down));
+    checkShows(4, 5);
+    QVERIFY(pressAndWait(Qt::Key_Up));
+    checkShows(3, 4);
+    QVERIFY(pressAndWait(Qt::Key_Up));
+    checkShows(2, 4);
+    m_window->onYield = nullptr;
+    // Shown from the files drawn ahead: nothing was drawn on the way, and no
+    // "...Generating..." showed.
+    QCOMPARE(generating, 0);
+    for (const QString& image : drawnBefore)
+        QVERIFY2(images().contains(image), qPrintable(image));
+    // Once the user is idle again, the next ones are drawn ahead.
+    QVERIFY(waitForPagesAhead({1}));
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+// A page that takes for ever is being drawn ahead: a key that asks for
+// another page has it drawn at once by the engine's own helper, and the
+// drawing ahead of a row far from it stops.
+void TestPreview::drawingAheadNeverHoldsAClickUp() {
+    m_window->drawPagesAhead = true;
+    const QString endless = m_dir->filePath(QStringLiteral("Endless.pdf"));
+    fixtures::writeEndlessFirstPage(endless, 5);
+    QVERIFY(openDocument(endless, 5));
+    // No render is abandoned on the way: only an answer that never came
+    // would end the wait.
+    m_window->state.objPdf->setRenderTimeout(10 * 60 * 1000);
+    clickRow(1);
+    QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }, 60000));
+    // Page 3 drawn ahead, then page 1, which never ends.
+    QVERIFY(QTest::qWaitFor([&] { return m_window->pageDrawingAhead() == 1; }, 60000));
+    m_window->lv->setFocus();
+    QVERIFY(pressAndWait(Qt::Key_End));
+    checkShows(5, 0); // page 1 cannot be drawn to compare with
+    QVERIFY(QTest::qWaitFor([&] { return m_window->pageDrawingAhead() != 1; }, 60000));
+    // Page 3, drawn ahead before, is kept as a recent picture.
+    QVERIFY(waitForPagesAhead({3, 4}));
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+// Pictures are of their own document: the same page of the next one is
+// drawn from it, not taken from the pictures of the last.
+void TestPreview::picturesOfTheLastDocumentAreNotShown() {
+    m_window->drawPagesAhead = true;
+    QVERIFY(openFixture());
+    clickRow(0);
+    QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }, 60000));
+    QVERIFY(waitForPagesAhead({2}));
+
+    // The same pages, each turned a quarter: every picture differs.
+    const QString turned = m_dir->filePath(QStringLiteral("Turned.pdf"));
+    QString error;
+    QVERIFY2(
+        runTool(tool("qpdf"), {m_doc, QStringLiteral("--rotate=+90"), turned}, nullptr, &error),
+        qPrintable(error));
+    QVERIFY(openDocument(turned, 6));
+    clickRow(0);
+    QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }, 60000));
+    m_window->lv->setFocus();
+    QVERIFY(pressAndWait(Qt::Key_Down));
+    checkShows(2);
 }
 
 namespace {

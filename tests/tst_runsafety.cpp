@@ -163,6 +163,9 @@ void tst_runsafety::replaceQuestion() {
     }
     if (answer != QMessageBox::NoButton)
         m_services->messageAnswers << answer;
+    // Not the caption a run of this document starts with.
+    const QString captionBefore = w.LblExtractProgress->text();
+    QVERIFY(captionBefore != plan::ProgressCaption(0, 3));
     QString captionAtQuestion;
     m_services->onMessage = [&](const ScriptedServices::Message&) {
         if (captionAtQuestion.isEmpty())
@@ -183,8 +186,8 @@ void tst_runsafety::replaceQuestion() {
         QCOMPARE(asked.icon, QMessageBox::Question);
         QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(asked.defaultButton, QMessageBox::No);
-        // Asked before any page: nothing written yet, the run's count at 0.
-        QCOMPARE(captionAtQuestion, plan::ProgressCaption(0, 3));
+        // Asked before the run begins: the caption is still the last run's.
+        QCOMPARE(captionAtQuestion, captionBefore);
         QCOMPARE(m_services->messages.size(), written ? 2 : 1);
     }
 
@@ -213,8 +216,10 @@ void tst_runsafety::replaceQuestion() {
     QVERIFY(w.CmdProcess->isEnabled());
     QVERIFY(w.cmdAdd->isEnabled());
     QCOMPARE(m_services->shellOpened.size(), written ? 1 : 0);
-    if (!written)
-        QCOMPARE(w.LblExtractProgress->text(), plan::ProgressCaption(0, 3));
+    // A run that No ended leaves the caption as it was.
+    QCOMPARE(w.LblExtractProgress->text(),
+             written ? plan::ProgressCaption(mode == Mode::SelectedPages ? ticked.last() : 3, 3)
+                     : captionBefore);
 }
 
 void tst_runsafety::questionBeforeTheRewrite() {

@@ -211,15 +211,20 @@ void tst_window::darkPalette() {
         return widget->palette().color(QPalette::WindowText);
     };
     QCOMPARE(text(w.LblPDF), QColor(0, 0, 128));
+    const QList<QWidget*> captions{w.LblPDF, w.ChkAllinOne, w.LblExtractProgress,
+                                   w.LblPreviewStatus};
+    QList<int> lightness;
+    for (QWidget* caption : captions)
+        lightness << text(caption).lightness();
     QApplication::setPalette(dark);
     QCoreApplication::processEvents(); // the change reaches widgets as a posted event
-    // On the white bands the text stays black; coloured captions get lighter.
+    // On the white bands the text stays black; coloured captions get lighter
+    // (how much: tst_windowhabits measures their contrast).
     QCOMPARE(text(w.lblTitle), QColor(Qt::black));
     QCOMPARE(text(w.lblCopyright), QColor(Qt::black));
-    for (QWidget* caption :
-         {static_cast<QWidget*>(w.LblPDF), static_cast<QWidget*>(w.ChkAllinOne),
-          static_cast<QWidget*>(w.LblExtractProgress), static_cast<QWidget*>(w.LblPreviewStatus)})
-        QVERIFY2(text(caption).lightness() >= 160, caption->metaObject()->className());
+    for (int i = 0; i < captions.size(); ++i)
+        QVERIFY2(text(captions.at(i)).lightness() > lightness.at(i) + 40,
+                 captions.at(i)->metaObject()->className());
     // The banded list keeps dark text on its light rows.
     h.choose(m_twoPages);
     QCOMPARE(w.lv->palette().color(QPalette::Text), QColor(Qt::black));

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 // The program's own folder inside the temporary folder, for the files that
 // show pages of the open document (preview images and their empty ".tmp"
 // files, rewritten copies): owner-only (mode 0700), so that no other user can
 // read them whatever their own modes, and removed with everything in it when
-// the program ends, so that none of them stays behind.
+// the program ends, so that none of them stays behind. While it lives, the
+// process holds a lock on the folder itself (flock on the folder's own
+// descriptor, which the system lets go when the process ends in any way):
+// removeStale() at the next start tells the folders of instances that are
+// gone from those of instances that still run.
 class PrivateTempFolder {
 public:
     PrivateTempFolder() = default;
@@ -30,6 +34,17 @@ public:
     // that cannot be removed yet is tried again at the next call.
     void remove();
 
+    // Removes the folders of this program in the temporary folder that no
+    // living instance holds (one that was killed, or crashed), with all they
+    // hold; a folder of this user's only, never one an instance holds, nor
+    // one changed in the last 10 seconds (an instance may be making it).
+    // Answers how many went.
+    static int removeStale();
+
 private:
-    QStringList m_made; // every folder made and not removed yet, the current one last
+    struct Made {
+        QString folder; // ending with "/"
+        int lock = -1;  // the folder's descriptor, holding its lock
+    };
+    QList<Made> m_made; // every folder made and not removed yet, the current one last
 };

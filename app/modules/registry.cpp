@@ -98,23 +98,23 @@ QString FileNameFromPath(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString BrowseForFolder(QWidget* owner, const QString& title) {
+QString BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder) {
     try {
-        // No start folder: the picker opens without a preselection.
-        return QFileDialog::getExistingDirectory(owner, title, QString(),
+        // A folder as the start is opened, with nothing in it selected.
+        return QFileDialog::getExistingDirectory(owner, title, startFolder,
                                                  QFileDialog::ShowDirsOnly);
     } catch (...) {
         return {};
     }
 }
 
-void ShellOpen(const QString& target) {
+bool ShellOpen(const QString& target) {
     if (target.isEmpty())
-        return;
+        return false;
     const QUrl url = IsWebAddress(target)
                          ? QUrl(target)
                          : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 bool FileExist(const QString& sTestFile) {

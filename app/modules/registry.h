@@ -28,13 +28,16 @@ QString NewTempFileNameFrom(const QString& prefix, int firstNumber);
 // The text after the last "/"; throws std::invalid_argument for an empty path.
 QString FileNameFromPath(const QString& path);
 
-// A modal folder picker over owner, showing only folders, starting without a
-// preselection; the chosen folder, or empty on cancel.
-QString BrowseForFolder(QWidget* owner, const QString& title);
+// A modal folder picker over owner, showing only folders, starting in
+// startFolder (when given) without a preselection; the chosen folder, or empty
+// on cancel.
+QString BrowseForFolder(QWidget* owner, const QString& title,
+                        const QString& startFolder = QString());
 
 // Opens a folder in the file manager or a web address in the browser; nothing
-// for empty text. Never goes through a shell command line.
-void ShellOpen(const QString& target);
+// for empty text. Never goes through a shell command line. False when no
+// program could be started for it (none, for one, for web addresses).
+bool ShellOpen(const QString& target);
 
 // True when sTestFile names a file whose length can be read (empty files
 // count); false for a missing file, a folder or no access.

@@ -74,6 +74,11 @@ QString CombinedFileName(const QString& fileName) {
     return DocumentBaseName(fileName) + QStringLiteral("_selected.pdf");
 }
 
+QString RangeFileName(const QString& fileName, int first, int last) {
+    return DocumentBaseName(fileName) + PageListText(first) + QLatin1Char('-') +
+           PageListText(last) + QStringLiteral(".pdf");
+}
+
 QList<int> PagesToExtract(ExtractMode mode, int pageCount, const QList<bool>& rowChecked) {
     QList<int> pages;
     if (mode == ExtractMode::AllPages) {

@@ -35,6 +35,11 @@ QString PageListText(const QList<int>& pages);
 // file: base name, "_selected.pdf".
 QString CombinedFileName(const QString& fileName);
 
+// The file of the pages first to last of the document when they go into
+// files of a few pages each: base name, first, "-", last, ".pdf"
+// ("Report11-20.pdf"), also when first and last are the same page.
+QString RangeFileName(const QString& fileName, int first, int last);
+
 enum class ExtractMode { SelectedPages, AllPages };
 
 // Page numbers to write, ascending: every page for AllPages, the checked rows

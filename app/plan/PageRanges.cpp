@@ -42,6 +42,21 @@ QString PagesText(int count) {
     return count == 1 ? Text::tr("1 page") : Text::tr("%1 pages").arg(count);
 }
 
+enum class Parity { None, Odd, Even };
+
+// "odd" or "even", in English (as a command line is written anywhere) or in
+// the user's language, in any letter case.
+Parity ParityOf(const QString& part) {
+    const auto is = [&part](const QString& word) {
+        return part.compare(word, Qt::CaseInsensitive) == 0;
+    };
+    if (is(QStringLiteral("odd")) || is(Text::tr("odd", "page ranges: every odd page")))
+        return Parity::Odd;
+    if (is(QStringLiteral("even")) || is(Text::tr("even", "page ranges: every even page")))
+        return Parity::Even;
+    return Parity::None;
+}
+
 } // namespace
 
 PageRanges ParsePageRanges(const QString& text, int pageCount) {
@@ -52,6 +67,18 @@ PageRanges ParsePageRanges(const QString& text, int pageCount) {
         if (part.isEmpty())
             continue;
         anyPart = true;
+        if (const Parity parity = ParityOf(part); parity != Parity::None) {
+            const int first = parity == Parity::Odd ? 1 : 2;
+            // A word that names no page of this document is as wrong as a
+            // page beyond it.
+            if (first > pageCount)
+                return Bad(
+                    part,
+                    Text::tr("\"%1\": the document has only %2.").arg(part, PagesText(pageCount)));
+            for (int page = first; page <= pageCount; page += 2)
+                ticked[page - 1] = true;
+            continue;
+        }
         const qsizetype dash = part.indexOf(QLatin1Char('-'));
         const QStringView startText =
             QStringView(part).left(dash < 0 ? part.size() : dash).trimmed();
@@ -62,8 +89,8 @@ PageRanges ParsePageRanges(const QString& text, int pageCount) {
         const std::optional<int> end =
             openEnd ? std::optional<int>(pageCount) : PageNumber(endText);
         if (!start || !end)
-            return Bad(part, Text::tr("\"%1\" is not a page number or a "
-                                      "range of pages such as 4-7.")
+            return Bad(part, Text::tr("\"%1\" is not a page number, a range of "
+                                      "pages such as 4-7, odd or even.")
                                  .arg(part));
         if (*start == 0 || (!openEnd && *end == 0))
             return Bad(part, Text::tr("\"%1\": pages are numbered from 1.").arg(part));
@@ -80,7 +107,7 @@ PageRanges ParsePageRanges(const QString& text, int pageCount) {
     }
     if (!anyPart)
         return Bad(QString(), Text::tr("No pages are given: type pages and ranges "
-                                       "such as 1-5, 8, 10-."));
+                                       "such as 1-5, 8, 10-, odd or even."));
     PageRanges result;
     for (int page = 1; page <= pageCount; ++page)
         if (ticked.at(page - 1))

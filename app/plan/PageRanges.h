@@ -5,8 +5,10 @@
 
 // The page-range text of "Tick Pages...": pages and ranges separated by
 // commas, such as "1-5, 8, 10-". A range "a-b" holds a to b; "a-" runs to
-// the last page. Blanks around numbers, dashes and commas are allowed, and an
-// empty part (two commas in a row, a comma at the end) is skipped.
+// the last page; "odd" and "even" (also in the user's language, in any letter
+// case) hold every odd or every even page. Blanks around numbers, dashes and
+// commas are allowed, and an empty part (two commas in a row, a comma at the
+// end) is skipped.
 namespace plan {
 
 struct PageRanges {
@@ -18,8 +20,9 @@ struct PageRanges {
 };
 
 // The pages that text names in a document of pageCount pages. A part that is
-// not a page or a range, page 0, a range that runs backwards or a page beyond
-// pageCount makes the whole text bad: no pages, and the first bad part named.
+// not a page, a range or one of the two words, page 0, a range that runs
+// backwards, a page beyond pageCount or "even" in a document of one page makes
+// the whole text bad: no pages, and the first bad part named.
 PageRanges ParsePageRanges(const QString& text, int pageCount);
 
 } // namespace plan

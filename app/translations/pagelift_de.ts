@@ -21,6 +21,28 @@
     </message>
 </context>
 <context>
+    <name>DocumentSession</name>
+    <message>
+        <source>No document is open.</source>
+        <translation>Es ist kein Dokument geöffnet.</translation>
+    </message>
+    <message>
+        <source>No folder of its own can be made in the temporary folder %1.</source>
+        <translation>Im temporären Ordner %1 kann kein eigener Ordner erstellt werden.</translation>
+    </message>
+    <message>
+        <source>No folder can be created in the temporary folder %1: %2</source>
+        <translation>Im temporären Ordner %1 kann kein Ordner erstellt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExtractionRun</name>
+    <message>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: %2.</translation>
+    </message>
+</context>
+<context>
     <name>PageListModel</name>
     <message>
         <source>Page %1, ticked</source>
@@ -183,6 +205,256 @@
     </message>
 </context>
 <context>
+    <name>SplitCommand</name>
+    <message>
+        <source>1 file in %1 would be replaced; nothing was written. Use --replace or --keep.</source>
+        <translation>Eine Datei in %1 würde ersetzt; es wurde nichts geschrieben. Verwenden Sie --replace oder --keep.</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 would be replaced; nothing was written. Use --replace or --keep.</source>
+        <translation>%1 Dateien in %2 würden ersetzt; es wurde nichts geschrieben. Verwenden Sie --replace oder --keep.</translation>
+    </message>
+    <message>
+        <source>1 file in %1 will be replaced. Replace it? [y/N]</source>
+        <translation>Eine Datei in %1 wird ersetzt. Möchten Sie sie ersetzen? [j/N]</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 will be replaced. Replace them? [y/N]</source>
+        <translation>%1 Dateien in %2 werden ersetzt. Möchten Sie sie ersetzen? [j/N]</translation>
+    </message>
+    <message>
+        <source>%1 in %2 will be replaced. Replace it? [y/N]</source>
+        <translation>%1 in %2 wird ersetzt. Möchten Sie die Datei ersetzen? [j/N]</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 pages</source>
+        <translation>%1: %2 von %3 Seiten</translation>
+    </message>
+    <message>
+        <source>, %1 pages/s</source>
+        <translation>, %1 Seiten/s</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 Seite</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 Seiten</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the password of --password-file does not open it</source>
+        <translation>das Passwort aus --password-file öffnet es nicht</translation>
+    </message>
+    <message>
+        <source>a password is required to open this document; give it with --password-file</source>
+        <translation>zum Öffnen dieses Dokuments ist ein Passwort erforderlich; geben Sie es mit --password-file an</translation>
+    </message>
+    <message>
+        <source>Password for %1: </source>
+        <translation>Passwort für %1: </translation>
+    </message>
+    <message>
+        <source>a password is required to open this document</source>
+        <translation>zum Öffnen dieses Dokuments ist ein Passwort erforderlich</translation>
+    </message>
+    <message>
+        <source>The password is not correct.
+</source>
+        <translation>Das Passwort ist nicht richtig.
+</translation>
+    </message>
+    <message>
+        <source>the document has no pages</source>
+        <translation>das Dokument hat keine Seiten</translation>
+    </message>
+    <message>
+        <source>no page was written</source>
+        <translation>es wurde keine Seite geschrieben</translation>
+    </message>
+    <message>
+        <source>%1: %2 written into %3</source>
+        <translation>%1: %2 in %3 geschrieben</translation>
+    </message>
+    <message>
+        <source>%1: %2 written into %3, %4 kept</source>
+        <translation>%1: %2 in %3 geschrieben, %4 behalten</translation>
+    </message>
+    <message>
+        <source>nothing was written: the files already there were kept</source>
+        <translation>es wurde nichts geschrieben: die vorhandenen Dateien wurden behalten</translation>
+    </message>
+    <message>
+        <source>stopped; %1 of %2 pages written, each file whole</source>
+        <translation>angehalten; %1 von %2 Seiten geschrieben, jede Datei vollständig</translation>
+    </message>
+    <message>
+        <source>page %1: %2</source>
+        <translation>Seite %1: %2</translation>
+    </message>
+    <message>
+        <source>pages %1: %2</source>
+        <translation>Seiten %1: %2</translation>
+    </message>
+    <message>
+        <source>The split was stopped</source>
+        <translation>Das Aufteilen wurde angehalten</translation>
+    </message>
+    <message>
+        <source>%1 of %2 documents could not be split</source>
+        <translation>%1 von %2 Dokumenten konnten nicht aufgeteilt werden</translation>
+    </message>
+    <message>
+        <source>%1 is split into one-page PDF files</source>
+        <translation>%1 ist in einseitige PDF-Dateien aufgeteilt</translation>
+    </message>
+    <message>
+        <source>%1 documents split into one-page PDF files</source>
+        <translation>%1 Dokumente in einseitige PDF-Dateien aufgeteilt</translation>
+    </message>
+    <message>
+        <source>%1: %2: cannot be read (%3)
+</source>
+        <translation>%1: %2: kann nicht gelesen werden (%3)
+</translation>
+    </message>
+</context>
+<context>
+    <name>commandline</name>
+    <message>
+        <source>A window lists the pages of a PDF document and writes the chosen
+pages as one-page PDF files, or as one combined file.
+&quot;%1 split [options] PDF...&quot; does it without the window; see
+&quot;%1 split --help&quot;.</source>
+        <translation>Ein Fenster listet die Seiten eines PDF-Dokuments auf und schreibt die
+gewählten Seiten als einseitige PDF-Dateien oder als eine gemeinsame Datei.
+„%1 split [options] PDF...“ tut es ohne das Fenster; siehe
+„%1 split --help“.</translation>
+    </message>
+    <message>
+        <source>Show this help and quit.</source>
+        <translation>Diese Hilfe anzeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version and quit.</source>
+        <translation>Die Version des Programms anzeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>A PDF document to open at start.</source>
+        <translation>Ein PDF-Dokument, das beim Start geöffnet wird.</translation>
+    </message>
+    <message>
+        <source>The pages to write, as &quot;Tick Pages...&quot; takes them: pages and ranges such as 1-5, 8, 10- (default: every page).</source>
+        <translation>Die zu schreibenden Seiten, wie „Seiten ankreuzen...“ sie nimmt: Seiten und Bereiche wie 1-5, 8, 10- (Vorgabe: alle Seiten).</translation>
+    </message>
+    <message>
+        <source>RANGES</source>
+        <translation>BEREICHE</translation>
+    </message>
+    <message>
+        <source>Write the pages into one file, Name_selected.pdf.</source>
+        <translation>Die Seiten in eine Datei schreiben, Name_selected.pdf.</translation>
+    </message>
+    <message>
+        <source>Write the pages into files of N pages each, in page order, named after their first and last page: Name1-10.pdf, Name11-20.pdf, ...</source>
+        <translation>Die Seiten in Dateien von je N Seiten schreiben, in Seitenfolge, benannt nach ihrer ersten und letzten Seite: Name1-10.pdf, Name11-20.pdf, ...</translation>
+    </message>
+    <message>
+        <source>Make the document folders in FOLDER (default: the current folder).</source>
+        <translation>Die Dokumentordner in ORDNER anlegen (Vorgabe: der aktuelle Ordner).</translation>
+    </message>
+    <message>
+        <source>FOLDER</source>
+        <translation>ORDNER</translation>
+    </message>
+    <message>
+        <source>Make each document folder beside its document.</source>
+        <translation>Jeden Dokumentordner neben seinem Dokument anlegen.</translation>
+    </message>
+    <message>
+        <source>Replace the files that are there already.</source>
+        <translation>Die bereits vorhandenen Dateien ersetzen.</translation>
+    </message>
+    <message>
+        <source>Keep the files that are there already and write the others. With neither option the terminal asks; without a terminal nothing is written for that document.</source>
+        <translation>Die bereits vorhandenen Dateien behalten und die übrigen schreiben. Ohne beide Optionen fragt das Terminal; ohne Terminal wird für dieses Dokument nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>Read the password of protected documents from the first line of FILE (&quot;-&quot;: standard input). Without it the terminal asks.</source>
+        <translation>Das Passwort geschützter Dokumente aus der ersten Zeile von DATEI lesen („-“: Standardeingabe). Ohne diese Option fragt das Terminal.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>DATEI</translation>
+    </message>
+    <message>
+        <source>Copy the pages with N worker threads (default: as many as help on this machine).</source>
+        <translation>Die Seiten mit N Arbeits-Threads kopieren (Vorgabe: so viele, wie auf diesem Rechner helfen).</translation>
+    </message>
+    <message>
+        <source>Show no progress and no summary; failures are still told.</source>
+        <translation>Keinen Fortschritt und keine Zusammenfassung zeigen; Fehler werden weiterhin gemeldet.</translation>
+    </message>
+    <message>
+        <source>Tell the result in a desktop notification as well.</source>
+        <translation>Das Ergebnis auch in einer Desktop-Benachrichtigung melden.</translation>
+    </message>
+    <message>
+        <source>Splits each PDF document into one-page PDF files, in a folder named after the document, as the window does; without a display.
+Exit status: 0 when every document was split, 1 when any failed, 2 for a wrong command line, 130 after Ctrl+C and 143 after SIGTERM.</source>
+        <translation>Teilt jedes PDF-Dokument in einseitige PDF-Dateien auf, in einem nach dem Dokument benannten Ordner, wie es das Fenster tut; ohne Bildschirm.
+Rückgabewert: 0, wenn jedes Dokument aufgeteilt wurde, 1, wenn eines scheiterte, 2 bei einer falschen Befehlszeile, 130 nach Strg+C und 143 nach SIGTERM.</translation>
+    </message>
+    <message>
+        <source>The PDF documents to split.</source>
+        <translation>Die aufzuteilenden PDF-Dokumente.</translation>
+    </message>
+    <message>
+        <source>%1 split: %2 Try &apos;%1 split --help&apos;.</source>
+        <translation>%1 split: %2 Versuchen Sie „%1 split --help“.</translation>
+    </message>
+    <message>
+        <source>No PDF document given.</source>
+        <translation>Kein PDF-Dokument angegeben.</translation>
+    </message>
+    <message>
+        <source>--pages: %1</source>
+        <translation>--pages: %1</translation>
+    </message>
+    <message>
+        <source>--every takes a number of pages, 1 or more, not &quot;%1&quot;.</source>
+        <translation>--every verlangt eine Seitenzahl ab 1, nicht „%1“.</translation>
+    </message>
+    <message>
+        <source>--combined and --every cannot go together.</source>
+        <translation>--combined und --every schließen einander aus.</translation>
+    </message>
+    <message>
+        <source>--output and --beside cannot go together.</source>
+        <translation>--output und --beside schließen einander aus.</translation>
+    </message>
+    <message>
+        <source>--replace and --keep cannot go together.</source>
+        <translation>--replace und --keep schließen einander aus.</translation>
+    </message>
+    <message>
+        <source>--password-file takes a file, or &quot;-&quot; for standard input.</source>
+        <translation>--password-file verlangt eine Datei oder „-“ für die Standardeingabe.</translation>
+    </message>
+    <message>
+        <source>--jobs takes a number of threads, 1 or more, not &quot;%1&quot;.</source>
+        <translation>--jobs verlangt eine Anzahl von Threads ab 1, nicht „%1“.</translation>
+    </message>
+    <message>
+        <source>Usage: %1 split [options] PDF...</source>
+        <translation>Aufruf: %1 split [options] PDF...</translation>
+    </message>
+</context>
+<context>
     <name>frmStep1</name>
     <message>
         <source>© Brambleton Software. All rights reserved.</source>
@@ -245,10 +517,6 @@
         <translation>Möchten Sie das Programm jetzt wirklich beenden?</translation>
     </message>
     <message>
-        <source>No document is open.</source>
-        <translation>Es ist kein Dokument geöffnet.</translation>
-    </message>
-    <message>
         <source>Adobe PDF Files (*.pdf)</source>
         <translation>Adobe-PDF-Dateien (*.pdf)</translation>
     </message>
@@ -306,10 +574,6 @@ Passwort:</translation>
         <translation>&amp;Seiten ankreuzen...</translation>
     </message>
     <message>
-        <source>Pages to tick, for example 1-5, 8, 10-:</source>
-        <translation>Anzukreuzende Seiten, zum Beispiel 1-5, 8, 10-:</translation>
-    </message>
-    <message>
         <source>No page was ticked.
 
 %1</source>
@@ -328,14 +592,6 @@ Passwort:</translation>
     <message>
         <source>Cannot read the page image</source>
         <translation>Das Seitenbild kann nicht gelesen werden</translation>
-    </message>
-    <message>
-        <source>No folder of its own can be made in the temporary folder %1.</source>
-        <translation>Im temporären Ordner %1 kann kein eigener Ordner erstellt werden.</translation>
-    </message>
-    <message>
-        <source>No folder can be created in the temporary folder %1: %2</source>
-        <translation>Im temporären Ordner %1 kann kein Ordner erstellt werden: %2</translation>
     </message>
     <message>
         <source>1 file in %1 will be replaced. Replace it?</source>
@@ -408,8 +664,80 @@ Passwort:</translation>
         <translation>Kapitel: %1</translation>
     </message>
     <message>
-        <source>The folder %1 cannot be created: %2.</source>
-        <translation>Der Ordner %1 kann nicht angelegt werden: %2.</translation>
+        <source>Opens a PDF document and lists its pages.</source>
+        <translation>Öffnet ein PDF-Dokument und listet seine Seiten auf.</translation>
+    </message>
+    <message>
+        <source>The path of the open document.</source>
+        <translation>Der Pfad des geöffneten Dokuments.</translation>
+    </message>
+    <message>
+        <source>How many pages the open document has.</source>
+        <translation>Wie viele Seiten das geöffnete Dokument hat.</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+    <message>
+        <source>One row for each page of the document. Space ticks the chosen rows for extraction; the page of the chosen row is shown in the preview; the Menu key or Shift+F10 opens a menu that ticks many pages at once.</source>
+        <translation>Eine Zeile für jede Seite des Dokuments. Die Leertaste kreuzt die gewählten Zeilen zum Extrahieren an; die Seite der gewählten Zeile zeigt die Vorschau; die Menütaste oder Umschalt+F10 öffnet ein Menü, das viele Seiten auf einmal ankreuzt.</translation>
+    </message>
+    <message>
+        <source>Preview, no page shown</source>
+        <translation>Vorschau, keine Seite angezeigt</translation>
+    </message>
+    <message>
+        <source>The page of the row chosen in the list.</source>
+        <translation>Die Seite der in der Liste gewählten Zeile.</translation>
+    </message>
+    <message>
+        <source>Which pages are extracted, and into how many files.</source>
+        <translation>Welche Seiten extrahiert werden, und in wie viele Dateien.</translation>
+    </message>
+    <message>
+        <source>Extracts the pages ticked in the list, each into a file of its own.</source>
+        <translation>Extrahiert die in der Liste angekreuzten Seiten, jede in eine eigene Datei.</translation>
+    </message>
+    <message>
+        <source>Extracts every page of the document, each into a file of its own.</source>
+        <translation>Extrahiert jede Seite des Dokuments, jede in eine eigene Datei.</translation>
+    </message>
+    <message>
+        <source>Extraction progress</source>
+        <translation>Fortschritt der Extraktion</translation>
+    </message>
+    <message>
+        <source>How many pages the extraction has written so far.</source>
+        <translation>Wie viele Seiten die Extraktion bisher geschrieben hat.</translation>
+    </message>
+    <message>
+        <source>Writes the ticked pages, or every page, into a folder named after the document, inside a folder that you pick.</source>
+        <translation>Schreibt die angekreuzten Seiten oder alle Seiten in einen nach dem Dokument benannten Ordner innerhalb eines Ordners, den Sie wählen.</translation>
+    </message>
+    <message>
+        <source>Opens the help manual in the web browser.</source>
+        <translation>Öffnet das Handbuch im Webbrowser.</translation>
+    </message>
+    <message>
+        <source>Ends the program.</source>
+        <translation>Beendet das Programm.</translation>
+    </message>
+    <message>
+        <source>No web browser could be started. The help manual is at:
+
+%1</source>
+        <translation>Es konnte kein Webbrowser gestartet werden. Das Handbuch finden Sie unter:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
+        <translation>Anzukreuzende Seiten, zum Beispiel 1-5, 8, 10-, ungerade oder gerade:</translation>
+    </message>
+    <message>
+        <source>Preview of page %1</source>
+        <translation>Vorschau der Seite %1</translation>
     </message>
 </context>
 <context>
@@ -454,10 +782,6 @@ Passwort:</translation>
         <translation>%1 Seiten</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a page number or a range of pages such as 4-7.</source>
-        <translation>„%1“ ist weder eine Seitenzahl noch ein Seitenbereich wie 4-7.</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot;: pages are numbered from 1.</source>
         <translation>„%1“: Die Seiten sind ab 1 nummeriert.</translation>
     </message>
@@ -470,8 +794,30 @@ Passwort:</translation>
         <translation>„%1“: Der Bereich endet, bevor er beginnt.</translation>
     </message>
     <message>
-        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-.</source>
-        <translation>Es wurden keine Seiten angegeben: Geben Sie Seiten und Bereiche wie 1-5, 8, 10- ein.</translation>
+        <source>odd</source>
+        <comment>page ranges: every odd page</comment>
+        <translation>ungerade</translation>
+    </message>
+    <message>
+        <source>even</source>
+        <comment>page ranges: every even page</comment>
+        <translation>gerade</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a page number, a range of pages such as 4-7, odd or even.</source>
+        <translation>„%1“ ist weder eine Seitenzahl noch ein Seitenbereich wie 4-7, ungerade oder gerade.</translation>
+    </message>
+    <message>
+        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-, odd or even.</source>
+        <translation>Es wurden keine Seiten angegeben: Geben Sie Seiten und Bereiche wie 1-5, 8, 10-, ungerade oder gerade ein.</translation>
+    </message>
+</context>
+<context>
+    <name>terminal</name>
+    <message>
+        <source>y</source>
+        <extracomment>The letter that answers yes to a question that ends in [y/N].</extracomment>
+        <translation>j</translation>
     </message>
 </context>
 </TS>

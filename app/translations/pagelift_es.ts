@@ -21,6 +21,28 @@
     </message>
 </context>
 <context>
+    <name>DocumentSession</name>
+    <message>
+        <source>No document is open.</source>
+        <translation>No hay ningún documento abierto.</translation>
+    </message>
+    <message>
+        <source>No folder of its own can be made in the temporary folder %1.</source>
+        <translation>No se puede crear una carpeta propia en la carpeta temporal %1.</translation>
+    </message>
+    <message>
+        <source>No folder can be created in the temporary folder %1: %2</source>
+        <translation>No se puede crear una carpeta en la carpeta temporal %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExtractionRun</name>
+    <message>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>No se puede crear la carpeta %1: %2.</translation>
+    </message>
+</context>
+<context>
     <name>PageListModel</name>
     <message>
         <source>Page %1, ticked</source>
@@ -183,6 +205,256 @@
     </message>
 </context>
 <context>
+    <name>SplitCommand</name>
+    <message>
+        <source>1 file in %1 would be replaced; nothing was written. Use --replace or --keep.</source>
+        <translation>Se reemplazaría un archivo en %1; no se ha escrito nada. Use --replace o --keep.</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 would be replaced; nothing was written. Use --replace or --keep.</source>
+        <translation>Se reemplazarían %1 archivos en %2; no se ha escrito nada. Use --replace o --keep.</translation>
+    </message>
+    <message>
+        <source>1 file in %1 will be replaced. Replace it? [y/N]</source>
+        <translation>Se va a reemplazar un archivo en %1. ¿Reemplazarlo? [s/N]</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 will be replaced. Replace them? [y/N]</source>
+        <translation>Se van a reemplazar %1 archivos en %2. ¿Reemplazarlos? [s/N]</translation>
+    </message>
+    <message>
+        <source>%1 in %2 will be replaced. Replace it? [y/N]</source>
+        <translation>Se va a reemplazar %1 en %2. ¿Reemplazarlo? [s/N]</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 pages</source>
+        <translation>%1: %2 de %3 páginas</translation>
+    </message>
+    <message>
+        <source>, %1 pages/s</source>
+        <translation>, %1 páginas/s</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 página</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 páginas</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the password of --password-file does not open it</source>
+        <translation>la contraseña de --password-file no lo abre</translation>
+    </message>
+    <message>
+        <source>a password is required to open this document; give it with --password-file</source>
+        <translation>se necesita una contraseña para abrir este documento; indíquela con --password-file</translation>
+    </message>
+    <message>
+        <source>Password for %1: </source>
+        <translation>Contraseña de %1: </translation>
+    </message>
+    <message>
+        <source>a password is required to open this document</source>
+        <translation>se necesita una contraseña para abrir este documento</translation>
+    </message>
+    <message>
+        <source>The password is not correct.
+</source>
+        <translation>La contraseña no es correcta.
+</translation>
+    </message>
+    <message>
+        <source>the document has no pages</source>
+        <translation>el documento no tiene páginas</translation>
+    </message>
+    <message>
+        <source>no page was written</source>
+        <translation>no se ha escrito ninguna página</translation>
+    </message>
+    <message>
+        <source>%1: %2 written into %3</source>
+        <translation>%1: %2 escritas en %3</translation>
+    </message>
+    <message>
+        <source>%1: %2 written into %3, %4 kept</source>
+        <translation>%1: %2 escritas en %3, %4 conservadas</translation>
+    </message>
+    <message>
+        <source>nothing was written: the files already there were kept</source>
+        <translation>no se ha escrito nada: se han conservado los archivos que ya había</translation>
+    </message>
+    <message>
+        <source>stopped; %1 of %2 pages written, each file whole</source>
+        <translation>detenido; %1 de %2 páginas escritas, cada archivo completo</translation>
+    </message>
+    <message>
+        <source>page %1: %2</source>
+        <translation>página %1: %2</translation>
+    </message>
+    <message>
+        <source>pages %1: %2</source>
+        <translation>páginas %1: %2</translation>
+    </message>
+    <message>
+        <source>The split was stopped</source>
+        <translation>Se ha detenido la división</translation>
+    </message>
+    <message>
+        <source>%1 of %2 documents could not be split</source>
+        <translation>No se han podido dividir %1 de %2 documentos</translation>
+    </message>
+    <message>
+        <source>%1 is split into one-page PDF files</source>
+        <translation>%1 se ha dividido en archivos PDF de una página</translation>
+    </message>
+    <message>
+        <source>%1 documents split into one-page PDF files</source>
+        <translation>%1 documentos divididos en archivos PDF de una página</translation>
+    </message>
+    <message>
+        <source>%1: %2: cannot be read (%3)
+</source>
+        <translation>%1: %2: no se puede leer (%3)
+</translation>
+    </message>
+</context>
+<context>
+    <name>commandline</name>
+    <message>
+        <source>A window lists the pages of a PDF document and writes the chosen
+pages as one-page PDF files, or as one combined file.
+&quot;%1 split [options] PDF...&quot; does it without the window; see
+&quot;%1 split --help&quot;.</source>
+        <translation>Una ventana muestra las páginas de un documento PDF y escribe las
+páginas elegidas como archivos PDF de una página, o en un único archivo.
+«%1 split [options] PDF...» lo hace sin la ventana; véase
+«%1 split --help».</translation>
+    </message>
+    <message>
+        <source>Show this help and quit.</source>
+        <translation>Mostrar esta ayuda y salir.</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version and quit.</source>
+        <translation>Mostrar la versión del programa y salir.</translation>
+    </message>
+    <message>
+        <source>A PDF document to open at start.</source>
+        <translation>Un documento PDF que abrir al inicio.</translation>
+    </message>
+    <message>
+        <source>The pages to write, as &quot;Tick Pages...&quot; takes them: pages and ranges such as 1-5, 8, 10- (default: every page).</source>
+        <translation>Las páginas que escribir, como las toma «Marcar páginas...»: páginas e intervalos como 1-5, 8, 10- (por omisión: todas las páginas).</translation>
+    </message>
+    <message>
+        <source>RANGES</source>
+        <translation>INTERVALOS</translation>
+    </message>
+    <message>
+        <source>Write the pages into one file, Name_selected.pdf.</source>
+        <translation>Escribir las páginas en un solo archivo, Nombre_selected.pdf.</translation>
+    </message>
+    <message>
+        <source>Write the pages into files of N pages each, in page order, named after their first and last page: Name1-10.pdf, Name11-20.pdf, ...</source>
+        <translation>Escribir las páginas en archivos de N páginas cada uno, en orden, con el nombre de su primera y última página: Nombre1-10.pdf, Nombre11-20.pdf, ...</translation>
+    </message>
+    <message>
+        <source>Make the document folders in FOLDER (default: the current folder).</source>
+        <translation>Crear las carpetas de los documentos en CARPETA (por omisión: la carpeta actual).</translation>
+    </message>
+    <message>
+        <source>FOLDER</source>
+        <translation>CARPETA</translation>
+    </message>
+    <message>
+        <source>Make each document folder beside its document.</source>
+        <translation>Crear la carpeta de cada documento junto al documento.</translation>
+    </message>
+    <message>
+        <source>Replace the files that are there already.</source>
+        <translation>Reemplazar los archivos que ya existen.</translation>
+    </message>
+    <message>
+        <source>Keep the files that are there already and write the others. With neither option the terminal asks; without a terminal nothing is written for that document.</source>
+        <translation>Conservar los archivos que ya existen y escribir los demás. Sin ninguna de las dos opciones pregunta el terminal; sin terminal no se escribe nada de ese documento.</translation>
+    </message>
+    <message>
+        <source>Read the password of protected documents from the first line of FILE (&quot;-&quot;: standard input). Without it the terminal asks.</source>
+        <translation>Leer la contraseña de los documentos protegidos de la primera línea de ARCHIVO («-»: la entrada estándar). Sin ella la pide el terminal.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ARCHIVO</translation>
+    </message>
+    <message>
+        <source>Copy the pages with N worker threads (default: as many as help on this machine).</source>
+        <translation>Copiar las páginas con N hilos de trabajo (por omisión: tantos como ayuden en este equipo).</translation>
+    </message>
+    <message>
+        <source>Show no progress and no summary; failures are still told.</source>
+        <translation>No mostrar el progreso ni el resumen; los fallos se siguen indicando.</translation>
+    </message>
+    <message>
+        <source>Tell the result in a desktop notification as well.</source>
+        <translation>Indicar también el resultado en una notificación del escritorio.</translation>
+    </message>
+    <message>
+        <source>Splits each PDF document into one-page PDF files, in a folder named after the document, as the window does; without a display.
+Exit status: 0 when every document was split, 1 when any failed, 2 for a wrong command line, 130 after Ctrl+C and 143 after SIGTERM.</source>
+        <translation>Divide cada documento PDF en archivos PDF de una página, en una carpeta con el nombre del documento, como hace la ventana; sin pantalla.
+Estado de salida: 0 si se dividieron todos los documentos, 1 si alguno falló, 2 si la línea de órdenes es errónea, 130 tras Ctrl+C y 143 tras SIGTERM.</translation>
+    </message>
+    <message>
+        <source>The PDF documents to split.</source>
+        <translation>Los documentos PDF que dividir.</translation>
+    </message>
+    <message>
+        <source>%1 split: %2 Try &apos;%1 split --help&apos;.</source>
+        <translation>%1 split: %2 Pruebe «%1 split --help».</translation>
+    </message>
+    <message>
+        <source>No PDF document given.</source>
+        <translation>No se ha indicado ningún documento PDF.</translation>
+    </message>
+    <message>
+        <source>--pages: %1</source>
+        <translation>--pages: %1</translation>
+    </message>
+    <message>
+        <source>--every takes a number of pages, 1 or more, not &quot;%1&quot;.</source>
+        <translation>--every requiere un número de páginas, 1 o más, no «%1».</translation>
+    </message>
+    <message>
+        <source>--combined and --every cannot go together.</source>
+        <translation>--combined y --every no pueden ir juntas.</translation>
+    </message>
+    <message>
+        <source>--output and --beside cannot go together.</source>
+        <translation>--output y --beside no pueden ir juntas.</translation>
+    </message>
+    <message>
+        <source>--replace and --keep cannot go together.</source>
+        <translation>--replace y --keep no pueden ir juntas.</translation>
+    </message>
+    <message>
+        <source>--password-file takes a file, or &quot;-&quot; for standard input.</source>
+        <translation>--password-file requiere un archivo, o «-» para la entrada estándar.</translation>
+    </message>
+    <message>
+        <source>--jobs takes a number of threads, 1 or more, not &quot;%1&quot;.</source>
+        <translation>--jobs requiere un número de hilos, 1 o más, no «%1».</translation>
+    </message>
+    <message>
+        <source>Usage: %1 split [options] PDF...</source>
+        <translation>Uso: %1 split [options] PDF...</translation>
+    </message>
+</context>
+<context>
     <name>frmStep1</name>
     <message>
         <source>© Brambleton Software. All rights reserved.</source>
@@ -245,10 +517,6 @@
         <translation>¿Está seguro de que quiere salir ahora?</translation>
     </message>
     <message>
-        <source>No document is open.</source>
-        <translation>No hay ningún documento abierto.</translation>
-    </message>
-    <message>
         <source>Adobe PDF Files (*.pdf)</source>
         <translation>Archivos PDF de Adobe (*.pdf)</translation>
     </message>
@@ -306,10 +574,6 @@ Contraseña:</translation>
         <translation>Marcar &amp;páginas...</translation>
     </message>
     <message>
-        <source>Pages to tick, for example 1-5, 8, 10-:</source>
-        <translation>Páginas que marcar, por ejemplo 1-5, 8, 10-:</translation>
-    </message>
-    <message>
         <source>No page was ticked.
 
 %1</source>
@@ -328,14 +592,6 @@ Contraseña:</translation>
     <message>
         <source>Cannot read the page image</source>
         <translation>No se puede leer la imagen de la página</translation>
-    </message>
-    <message>
-        <source>No folder of its own can be made in the temporary folder %1.</source>
-        <translation>No se puede crear una carpeta propia en la carpeta temporal %1.</translation>
-    </message>
-    <message>
-        <source>No folder can be created in the temporary folder %1: %2</source>
-        <translation>No se puede crear una carpeta en la carpeta temporal %1: %2</translation>
     </message>
     <message>
         <source>1 file in %1 will be replaced. Replace it?</source>
@@ -408,8 +664,80 @@ Contraseña:</translation>
         <translation>Capítulo: %1</translation>
     </message>
     <message>
-        <source>The folder %1 cannot be created: %2.</source>
-        <translation>No se puede crear la carpeta %1: %2.</translation>
+        <source>Opens a PDF document and lists its pages.</source>
+        <translation>Abre un documento PDF y muestra sus páginas.</translation>
+    </message>
+    <message>
+        <source>The path of the open document.</source>
+        <translation>La ruta del documento abierto.</translation>
+    </message>
+    <message>
+        <source>How many pages the open document has.</source>
+        <translation>Cuántas páginas tiene el documento abierto.</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+    <message>
+        <source>One row for each page of the document. Space ticks the chosen rows for extraction; the page of the chosen row is shown in the preview; the Menu key or Shift+F10 opens a menu that ticks many pages at once.</source>
+        <translation>Una fila por cada página del documento. La barra espaciadora marca las filas elegidas para extraerlas; la vista previa muestra la página de la fila elegida; la tecla Menú o Mayús+F10 abre un menú que marca muchas páginas a la vez.</translation>
+    </message>
+    <message>
+        <source>Preview, no page shown</source>
+        <translation>Vista previa, ninguna página mostrada</translation>
+    </message>
+    <message>
+        <source>The page of the row chosen in the list.</source>
+        <translation>La página de la fila elegida en la lista.</translation>
+    </message>
+    <message>
+        <source>Which pages are extracted, and into how many files.</source>
+        <translation>Qué páginas se extraen, y en cuántos archivos.</translation>
+    </message>
+    <message>
+        <source>Extracts the pages ticked in the list, each into a file of its own.</source>
+        <translation>Extrae las páginas marcadas en la lista, cada una en su propio archivo.</translation>
+    </message>
+    <message>
+        <source>Extracts every page of the document, each into a file of its own.</source>
+        <translation>Extrae cada página del documento, cada una en su propio archivo.</translation>
+    </message>
+    <message>
+        <source>Extraction progress</source>
+        <translation>Progreso de la extracción</translation>
+    </message>
+    <message>
+        <source>How many pages the extraction has written so far.</source>
+        <translation>Cuántas páginas ha escrito la extracción hasta ahora.</translation>
+    </message>
+    <message>
+        <source>Writes the ticked pages, or every page, into a folder named after the document, inside a folder that you pick.</source>
+        <translation>Escribe las páginas marcadas, o todas las páginas, en una carpeta con el nombre del documento, dentro de una carpeta que usted elige.</translation>
+    </message>
+    <message>
+        <source>Opens the help manual in the web browser.</source>
+        <translation>Abre el manual de ayuda en el navegador web.</translation>
+    </message>
+    <message>
+        <source>Ends the program.</source>
+        <translation>Cierra el programa.</translation>
+    </message>
+    <message>
+        <source>No web browser could be started. The help manual is at:
+
+%1</source>
+        <translation>No se pudo iniciar ningún navegador web. El manual de ayuda está en:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
+        <translation>Páginas que marcar, por ejemplo 1-5, 8, 10-, impares o pares:</translation>
+    </message>
+    <message>
+        <source>Preview of page %1</source>
+        <translation>Vista previa de la página %1</translation>
     </message>
 </context>
 <context>
@@ -454,10 +782,6 @@ Contraseña:</translation>
         <translation>%1 páginas</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a page number or a range of pages such as 4-7.</source>
-        <translation>«%1» no es un número de página ni un intervalo de páginas como 4-7.</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot;: pages are numbered from 1.</source>
         <translation>«%1»: las páginas se numeran a partir de 1.</translation>
     </message>
@@ -470,8 +794,30 @@ Contraseña:</translation>
         <translation>«%1»: el intervalo termina antes de empezar.</translation>
     </message>
     <message>
-        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-.</source>
-        <translation>No se ha indicado ninguna página: escriba páginas e intervalos como 1-5, 8, 10-.</translation>
+        <source>odd</source>
+        <comment>page ranges: every odd page</comment>
+        <translation>impares</translation>
+    </message>
+    <message>
+        <source>even</source>
+        <comment>page ranges: every even page</comment>
+        <translation>pares</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a page number, a range of pages such as 4-7, odd or even.</source>
+        <translation>«%1» no es un número de página, ni un intervalo de páginas como 4-7, ni impares o pares.</translation>
+    </message>
+    <message>
+        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-, odd or even.</source>
+        <translation>No se indicó ninguna página: escriba páginas e intervalos como 1-5, 8, 10-, impares o pares.</translation>
+    </message>
+</context>
+<context>
+    <name>terminal</name>
+    <message>
+        <source>y</source>
+        <extracomment>The letter that answers yes to a question that ends in [y/N].</extracomment>
+        <translation>s</translation>
     </message>
 </context>
 </TS>

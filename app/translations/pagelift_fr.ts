@@ -21,6 +21,28 @@
     </message>
 </context>
 <context>
+    <name>DocumentSession</name>
+    <message>
+        <source>No document is open.</source>
+        <translation>Aucun document n&apos;est ouvert.</translation>
+    </message>
+    <message>
+        <source>No folder of its own can be made in the temporary folder %1.</source>
+        <translation>Impossible de créer un dossier propre au programme dans le dossier temporaire %1.</translation>
+    </message>
+    <message>
+        <source>No folder can be created in the temporary folder %1: %2</source>
+        <translation>Impossible de créer un dossier dans le dossier temporaire %1&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExtractionRun</name>
+    <message>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>Le dossier %1 ne peut pas être créé&#xa0;: %2.</translation>
+    </message>
+</context>
+<context>
     <name>PageListModel</name>
     <message>
         <source>Page %1, ticked</source>
@@ -183,6 +205,256 @@
     </message>
 </context>
 <context>
+    <name>SplitCommand</name>
+    <message>
+        <source>1 file in %1 would be replaced; nothing was written. Use --replace or --keep.</source>
+        <translation>Un fichier de %1 serait remplacé&#xa0;; rien n’a été écrit. Utilisez --replace ou --keep.</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 would be replaced; nothing was written. Use --replace or --keep.</source>
+        <translation>%1 fichiers de %2 seraient remplacés&#xa0;; rien n’a été écrit. Utilisez --replace ou --keep.</translation>
+    </message>
+    <message>
+        <source>1 file in %1 will be replaced. Replace it? [y/N]</source>
+        <translation>Un fichier de %1 va être remplacé. Le remplacer&#xa0;? [o/N]</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 will be replaced. Replace them? [y/N]</source>
+        <translation>%1 fichiers de %2 vont être remplacés. Les remplacer&#xa0;? [o/N]</translation>
+    </message>
+    <message>
+        <source>%1 in %2 will be replaced. Replace it? [y/N]</source>
+        <translation>%1 dans %2 va être remplacé. Le remplacer&#xa0;? [o/N]</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 pages</source>
+        <translation>%1&#xa0;: %2 pages sur %3</translation>
+    </message>
+    <message>
+        <source>, %1 pages/s</source>
+        <translation>, %1 pages/s</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 page</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 pages</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>the password of --password-file does not open it</source>
+        <translation>le mot de passe de --password-file ne l’ouvre pas</translation>
+    </message>
+    <message>
+        <source>a password is required to open this document; give it with --password-file</source>
+        <translation>un mot de passe est nécessaire pour ouvrir ce document&#xa0;; donnez-le avec --password-file</translation>
+    </message>
+    <message>
+        <source>Password for %1: </source>
+        <translation>Mot de passe de %1&#xa0;: </translation>
+    </message>
+    <message>
+        <source>a password is required to open this document</source>
+        <translation>un mot de passe est nécessaire pour ouvrir ce document</translation>
+    </message>
+    <message>
+        <source>The password is not correct.
+</source>
+        <translation>Le mot de passe n’est pas correct.
+</translation>
+    </message>
+    <message>
+        <source>the document has no pages</source>
+        <translation>le document n’a aucune page</translation>
+    </message>
+    <message>
+        <source>no page was written</source>
+        <translation>aucune page n’a été écrite</translation>
+    </message>
+    <message>
+        <source>%1: %2 written into %3</source>
+        <translation>%1&#xa0;: %2 écrites dans %3</translation>
+    </message>
+    <message>
+        <source>%1: %2 written into %3, %4 kept</source>
+        <translation>%1&#xa0;: %2 écrites dans %3, %4 conservées</translation>
+    </message>
+    <message>
+        <source>nothing was written: the files already there were kept</source>
+        <translation>rien n’a été écrit&#xa0;: les fichiers déjà présents ont été conservés</translation>
+    </message>
+    <message>
+        <source>stopped; %1 of %2 pages written, each file whole</source>
+        <translation>arrêté&#xa0;; %1 pages sur %2 écrites, chaque fichier complet</translation>
+    </message>
+    <message>
+        <source>page %1: %2</source>
+        <translation>page %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>pages %1: %2</source>
+        <translation>pages %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The split was stopped</source>
+        <translation>Le découpage a été arrêté</translation>
+    </message>
+    <message>
+        <source>%1 of %2 documents could not be split</source>
+        <translation>%1 documents sur %2 n’ont pas pu être découpés</translation>
+    </message>
+    <message>
+        <source>%1 is split into one-page PDF files</source>
+        <translation>%1 est découpé en fichiers PDF d’une page</translation>
+    </message>
+    <message>
+        <source>%1 documents split into one-page PDF files</source>
+        <translation>%1 documents découpés en fichiers PDF d’une page</translation>
+    </message>
+    <message>
+        <source>%1: %2: cannot be read (%3)
+</source>
+        <translation>%1&#xa0;: %2&#xa0;: illisible (%3)
+</translation>
+    </message>
+</context>
+<context>
+    <name>commandline</name>
+    <message>
+        <source>A window lists the pages of a PDF document and writes the chosen
+pages as one-page PDF files, or as one combined file.
+&quot;%1 split [options] PDF...&quot; does it without the window; see
+&quot;%1 split --help&quot;.</source>
+        <translation>Une fenêtre liste les pages d’un document PDF et écrit les pages
+choisies en fichiers PDF d’une page, ou en un seul fichier combiné.
+«&#xa0;%1 split [options] PDF...&#xa0;» le fait sans la fenêtre&#xa0;; voir
+«&#xa0;%1 split --help&#xa0;».</translation>
+    </message>
+    <message>
+        <source>Show this help and quit.</source>
+        <translation>Afficher cette aide et quitter.</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version and quit.</source>
+        <translation>Afficher la version du programme et quitter.</translation>
+    </message>
+    <message>
+        <source>A PDF document to open at start.</source>
+        <translation>Un document PDF à ouvrir au démarrage.</translation>
+    </message>
+    <message>
+        <source>The pages to write, as &quot;Tick Pages...&quot; takes them: pages and ranges such as 1-5, 8, 10- (default: every page).</source>
+        <translation>Les pages à écrire, comme «&#xa0;Cocher des pages...&#xa0;» les prend&#xa0;: pages et plages telles que 1-5, 8, 10- (par défaut&#xa0;: toutes les pages).</translation>
+    </message>
+    <message>
+        <source>RANGES</source>
+        <translation>PLAGES</translation>
+    </message>
+    <message>
+        <source>Write the pages into one file, Name_selected.pdf.</source>
+        <translation>Écrire les pages dans un seul fichier, Nom_selected.pdf.</translation>
+    </message>
+    <message>
+        <source>Write the pages into files of N pages each, in page order, named after their first and last page: Name1-10.pdf, Name11-20.pdf, ...</source>
+        <translation>Écrire les pages dans des fichiers de N pages chacun, dans l’ordre des pages, nommés d’après leur première et leur dernière page&#xa0;: Nom1-10.pdf, Nom11-20.pdf, ...</translation>
+    </message>
+    <message>
+        <source>Make the document folders in FOLDER (default: the current folder).</source>
+        <translation>Créer les dossiers des documents dans DOSSIER (par défaut&#xa0;: le dossier courant).</translation>
+    </message>
+    <message>
+        <source>FOLDER</source>
+        <translation>DOSSIER</translation>
+    </message>
+    <message>
+        <source>Make each document folder beside its document.</source>
+        <translation>Créer chaque dossier de document à côté de son document.</translation>
+    </message>
+    <message>
+        <source>Replace the files that are there already.</source>
+        <translation>Remplacer les fichiers déjà présents.</translation>
+    </message>
+    <message>
+        <source>Keep the files that are there already and write the others. With neither option the terminal asks; without a terminal nothing is written for that document.</source>
+        <translation>Conserver les fichiers déjà présents et écrire les autres. Sans l’une ni l’autre option, le terminal pose la question&#xa0;; sans terminal, rien n’est écrit pour ce document.</translation>
+    </message>
+    <message>
+        <source>Read the password of protected documents from the first line of FILE (&quot;-&quot;: standard input). Without it the terminal asks.</source>
+        <translation>Lire le mot de passe des documents protégés sur la première ligne de FICHIER («&#xa0;-&#xa0;»&#xa0;: l’entrée standard). Sans elle, le terminal le demande.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FICHIER</translation>
+    </message>
+    <message>
+        <source>Copy the pages with N worker threads (default: as many as help on this machine).</source>
+        <translation>Copier les pages avec N fils de travail (par défaut&#xa0;: autant qu’il en faut sur cette machine).</translation>
+    </message>
+    <message>
+        <source>Show no progress and no summary; failures are still told.</source>
+        <translation>N’afficher ni progression ni résumé&#xa0;; les échecs sont toujours signalés.</translation>
+    </message>
+    <message>
+        <source>Tell the result in a desktop notification as well.</source>
+        <translation>Annoncer aussi le résultat dans une notification du bureau.</translation>
+    </message>
+    <message>
+        <source>Splits each PDF document into one-page PDF files, in a folder named after the document, as the window does; without a display.
+Exit status: 0 when every document was split, 1 when any failed, 2 for a wrong command line, 130 after Ctrl+C and 143 after SIGTERM.</source>
+        <translation>Découpe chaque document PDF en fichiers PDF d’une page, dans un dossier nommé d’après le document, comme le fait la fenêtre&#xa0;; sans affichage.
+Code de sortie&#xa0;: 0 si chaque document a été découpé, 1 si l’un d’eux a échoué, 2 pour une ligne de commande erronée, 130 après Ctrl+C et 143 après SIGTERM.</translation>
+    </message>
+    <message>
+        <source>The PDF documents to split.</source>
+        <translation>Les documents PDF à découper.</translation>
+    </message>
+    <message>
+        <source>%1 split: %2 Try &apos;%1 split --help&apos;.</source>
+        <translation>%1 split&#xa0;: %2 Essayez «&#xa0;%1 split --help&#xa0;».</translation>
+    </message>
+    <message>
+        <source>No PDF document given.</source>
+        <translation>Aucun document PDF indiqué.</translation>
+    </message>
+    <message>
+        <source>--pages: %1</source>
+        <translation>--pages&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>--every takes a number of pages, 1 or more, not &quot;%1&quot;.</source>
+        <translation>--every prend un nombre de pages, 1 ou plus, et non «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message>
+        <source>--combined and --every cannot go together.</source>
+        <translation>--combined et --every ne vont pas ensemble.</translation>
+    </message>
+    <message>
+        <source>--output and --beside cannot go together.</source>
+        <translation>--output et --beside ne vont pas ensemble.</translation>
+    </message>
+    <message>
+        <source>--replace and --keep cannot go together.</source>
+        <translation>--replace et --keep ne vont pas ensemble.</translation>
+    </message>
+    <message>
+        <source>--password-file takes a file, or &quot;-&quot; for standard input.</source>
+        <translation>--password-file prend un fichier, ou «&#xa0;-&#xa0;» pour l’entrée standard.</translation>
+    </message>
+    <message>
+        <source>--jobs takes a number of threads, 1 or more, not &quot;%1&quot;.</source>
+        <translation>--jobs prend un nombre de fils, 1 ou plus, et non «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message>
+        <source>Usage: %1 split [options] PDF...</source>
+        <translation>Utilisation&#xa0;: %1 split [options] PDF...</translation>
+    </message>
+</context>
+<context>
     <name>frmStep1</name>
     <message>
         <source>© Brambleton Software. All rights reserved.</source>
@@ -245,10 +517,6 @@
         <translation>Voulez-vous vraiment quitter maintenant&#xa0;?</translation>
     </message>
     <message>
-        <source>No document is open.</source>
-        <translation>Aucun document n&apos;est ouvert.</translation>
-    </message>
-    <message>
         <source>Adobe PDF Files (*.pdf)</source>
         <translation>Fichiers PDF Adobe (*.pdf)</translation>
     </message>
@@ -306,10 +574,6 @@ Mot de passe&#xa0;:</translation>
         <translation>Cocher des &amp;pages...</translation>
     </message>
     <message>
-        <source>Pages to tick, for example 1-5, 8, 10-:</source>
-        <translation>Pages à cocher, par exemple 1-5, 8, 10-&#xa0;:</translation>
-    </message>
-    <message>
         <source>No page was ticked.
 
 %1</source>
@@ -328,14 +592,6 @@ Mot de passe&#xa0;:</translation>
     <message>
         <source>Cannot read the page image</source>
         <translation>Impossible de lire l&apos;image de la page</translation>
-    </message>
-    <message>
-        <source>No folder of its own can be made in the temporary folder %1.</source>
-        <translation>Impossible de créer un dossier propre au programme dans le dossier temporaire %1.</translation>
-    </message>
-    <message>
-        <source>No folder can be created in the temporary folder %1: %2</source>
-        <translation>Impossible de créer un dossier dans le dossier temporaire %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>1 file in %1 will be replaced. Replace it?</source>
@@ -408,8 +664,80 @@ Mot de passe&#xa0;:</translation>
         <translation>Chapitre&#xa0;: %1</translation>
     </message>
     <message>
-        <source>The folder %1 cannot be created: %2.</source>
-        <translation>Le dossier %1 ne peut pas être créé&#xa0;: %2.</translation>
+        <source>Opens a PDF document and lists its pages.</source>
+        <translation>Ouvre un document PDF et en liste les pages.</translation>
+    </message>
+    <message>
+        <source>The path of the open document.</source>
+        <translation>Le chemin du document ouvert.</translation>
+    </message>
+    <message>
+        <source>How many pages the open document has.</source>
+        <translation>Le nombre de pages du document ouvert.</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>One row for each page of the document. Space ticks the chosen rows for extraction; the page of the chosen row is shown in the preview; the Menu key or Shift+F10 opens a menu that ticks many pages at once.</source>
+        <translation>Une ligne pour chaque page du document. La barre d&apos;espace coche les lignes choisies pour l&apos;extraction&#xa0;; l&apos;aperçu montre la page de la ligne choisie&#xa0;; la touche Menu ou Maj+F10 ouvre un menu qui coche de nombreuses pages à la fois.</translation>
+    </message>
+    <message>
+        <source>Preview, no page shown</source>
+        <translation>Aperçu, aucune page affichée</translation>
+    </message>
+    <message>
+        <source>The page of the row chosen in the list.</source>
+        <translation>La page de la ligne choisie dans la liste.</translation>
+    </message>
+    <message>
+        <source>Which pages are extracted, and into how many files.</source>
+        <translation>Quelles pages sont extraites, et dans combien de fichiers.</translation>
+    </message>
+    <message>
+        <source>Extracts the pages ticked in the list, each into a file of its own.</source>
+        <translation>Extrait les pages cochées dans la liste, chacune dans son propre fichier.</translation>
+    </message>
+    <message>
+        <source>Extracts every page of the document, each into a file of its own.</source>
+        <translation>Extrait chaque page du document, chacune dans son propre fichier.</translation>
+    </message>
+    <message>
+        <source>Extraction progress</source>
+        <translation>Progression de l&apos;extraction</translation>
+    </message>
+    <message>
+        <source>How many pages the extraction has written so far.</source>
+        <translation>Le nombre de pages que l&apos;extraction a écrites jusqu&apos;ici.</translation>
+    </message>
+    <message>
+        <source>Writes the ticked pages, or every page, into a folder named after the document, inside a folder that you pick.</source>
+        <translation>Écrit les pages cochées, ou toutes les pages, dans un dossier portant le nom du document, à l&apos;intérieur d&apos;un dossier que vous choisissez.</translation>
+    </message>
+    <message>
+        <source>Opens the help manual in the web browser.</source>
+        <translation>Ouvre le manuel d&apos;aide dans le navigateur web.</translation>
+    </message>
+    <message>
+        <source>Ends the program.</source>
+        <translation>Quitte le programme.</translation>
+    </message>
+    <message>
+        <source>No web browser could be started. The help manual is at:
+
+%1</source>
+        <translation>Aucun navigateur web n&apos;a pu être lancé. Le manuel d&apos;aide se trouve à l&apos;adresse&#xa0;:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
+        <translation>Pages à cocher, par exemple 1-5, 8, 10-, impaires ou paires&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Preview of page %1</source>
+        <translation>Aperçu de la page %1</translation>
     </message>
 </context>
 <context>
@@ -454,10 +782,6 @@ Mot de passe&#xa0;:</translation>
         <translation>%1 pages</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a page number or a range of pages such as 4-7.</source>
-        <translation>«&#xa0;%1&#xa0;» n&apos;est ni un numéro de page ni une plage de pages comme 4-7.</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot;: pages are numbered from 1.</source>
         <translation>«&#xa0;%1&#xa0;»&#xa0;: les pages sont numérotées à partir de 1.</translation>
     </message>
@@ -470,8 +794,30 @@ Mot de passe&#xa0;:</translation>
         <translation>«&#xa0;%1&#xa0;»&#xa0;: la plage se termine avant de commencer.</translation>
     </message>
     <message>
-        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-.</source>
-        <translation>Aucune page indiquée&#xa0;: saisissez des pages et des plages comme 1-5, 8, 10-.</translation>
+        <source>odd</source>
+        <comment>page ranges: every odd page</comment>
+        <translation>impaires</translation>
+    </message>
+    <message>
+        <source>even</source>
+        <comment>page ranges: every even page</comment>
+        <translation>paires</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a page number, a range of pages such as 4-7, odd or even.</source>
+        <translation>«&#xa0;%1&#xa0;» n&apos;est ni un numéro de page, ni une plage de pages comme 4-7, ni impaires ou paires.</translation>
+    </message>
+    <message>
+        <source>No pages are given: type pages and ranges such as 1-5, 8, 10-, odd or even.</source>
+        <translation>Aucune page n&apos;est indiquée&#xa0;: saisissez des pages et des plages comme 1-5, 8, 10-, impaires ou paires.</translation>
+    </message>
+</context>
+<context>
+    <name>terminal</name>
+    <message>
+        <source>y</source>
+        <extracomment>The letter that answers yes to a question that ends in [y/N].</extracomment>
+        <translation>o</translation>
     </message>
 </context>
 </TS>

@@ -268,9 +268,9 @@ private:
     std::unique_ptr<Helper> m_waiting;
 };
 
-// A helper with source opened: the one kept ready, else a new one.
-std::unique_ptr<Helper> startFor(const RenderSource& source) {
-    std::unique_ptr<Helper> helper = Standby::instance().take();
+// A helper with source opened: the one kept ready (when takeReady), else a new one.
+std::unique_ptr<Helper> startFor(const RenderSource& source, bool takeReady) {
+    std::unique_ptr<Helper> helper = takeReady ? Standby::instance().take() : nullptr;
     if (!helper)
         helper = Helper::spawn(source.shown);
     helper->open(source);
@@ -290,6 +290,8 @@ PdfError openFailure(proto::Status status, const QString& shown) {
 
 class ProcessRenderer : public Renderer {
 public:
+    explicit ProcessRenderer(bool takeReady) : m_takeReady(takeReady) {}
+
     void preload(const RenderSource& source) override {
         if (m_rendering) {
             m_next = source; // once the render in hand ends
@@ -301,7 +303,7 @@ public:
         if (!source.stamp.valid)
             return;
         try {
-            m_helper = startFor(source);
+            m_helper = startFor(source, m_takeReady);
         } catch (const PdfError&) {
             // Said by the render that needs it.
         }
@@ -319,7 +321,7 @@ public:
             m_helper.reset();
         if (!(m_helper && sameFile(m_helper->source, source))) {
             m_helper.reset();
-            m_helper = startFor(source);
+            m_helper = startFor(source, m_takeReady);
         }
         Helper& helper = *m_helper;
         if (helper.opened && *helper.opened != proto::Status::Ok)
@@ -392,6 +394,7 @@ private:
         ProcessRenderer& renderer;
     };
 
+    const bool m_takeReady; // the helper kept ready may be taken
     std::unique_ptr<Helper> m_helper;
     bool m_rendering = false;
     std::optional<RenderSource> m_next; // asked for during a render
@@ -415,8 +418,8 @@ void keepHelperReady() {
     Standby::instance().keep();
 }
 
-std::unique_ptr<Renderer> makeProcessRenderer() {
-    return std::make_unique<ProcessRenderer>();
+std::unique_ptr<Renderer> makeProcessRenderer(HelperStart start) {
+    return std::make_unique<ProcessRenderer>(start == HelperStart::ReadyOrNew);
 }
 
 } // namespace engine

@@ -50,9 +50,15 @@ public:
     virtual void release() = 0;
 };
 
+// Where a renderer's helper comes from: the one kept ready for the next
+// document (see keepHelperReady()), else a new one; or always a new one (a
+// renderer on a thread that may end before the program: the helper kept ready
+// in its stead would be started by that thread, and end with it).
+enum class HelperStart { ReadyOrNew, New };
+
 // The renderer that draws in the helper program pagelift-render, found at
 // ../libexec/pagelift/pagelift-render from the folder of the running program (see
 // RenderProcess.h).
-std::unique_ptr<Renderer> makeProcessRenderer();
+std::unique_ptr<Renderer> makeProcessRenderer(HelperStart start = HelperStart::ReadyOrNew);
 
 } // namespace engine

@@ -27,24 +27,29 @@ public:
     QList<QList<int>> chapterAnswers; // the chapters ticked, by index
 
     QStringList openFilters;
+    QStringList openStartFolders; // the folder each open dialog started in
     QStringList folderTitles;
+    QStringList folderStartFolders; // the folder each folder picker started in
     QList<Message> messages;
     QStringList passwordPrompts;
     QStringList textPrompts;
     QStringList textOffered; // the text each entry started with
     QList<QList<plan::Chapter>> chaptersOffered;
     QStringList shellOpened;
+    bool shellOpens = true; // what shellOpen answers: false as for a desktop without a browser
 
     // Called while a message box would be open (before it answers).
     std::function<void(const Message&)> onMessage;
 
-    QString openFileName(QWidget*, const QString& filter) override {
+    QString openFileName(QWidget*, const QString& filter, const QString& startFolder) override {
         openFilters << filter;
+        openStartFolders << startFolder;
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
 
-    QString browseForFolder(QWidget*, const QString& title) override {
+    QString browseForFolder(QWidget*, const QString& title, const QString& startFolder) override {
         folderTitles << title;
+        folderStartFolders << startFolder;
         return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
     }
 
@@ -85,5 +90,8 @@ public:
         return true;
     }
 
-    void shellOpen(const QString& target) override { shellOpened << target; }
+    bool shellOpen(const QString& target) override {
+        shellOpened << target;
+        return shellOpens;
+    }
 };

@@ -1,0 +1,399 @@
+#include "ExtractionRun.h"
+
+#include "DocumentSession.h"
+#include "ExtractionPlan.h"
+#include "PrivateTempFolder.h"
+#include "modMain.h"
+#include "registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+namespace {
+
+// How long the run waits for a page at a time before the host handles its
+// events again.
+constexpr std::chrono::milliseconds kPageWait(10);
+
+// A file is there when anything stands at its name, a dangling link included:
+// writing the file would replace it.
+bool isTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Any failure as the engine's error type: a PdfError as it is, anything else
+// with its text as the reason.
+PdfError asPdfError(const std::exception& e) {
+    if (const auto* pdf = dynamic_cast<const PdfError*>(&e))
+        return *pdf;
+    return PdfError(PdfError::Kind::Other, QString(), QString::fromUtf8(e.what()));
+}
+
+} // namespace
+
+ExtractionRun::ExtractionRun(DocumentSession& session, PrivateTempFolder& temp,
+                             RunServices& services, const RunChoice& choice)
+    : m_session(session), m_temp(temp), m_services(services), m_choice(choice) {}
+
+ExtractionRun::~ExtractionRun() = default;
+
+QList<int> ExtractionRun::chosenPages(const RunServices& services, bool selectedPages,
+                                      int pageCount) {
+    QList<bool> rowChecked;
+    for (int page = 1; selectedPages && page <= services.pageRowCount(); ++page)
+        rowChecked << services.isPageTicked(page);
+    return plan::PagesToExtract(selectedPages ? plan::ExtractMode::SelectedPages
+                                              : plan::ExtractMode::AllPages,
+                                pageCount, rowChecked);
+}
+
+QList<QList<int>> ExtractionRun::filePages(const QList<int>& pages) const {
+    switch (m_choice.files) {
+    case RunChoice::Files::OnePerPage: {
+        QList<QList<int>> files;
+        for (int page : pages)
+            files.append(QList<int>{page});
+        return files;
+    }
+    case RunChoice::Files::Combined:
+        return pages.isEmpty() ? QList<QList<int>>() : QList<QList<int>>{pages};
+    case RunChoice::Files::Chunks: {
+        QList<QList<int>> files;
+        const int size = std::max(m_choice.chunkPages, 1);
+        for (qsizetype from = 0; from < pages.size(); from += size)
+            files.append(pages.mid(from, size));
+        return files;
+    }
+    }
+    return {};
+}
+
+QString ExtractionRun::fileOf(const QList<int>& pages) const {
+    const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
+    switch (m_choice.files) {
+    case RunChoice::Files::OnePerPage:
+        return plan::PageFileName(fileName, pages.constFirst());
+    case RunChoice::Files::Combined:
+        return plan::CombinedFileName(fileName);
+    case RunChoice::Files::Chunks:
+        return plan::RangeFileName(fileName, pages.constFirst(), pages.constLast());
+    }
+    return {};
+}
+
+QStringList ExtractionRun::plannedFiles(const QString& documentFolder, int pageCount,
+                                        QList<int>* pages) const {
+    *pages = chosenPages(m_services, m_choice.selectedPages, pageCount);
+    QStringList files;
+    for (const QList<int>& file : filePages(*pages))
+        files << documentFolder + fileOf(file);
+    return files;
+}
+
+bool ExtractionRun::mayReplace(const QString& file) {
+    if (m_replaceAgreed.contains(file) || !isTaken(file))
+        return true;
+    // A box ticked during the run, or a file put there since the question:
+    // not the host's answer yet.
+    if (!m_services.replaceFile(file))
+        return false;
+    m_replaceAgreed.insert(file);
+    return true;
+}
+
+QString ExtractionRun::makeDocumentFolder(const QString& fileName) {
+    const QString folder = m_choice.destFolder + plan::DocumentFolderPart(fileName);
+    m_outcome.documentFolder = folder;
+    modMain::FolderFailure why;
+    if (!modMain::MakeFolderPath(folder, &why))
+        throw PdfError(why.fault == modMain::FolderFault::NoSpace ? PdfError::Kind::NoSpace
+                                                                  : PdfError::Kind::WriteFailed,
+                       QString(),
+                       tr("The folder %1 cannot be created: %2.")
+                           .arg(QDir::toNativeSeparators(folder), modMain::FolderFailureText(why)));
+    return folder;
+}
+
+QString ExtractionRun::pageTarget(int page) const {
+    const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
+    return m_choice.destFolder + plan::DocumentFolderPart(fileName) +
+           plan::PageFileName(fileName, page);
+}
+
+PageRun& ExtractionRun::pagesAhead() {
+    if (!m_ahead) {
+        PdfEngine& engine = m_session.engine();
+        // A document changed since it was listed, or its rewritten copy, is
+        // loaded now: the workers parse what the engine read.
+        engine.OpenDocument(m_session.sPdfFile, m_session.sPdfPassword);
+        m_ahead = engine.startPageRun(m_session.sPdfFile, m_session.sPdfPassword, m_choice.workers);
+    }
+    return *m_ahead;
+}
+
+void ExtractionRun::askAhead() {
+    PageRun& run = *m_ahead;
+    const int limit = run.aheadLimit();
+    while (m_askedUpTo < m_last && run.pending() < limit) {
+        const int next = ++m_askedUpTo;
+        // A guess: the box counts as it stands when the run reaches the row.
+        if (m_choice.selectedPages && !m_services.isPageTicked(next))
+            continue;
+        run.ask(next, pageTarget(next));
+    }
+}
+
+void ExtractionRun::endPagesAhead() {
+    if (!m_ahead)
+        return;
+    // A worker releases its parse on its own thread, which takes a while for
+    // a long document: the host handles its events meanwhile.
+    while (!m_ahead->finish(kPageWait) && !m_services.isEnding())
+        m_services.whileWaiting();
+    m_ahead.reset();
+}
+
+void ExtractionRun::progressed(int page, int pageCount) {
+    m_services.progress({page, pageCount, m_outcome.pagesWritten, m_pagesPlanned});
+}
+
+ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
+    if (!m_services.yield())
+        return Step::Closed;
+    if (m_stopRequested)
+        return Step::Stopped;
+    try {
+        // Read afresh: the host may have changed them during the yield.
+        const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
+        const QString target = pageTarget(page);
+        if (!mayReplace(target)) {
+            if (m_ahead)
+                m_ahead->discard(page);
+            return m_services.isEnding() ? Step::Closed : Step::Kept;
+        }
+        if (m_services.isEnding())
+            return Step::Closed;
+        makeDocumentFolder(fileName);
+        PageRun& run = pagesAhead();
+        // The page is named only now, when the run has reached its row; the
+        // workers write the next ones meanwhile.
+        m_askedUpTo = std::max(m_askedUpTo, page);
+        bool named = run.name(page, target, std::chrono::milliseconds(0));
+        askAhead();
+        while (!named) {
+            if (!m_services.whileWaiting())
+                return Step::Closed;
+            // Ends the run after the page named last; this one goes with it.
+            if (m_stopRequested)
+                return Step::Stopped;
+            named = run.name(page, target, kPageWait);
+        }
+    } catch (const std::exception& e) {
+        throw FileFailure{{page}, asPdfError(e)};
+    }
+    if (!m_services.yield())
+        return Step::Closed;
+    ++m_outcome.filesWritten;
+    ++m_outcome.pagesWritten;
+    progressed(page, pageCount);
+    return Step::Written;
+}
+
+ExtractionRun::Step ExtractionRun::extractPages(const QList<int>& pages, int pageCount) {
+    if (!m_services.yield())
+        return Step::Closed;
+    if (m_stopRequested)
+        return Step::Stopped;
+    try {
+        const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
+        const QString target =
+            m_choice.destFolder + plan::DocumentFolderPart(fileName) + fileOf(pages);
+        if (!mayReplace(target))
+            return m_services.isEnding() ? Step::Closed : Step::Kept;
+        if (m_services.isEnding())
+            return Step::Closed;
+        PdfEngine& engine = m_session.engine();
+        engine.OpenDocument(m_session.sPdfFile, m_session.sPdfPassword);
+        makeDocumentFolder(fileName);
+        engine.CopyPagesToFile(m_session.sPdfFile, m_session.sPdfPassword, target,
+                               plan::PageListText(pages));
+    } catch (const std::exception& e) {
+        throw FileFailure{pages, asPdfError(e)};
+    }
+    ++m_outcome.filesWritten;
+    // The pages count as written only once the file holding them is.
+    for (int page : pages) {
+        if (!m_services.yield())
+            return Step::Closed;
+        ++m_outcome.pagesWritten;
+        progressed(page, pageCount);
+    }
+    return Step::Written;
+}
+
+RunOutcome ExtractionRun::run() {
+    Q_ASSERT(!m_ran);
+    m_ran = true;
+    // Whatever way the run ends, nothing written ahead of it stays.
+    const auto dropPagesAhead = qScopeGuard([this] { m_ahead.reset(); });
+    try {
+        m_outcome = runSteps();
+    } catch (const FileFailure& failure) {
+        m_outcome.end = RunOutcome::End::Failed;
+        m_outcome.failedPages = failure.pages;
+        m_outcome.error = failure.error;
+    } catch (const std::exception& e) {
+        // Anything else came before the first page.
+        m_outcome.end = RunOutcome::End::Failed;
+        m_outcome.error = asPdfError(e);
+    }
+    if (m_outcome.end == RunOutcome::End::Closed)
+        return m_outcome;
+    if (m_services.isEnding()) {
+        m_outcome.end = RunOutcome::End::Closed;
+        return m_outcome;
+    }
+    endPagesAhead();
+    if (m_services.isEnding())
+        m_outcome.end = RunOutcome::End::Closed;
+    if (m_outcome.end != RunOutcome::End::Completed)
+        return m_outcome;
+    if (m_outcome.pagesWritten == 0) {
+        m_outcome.end = RunOutcome::End::NothingWritten;
+        return m_outcome;
+    }
+    m_session.releaseEngine([this] {
+        if (!m_services.isEnding())
+            m_services.whileWaiting();
+    });
+    if (m_services.isEnding())
+        m_outcome.end = RunOutcome::End::Closed;
+    return m_outcome;
+}
+
+ExtractionRun::Step ExtractionRun::counted(Step step, int pages) {
+    if (step == Step::Kept)
+        m_outcome.pagesKept += pages;
+    return step;
+}
+
+RunOutcome ExtractionRun::runSteps() {
+    using End = RunOutcome::End;
+    const auto ended = [this](End end) {
+        m_outcome.end = end;
+        return m_outcome;
+    };
+    if (!m_services.yield())
+        return ended(End::Closed);
+
+    const int pageCount = m_session.engine().CountPages();
+    m_outcome.pageCount = pageCount;
+
+    // Asked before anything is written, the rewrite included; the names are
+    // the same for the rewritten copy.
+    const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
+    const QString documentFolder = m_choice.destFolder + plan::DocumentFolderPart(fileName);
+    QList<int> pages;
+    const QStringList planned = plannedFiles(documentFolder, pageCount, &pages);
+    m_pagesPlanned = int(pages.size());
+    QStringList taken;
+    for (const QString& file : planned)
+        if (isTaken(file))
+            taken << file;
+    if (!taken.isEmpty()) {
+        switch (m_services.replaceExisting(taken, documentFolder)) {
+        case RunServices::Existing::Replace:
+            m_replaceAgreed = QSet<QString>(taken.cbegin(), taken.cend());
+            break;
+        case RunServices::Existing::Keep: {
+            // Their pages are not the run's to write.
+            const QList<QList<int>> files = filePages(pages);
+            for (qsizetype i = 0; i < files.size(); ++i)
+                if (taken.contains(planned.at(i)))
+                    m_pagesPlanned -= int(files.at(i).size());
+            break;
+        }
+        case RunServices::Existing::Cancel:
+            return ended(m_services.isEnding() ? End::Closed : End::Declined);
+        }
+    }
+    if (m_services.isEnding())
+        return ended(End::Closed);
+    // This run's own count from here on, not the last run's; a run the
+    // question ended leaves the last run's as it was.
+    progressed(0, pageCount);
+
+    if (m_session.engine().QueryDocumentInfo(2) == 3) {
+        if (!m_services.yield())
+            return ended(End::Closed);
+        m_session.rewriteToCopyIn(m_temp);
+    }
+
+    const bool onePerPage = m_choice.files == RunChoice::Files::OnePerPage;
+    QList<int> collected; // the pages of the files of several pages
+    if (m_choice.selectedPages) {
+        const int rows = m_services.pageRowCount();
+        m_last = rows;
+        for (int i = 1; i <= rows; ++i) {
+            if (!m_services.yield())
+                return ended(End::Closed);
+            if (m_stopRequested)
+                return ended(End::Stopped);
+            // Looked up afresh: a box ticked during the run on a row ahead counts.
+            if (!m_services.isPageTicked(i)) {
+                // Unticked since it was written ahead: never named.
+                if (m_ahead)
+                    m_ahead->discard(i);
+                continue;
+            }
+            if (!onePerPage) {
+                collected << i;
+                continue;
+            }
+            switch (counted(extractPage(i, pageCount), 1)) {
+            case Step::Written:
+            case Step::Kept:
+                break;
+            case Step::Stopped:
+                return ended(End::Stopped);
+            case Step::Closed:
+                return ended(End::Closed);
+            }
+        }
+    } else {
+        m_last = pageCount;
+        for (int page : chosenPages(m_services, false, pageCount)) {
+            if (!onePerPage) {
+                collected << page;
+                continue;
+            }
+            switch (counted(extractPage(page, pageCount), 1)) {
+            case Step::Written:
+            case Step::Kept:
+                break;
+            case Step::Stopped:
+                return ended(End::Stopped);
+            case Step::Closed:
+                return ended(End::Closed);
+            }
+        }
+    }
+    for (const QList<int>& file : filePages(collected)) {
+        switch (counted(extractPages(file, pageCount), int(file.size()))) {
+        case Step::Written:
+        case Step::Kept:
+            break;
+        case Step::Stopped:
+            return ended(End::Stopped);
+        case Step::Closed:
+            return ended(End::Closed);
+        }
+    }
+    return ended(End::Completed);
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+// One extraction run of the open document, without a window: it reads the
+// pages to write (every page, or the rows ticked as it reaches them), asks
+// before replacing files, repairs a damaged document into a private copy,
+// writes one PDF per page (or the chosen pages into one file, or into files
+// of a few pages each) into the document folder under the destination, and
+// ends in a typed outcome. The pages are copied on worker threads a few ahead
+// of the run, each into a file without a name; the run gives a page its name
+// when it reaches its row, so the rows, the replace answers and a stop mean
+// what they would if every page were copied there and then. Whoever shows
+// the run (the window, the command line) supplies RunServices.
+
+#include "PdfEngine.h"
+#include "RunServices.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class DocumentSession;
+class PrivateTempFolder;
+
+// What the run writes, chosen before it starts.
+struct RunChoice {
+    // The folder in which the document folder is made, ending with "/".
+    QString destFolder;
+    // True: the rows ticked (RunServices::isPageTicked, read as the run
+    // reaches each row); false: every page of the document.
+    bool selectedPages = false;
+    enum class Files {
+        OnePerPage, // NameN.pdf for page N
+        Combined,   // the pages together in Name_selected.pdf
+        Chunks,     // chunkPages pages a file, in page order: NameA-B.pdf
+    };
+    Files files = Files::OnePerPage;
+    int chunkPages = 0; // for Chunks, at least 1
+    // Worker threads for one-page files; 0 leaves it to the engine.
+    int workers = 0;
+};
+
+// How a run ended.
+struct RunOutcome {
+    enum class End {
+        Completed,      // every file was written (or kept as the host answered)
+        NothingWritten, // it ended without writing a page: kept, none ticked, no pages
+        Declined,       // the host answered Cancel to the replace question
+        Stopped,        // requestStop(): it ended after the page in hand
+        Closed,         // the host was ending: nothing more was touched
+        Failed,         // error says why
+    };
+    End end = End::Completed;
+    int pageCount = 0;    // the document's pages (0 before they were counted)
+    int pagesWritten = 0; // pages in the files written
+    int pagesKept = 0;    // pages whose existing files were kept
+    int filesWritten = 0;
+    // The document folder, once the run has made it (or tried to); else empty.
+    QString documentFolder;
+    // Failed: the pages of the file that could not be written (one page, or
+    // those of a combined file); empty when the run failed before its first
+    // page (the document, its repair, a temporary folder).
+    QList<int> failedPages;
+    std::optional<PdfError> error;
+};
+
+class ExtractionRun {
+    Q_DECLARE_TR_FUNCTIONS(ExtractionRun)
+
+public:
+    // The run of session's document as choice says, shown through services;
+    // temp holds the repaired copy of a damaged document. All three outlive
+    // the run.
+    ExtractionRun(DocumentSession& session, PrivateTempFolder& temp, RunServices& services,
+                  const RunChoice& choice);
+    ~ExtractionRun();
+    ExtractionRun(const ExtractionRun&) = delete;
+    ExtractionRun& operator=(const ExtractionRun&) = delete;
+
+    // Runs it to its end. Releases the session's engine when it completes
+    // with pages written. Call once.
+    RunOutcome run();
+
+    // Ends the run after the page in hand (from a yield of the host's): the
+    // pages written stay, whole.
+    void requestStop() { m_stopRequested = true; }
+    bool stopRequested() const { return m_stopRequested; }
+
+    // The pages chosen now (every page for all pages, else the rows ticked),
+    // ascending, in a document of pageCount pages.
+    static QList<int> chosenPages(const RunServices& services, bool selectedPages, int pageCount);
+
+private:
+    // How writing a page (or a file of several) ended.
+    enum class Step {
+        Written,
+        Kept,    // its file exists and the host chose to keep it
+        Stopped, // the run was stopped before it was written
+        Closed,  // the host was ending at a yield
+    };
+    // A failure of one file: its pages and the reason.
+    struct FileFailure {
+        QList<int> pages;
+        PdfError error;
+    };
+
+    RunOutcome runSteps();
+    // The files the run will write as the rows are ticked now, and their pages.
+    QStringList plannedFiles(const QString& documentFolder, int pageCount, QList<int>* pages) const;
+    // The files of pages (ascending) when several go into each file.
+    QList<QList<int>> filePages(const QList<int>& pages) const;
+    QString fileOf(const QList<int>& pages) const;
+    bool mayReplace(const QString& file);
+    QString makeDocumentFolder(const QString& fileName);
+    QString pageTarget(int page) const;
+    Step extractPage(int page, int pageCount);
+    Step extractPages(const QList<int>& pages, int pageCount);
+    Step counted(Step step, int pages);
+    void progressed(int page, int pageCount);
+    // The workers of this run, started with the document folder made.
+    PageRun& pagesAhead();
+    void askAhead();
+    void endPagesAhead();
+
+    DocumentSession& m_session;
+    PrivateTempFolder& m_temp;
+    RunServices& m_services;
+    const RunChoice m_choice;
+
+    QSet<QString> m_replaceAgreed; // existing files this run may replace
+    bool m_stopRequested = false;
+    bool m_ran = false;
+    RunOutcome m_outcome;
+    int m_pagesPlanned = 0;
+
+    // Pages written ahead of the run on worker threads: a page gets its name
+    // only when the run reaches its row (extractPage).
+    std::unique_ptr<PageRun> m_ahead; // started by the first page to write
+    int m_last = 0;                   // the run's last row (or page)
+    int m_askedUpTo = 0;              // the rows (or pages) up to this one were looked at
+};

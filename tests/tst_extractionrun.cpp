@@ -1,0 +1,452 @@
+// The extraction run on its own, with no widget: a scripted host answers its
+// questions and ticks its rows, the real engine writes fixture documents into
+// a temporary folder, and the outcome says how the run ended.
+
+#include "ExtractionRun.h"
+
+#include "DocumentSession.h"
+#include "ExtractionPlan.h"
+#include "PdfEngine.h"
+#include "PdfFixtures.h"
+#include "PeerTools.h"
+#include "PrivateTempFolder.h"
+#include "Processes.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+// A host that answers from scripts and records what the run told it.
+class ScriptedRun : public RunServices {
+public:
+    int rows = 0;
+    QSet<int> ticked;
+    Existing existingAnswer = Existing::Cancel;
+    bool fileAnswer = false;
+    bool ending = false;
+    std::function<void()> atYield; // called at every yield
+
+    int yields = 0;
+    QList<QStringList> existingAsked; // the taken files of each replaceExisting
+    QStringList filesAsked;           // replaceFile's files
+    QList<Progress> progressed;
+
+    int pageRowCount() const override { return rows; }
+    bool isPageTicked(int page) const override { return ticked.contains(page); }
+    bool yield() override {
+        ++yields;
+        if (atYield)
+            atYield();
+        return !ending;
+    }
+    bool whileWaiting() override { return !ending; }
+    bool isEnding() const override { return ending; }
+    Existing replaceExisting(const QStringList& taken, const QString&) override {
+        existingAsked << taken;
+        return existingAnswer;
+    }
+    bool replaceFile(const QString& file) override {
+        filesAsked << file;
+        return fileAnswer;
+    }
+    void progress(const Progress& progress) override { progressed << progress; }
+
+    // The pages the run counted as written, in order.
+    QList<int> pagesShown() const {
+        QList<int> pages;
+        for (const Progress& p : progressed)
+            if (p.page > 0)
+                pages << p.page;
+        return pages;
+    }
+};
+
+// The pages of the PDF at path, or -1 when it does not open as a whole PDF.
+int pagesOf(const QString& path, const QString& password = {}) {
+    try {
+        PdfEngine engine(PdfEngine::Previews::None);
+        engine.OpenDocument(path, password);
+        return engine.CountPages();
+    } catch (const PdfError&) {
+        return -1;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RunChoice::Files)
+Q_DECLARE_METATYPE(RunServices::Existing)
+Q_DECLARE_METATYPE(RunOutcome::End)
+Q_DECLARE_METATYPE(PdfError::Kind)
+
+class tst_extractionrun : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_sandbox;
+    std::optional<TmpDirOverride> m_tmpDir;
+    QString m_out;
+
+    QString path(const QString& relative) const { return m_sandbox->filePath(relative); }
+    QString folder() const { return m_out + QStringLiteral("/Report/"); }
+
+    // Report.pdf of pages numbered pages, open in session.
+    QString openReport(DocumentSession& session, int pages) {
+        const QString document = path(QStringLiteral("Report.pdf"));
+        fixtures::writeNumberedPages(document, pages);
+        session.open(document, QString());
+        return document;
+    }
+
+    RunChoice choice(bool selectedPages = false,
+                     RunChoice::Files files = RunChoice::Files::OnePerPage, int chunk = 0) const {
+        RunChoice c;
+        c.destFolder = m_out + QLatin1Char('/');
+        c.selectedPages = selectedPages;
+        c.files = files;
+        c.chunkPages = chunk;
+        return c;
+    }
+
+private slots:
+    void init() {
+        m_sandbox = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_sandbox->isValid());
+        QVERIFY(QDir().mkpath(path(QStringLiteral("tmp"))));
+        m_tmpDir.emplace(path(QStringLiteral("tmp")));
+        m_out = path(QStringLiteral("out"));
+    }
+    void cleanup() {
+        m_tmpDir.reset();
+        m_sandbox.reset();
+    }
+
+    // The files and their pages for each way of writing them, the progress
+    // the host is told, and the engine released at the end. No page renderer
+    // runs for a session that draws none.
+    void writesTheChosenFiles_data() {
+        QTest::addColumn<QList<int>>("ticked"); // empty: every page
+        QTest::addColumn<RunChoice::Files>("files");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("pagesPerFile");
+        using F = RunChoice::Files;
+        QTest::newRow("every page")
+            << QList<int>{} << F::OnePerPage << 0
+            << QStringList{"Report1.pdf", "Report2.pdf", "Report3.pdf", "Report4.pdf",
+                           "Report5.pdf", "Report6.pdf", "Report7.pdf"}
+            << QList<int>{1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("ticked pages")
+            << QList<int>{2, 5, 7} << F::OnePerPage << 0
+            << QStringList{"Report2.pdf", "Report5.pdf", "Report7.pdf"} << QList<int>{1, 1, 1};
+        QTest::newRow("ticked pages combined")
+            << QList<int>{2, 5, 7} << F::Combined << 0 << QStringList{"Report_selected.pdf"}
+            << QList<int>{3};
+        QTest::newRow("every page combined") << QList<int>{} << F::Combined << 0
+                                             << QStringList{"Report_selected.pdf"} << QList<int>{7};
+        QTest::newRow("every page, three a file, the last shorter")
+            << QList<int>{} << F::Chunks << 3
+            << QStringList{"Report1-3.pdf", "Report4-6.pdf", "Report7-7.pdf"}
+            << QList<int>{3, 3, 1};
+        QTest::newRow("ticked pages, two a file, named by their first and last")
+            << QList<int>{1, 3, 4, 7} << F::Chunks << 2
+            << QStringList{"Report1-3.pdf", "Report4-7.pdf"} << QList<int>{2, 2};
+        QTest::newRow("more a file than pages")
+            << QList<int>{} << F::Chunks << 10 << QStringList{"Report1-7.pdf"} << QList<int>{7};
+    }
+    void writesTheChosenFiles() {
+        QFETCH(QList<int>, ticked);
+        QFETCH(RunChoice::Files, files);
+        QFETCH(int, chunk);
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, pagesPerFile);
+        DocumentSession session(PdfEngine::Previews::None);
+        openReport(session, 7);
+        PrivateTempFolder temp;
+        ScriptedRun host;
+        host.rows = 7;
+        host.ticked = QSet<int>(ticked.cbegin(), ticked.cend());
+        QList<QList<qint64>> helpersSeen;
+        host.atYield = [&] {
+            helpersSeen << renderHelpers();
+        };
+
+        ExtractionRun run(session, temp, host, choice(!ticked.isEmpty(), files, chunk));
+        const RunOutcome outcome = run.run();
+
+        QCOMPARE(outcome.end, RunOutcome::End::Completed);
+        QCOMPARE(filesIn(folder()), names);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(pagesOf(folder() + names.at(i)), pagesPerFile.at(i));
+        const QList<int> pages = ticked.isEmpty() ? QList<int>{1, 2, 3, 4, 5, 6, 7} : ticked;
+        QCOMPARE(outcome.pageCount, 7);
+        QCOMPARE(outcome.pagesWritten, int(pages.size()));
+        QCOMPARE(outcome.filesWritten, int(names.size()));
+        QCOMPARE(outcome.pagesKept, 0);
+        QCOMPARE(outcome.documentFolder, folder());
+        QVERIFY(!outcome.error);
+        // The run begins at 0, then counts each page once its file is written.
+        QCOMPARE(host.progressed.first().page, 0);
+        QCOMPARE(host.pagesShown(), pages);
+        for (const RunServices::Progress& p : std::as_const(host.progressed)) {
+            QCOMPARE(p.pageCount, 7);
+            QCOMPARE(p.pagesPlanned, int(pages.size()));
+        }
+        QCOMPARE(host.progressed.last().pagesDone, int(pages.size()));
+        QVERIFY(host.existingAsked.isEmpty());
+        QVERIFY(!session.objPdf);
+        for (const QList<qint64>& helpers : std::as_const(helpersSeen))
+            QVERIFY(helpers.isEmpty());
+        QVERIFY(temp.current().isEmpty()); // nothing to repair, no folder made
+    }
+
+    // The same bytes of page content with one worker as with several.
+    void workersWriteTheSamePages() {
+        QList<QByteArray> written[2];
+        for (int k = 0; k < 2; ++k) {
+            DocumentSession session(PdfEngine::Previews::None);
+            const QString document = path(QStringLiteral("Report.pdf"));
+            fixtures::writeSharedResources(document, 6);
+            session.open(document, QString());
+            PrivateTempFolder temp;
+            ScriptedRun host;
+            RunChoice c = choice();
+            c.workers = k == 0 ? 1 : 4;
+            ExtractionRun run(session, temp, host, c);
+            QCOMPARE(run.run().end, RunOutcome::End::Completed);
+            for (int page = 1; page <= 6; ++page)
+                written[k] << normalizedPdf(folder() + QStringLiteral("Report%1.pdf").arg(page));
+            QVERIFY(QDir(folder()).removeRecursively());
+        }
+        QCOMPARE(written[0], written[1]);
+        for (const QByteArray& page : written[0])
+            QVERIFY(!page.isEmpty());
+    }
+
+    // The host's answer to the files already there: all replaced, all kept
+    // with the others written, or nothing written at all.
+    void filesAlreadyThere_data() {
+        QTest::addColumn<RunServices::Existing>("answer");
+        QTest::addColumn<RunOutcome::End>("end");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("replace") << RunServices::Existing::Replace << RunOutcome::End::Completed
+                                 << 4 << 0;
+        QTest::newRow("keep, the others written")
+            << RunServices::Existing::Keep << RunOutcome::End::Completed << 2 << 2;
+        QTest::newRow("cancel: nothing")
+            << RunServices::Existing::Cancel << RunOutcome::End::Declined << 0 << 0;
+    }
+    void filesAlreadyThere() {
+        QFETCH(RunServices::Existing, answer);
+        QFETCH(RunOutcome::End, end);
+        QFETCH(int, written);
+        QFETCH(int, kept);
+        DocumentSession session(PdfEngine::Previews::None);
+        openReport(session, 4);
+        QVERIFY(QDir().mkpath(folder()));
+        for (int page : {2, 4})
+            fixtures::writeNumberedPages(folder() + QStringLiteral("Report%1.pdf").arg(page), 9);
+        PrivateTempFolder temp;
+        ScriptedRun host;
+        host.existingAnswer = answer;
+
+        ExtractionRun run(session, temp, host, choice());
+        const RunOutcome outcome = run.run();
+
+        const QStringList taken{folder() + "Report2.pdf", folder() + "Report4.pdf"};
+        QCOMPARE(host.existingAsked, QList<QStringList>{taken});
+        QCOMPARE(outcome.end, end);
+        QCOMPARE(outcome.pagesWritten, written);
+        QCOMPARE(outcome.pagesKept, kept);
+        // Kept files are not asked about again.
+        QVERIFY(host.filesAsked.size() == (answer == RunServices::Existing::Keep ? 2 : 0));
+        const bool replaced = answer == RunServices::Existing::Replace;
+        QCOMPARE(pagesOf(folder() + "Report2.pdf"), replaced ? 1 : 9);
+        QCOMPARE(pagesOf(folder() + "Report4.pdf"), replaced ? 1 : 9);
+        const bool others = answer != RunServices::Existing::Cancel;
+        QCOMPARE(QFileInfo::exists(folder() + "Report1.pdf"), others);
+        QCOMPARE(QFileInfo::exists(folder() + "Report3.pdf"), others);
+        if (others)
+            QCOMPARE(host.progressed.last().pagesPlanned, replaced ? 4 : 2);
+        else
+            QVERIFY(host.progressed.isEmpty()); // the run never began
+    }
+
+    // A row ticked ahead of the run counts; one unticked after its page was
+    // written ahead is never named.
+    void rowsReadAsTheRunReachesThem() {
+        DocumentSession session(PdfEngine::Previews::None);
+        openReport(session, 6);
+        PrivateTempFolder temp;
+        ScriptedRun host;
+        host.rows = 6;
+        host.ticked = {1, 2, 3, 4};
+        host.atYield = [&] {
+            if (host.pagesShown() == QList<int>{1}) {
+                host.ticked.remove(3);
+                host.ticked.insert(6);
+            }
+        };
+
+        ExtractionRun run(session, temp, host, choice(true));
+        const RunOutcome outcome = run.run();
+
+        QCOMPARE(outcome.end, RunOutcome::End::Completed);
+        QCOMPARE(filesIn(folder()),
+                 QStringList({"Report1.pdf", "Report2.pdf", "Report4.pdf", "Report6.pdf"}));
+        QCOMPARE(host.pagesShown(), QList<int>({1, 2, 4, 6}));
+        QCOMPARE(unnamedFilesIn(folder()).open, 0);
+    }
+
+    // A stop ends the run after the page in hand; a host that ends stops it
+    // at once. Whole files only, nothing left of the pages written ahead.
+    void stoppedOrClosed_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("stop requested") << false;
+        QTest::newRow("host ending") << true;
+    }
+    void stoppedOrClosed() {
+        QFETCH(bool, closed);
+        DocumentSession session(PdfEngine::Previews::None);
+        const QString document = openReport(session, 40);
+        PrivateTempFolder temp;
+        ScriptedRun host;
+        std::optional<ExtractionRun> run;
+        host.atYield = [&] {
+            if (host.pagesShown().size() != 3)
+                return;
+            if (closed)
+                host.ending = true;
+            else
+                run->requestStop();
+        };
+
+        run.emplace(session, temp, host, choice());
+        const RunOutcome outcome = run->run();
+
+        QCOMPARE(outcome.end, closed ? RunOutcome::End::Closed : RunOutcome::End::Stopped);
+        QCOMPARE(outcome.pagesWritten, 3);
+        QCOMPARE(filesIn(folder()), QStringList({"Report1.pdf", "Report2.pdf", "Report3.pdf"}));
+        for (int page = 1; page <= 3; ++page)
+            QCOMPARE(pagesOf(folder() + QStringLiteral("Report%1.pdf").arg(page)), 1);
+        QCOMPARE(unnamedFilesIn(folder()).open, 0);
+        // Not completed: the engine stays.
+        QVERIFY(session.objPdf);
+        QCOMPARE(session.sPdfFile, document);
+    }
+
+    // A failure names the pages of the file it could not write and the
+    // engine's error; what came before stays.
+    void failures_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<RunChoice::Files>("files");
+        QTest::addColumn<QList<int>>("failedPages");
+        QTest::addColumn<PdfError::Kind>("kind");
+        QTest::addColumn<int>("written");
+        QTest::newRow("document folder is a file")
+            << "blocked" << RunChoice::Files::OnePerPage << QList<int>{1}
+            << PdfError::Kind::WriteFailed << 0;
+        QTest::newRow("combined file's folder is a file")
+            << "blocked" << RunChoice::Files::Chunks << QList<int>{1, 2}
+            << PdfError::Kind::WriteFailed << 0;
+        QTest::newRow("document removed after page 1")
+            << "removed" << RunChoice::Files::OnePerPage << QList<int>{2}
+            << PdfError::Kind::NoSuchFile << 1;
+        QTest::newRow("no document open: before the first page")
+            << "none" << RunChoice::Files::OnePerPage << QList<int>{} << PdfError::Kind::NoDocument
+            << 0;
+    }
+    void failures() {
+        QFETCH(QString, fault);
+        QFETCH(RunChoice::Files, files);
+        QFETCH(QList<int>, failedPages);
+        QFETCH(PdfError::Kind, kind);
+        QFETCH(int, written);
+        DocumentSession session(PdfEngine::Previews::None);
+        const QString document =
+            fault == QLatin1String("none") ? QString() : openReport(session, 3);
+        if (fault == QLatin1String("blocked")) {
+            QVERIFY(QDir().mkpath(m_out));
+            writeBytes(m_out + QStringLiteral("/Report"), "not a folder");
+        }
+        PrivateTempFolder temp;
+        ScriptedRun host;
+        host.atYield = [&] {
+            if (fault == QLatin1String("removed") && host.pagesShown() == QList<int>{1} &&
+                QFileInfo::exists(document)) {
+                QVERIFY(QFile::remove(document));
+            }
+        };
+
+        ExtractionRun run(session, temp, host, choice(false, files, 2));
+        const RunOutcome outcome = run.run();
+
+        QCOMPARE(outcome.end, RunOutcome::End::Failed);
+        QCOMPARE(outcome.failedPages, failedPages);
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), kind);
+        QVERIFY(!QString::fromUtf8(outcome.error->what()).isEmpty());
+        QCOMPARE(outcome.pagesWritten, written);
+        if (fault == QLatin1String("blocked"))
+            QVERIFY2(outcome.error->reason().contains(QDir::toNativeSeparators(folder())),
+                     qPrintable(outcome.error->reason()));
+        if (fault == QLatin1String("removed")) {
+            QCOMPARE(filesIn(folder()), QStringList{"Report1.pdf"});
+            QCOMPARE(unnamedFilesIn(folder()).open, 0);
+        }
+    }
+
+    // A damaged document is repaired into a folder of its own in the run's
+    // temporary folder first; its pages keep the document's names.
+    void damagedDocumentRepairedFirst() {
+        DocumentSession session(PdfEngine::Previews::None);
+        const QString document = path(QStringLiteral("Report.pdf"));
+        fixtures::writeDamaged(document, 3);
+        const QByteArray before = sha256Of(document);
+        session.open(document, QString());
+        QCOMPARE(session.engine().QueryDocumentInfo(2), 3);
+        PrivateTempFolder temp;
+        ScriptedRun host;
+
+        ExtractionRun run(session, temp, host, choice());
+        QCOMPARE(run.run().end, RunOutcome::End::Completed);
+
+        QCOMPARE(filesIn(folder()), QStringList({"Report1.pdf", "Report2.pdf", "Report3.pdf"}));
+        for (int page = 1; page <= 3; ++page)
+            QCOMPARE(qpdfCheck(folder() + QStringLiteral("Report%1.pdf").arg(page)), 0);
+        QVERIFY(session.sPdfFile.startsWith(temp.current()));
+        QCOMPARE(QFileInfo(session.sPdfFile).fileName(), QStringLiteral("Report.pdf"));
+        QCOMPARE(sha256Of(document), before);
+    }
+
+    // The pages of a protected document keep its encryption.
+    void protectedDocumentKeepsItsPassword() {
+        DocumentSession session(PdfEngine::Previews::None);
+        const QString document = path(QStringLiteral("Report.pdf"));
+        fixtures::writeEncrypted(document, 2, QStringLiteral("user"), QStringLiteral("owner"));
+        session.open(document, QStringLiteral("user"));
+        PrivateTempFolder temp;
+        ScriptedRun host;
+
+        ExtractionRun run(session, temp, host, choice(false, RunChoice::Files::Chunks, 1));
+        QCOMPARE(run.run().end, RunOutcome::End::Completed);
+
+        for (const QString& name :
+             {QStringLiteral("Report1-1.pdf"), QStringLiteral("Report2-2.pdf")}) {
+            QCOMPARE(pagesOf(folder() + name), -1);
+            QCOMPARE(pagesOf(folder() + name, QStringLiteral("user")), 1);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_extractionrun)
+#include "tst_extractionrun.moc"

@@ -1,0 +1,594 @@
+// "pagelift split": the built program run as a terminal, a script or the file
+// manager runs it, with no display at all, against documents in a temporary
+// folder: the files and names it writes (the same pages, byte for byte, as
+// the window writes for the same choice), its exit status and messages, its
+// questions and progress line on a pseudo-terminal, Ctrl+C during a long
+// split, and the desktop notification over a bus of the test's own.
+
+#include "frmStep1.h"
+
+#include "PdfEngine.h"
+#include "PdfFixtures.h"
+#include "PeerTools.h"
+#include "ScriptedServices.h"
+#include "TestFiles.h"
+#include "WindowProbe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <optional>
+
+namespace {
+
+const QString Program = QStringLiteral(PAGELIFT_PROGRAM);
+
+// The pages of the PDF at path, or -1 when it does not open as a whole PDF.
+int pagesOf(const QString& path, const QString& password = {}) {
+    try {
+        PdfEngine engine(PdfEngine::Previews::None);
+        engine.OpenDocument(path, password);
+        return engine.CountPages();
+    } catch (const PdfError&) {
+        return -1;
+    }
+}
+
+// What the program said and how it ended.
+struct Ran {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// A freedesktop notifications service that records what it is told.
+class FakeNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Note {
+        QString appName, icon, summary, body;
+    };
+    QList<Note> notes;
+
+public slots:
+    uint Notify(const QString& appName, uint, const QString& icon, const QString& summary,
+                const QString& body, const QStringList&, const QVariantMap&, int) {
+        notes.append({appName, icon, summary, body});
+        return uint(notes.size());
+    }
+};
+
+} // namespace
+
+class tst_split : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_sandbox;
+    QString m_out, m_docs, m_temp;
+
+    QString docs(const QString& name) const { return m_docs + QLatin1Char('/') + name; }
+
+    // The environment of a terminal with no display: no X, no Wayland, no Qt
+    // platform; English; TMPDIR in the sandbox.
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE",
+                                 "LC_ALL", "LC_MESSAGES", "DBUS_SESSION_BUS_ADDRESS"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("TMPDIR"), m_temp);
+        // No session bus: a notification that was not asked for cannot go anywhere.
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + m_sandbox->filePath(QStringLiteral("no-bus")));
+        return env;
+    }
+
+    // Runs the program with arguments in folder, input on its standard input
+    // (not a terminal).
+    Ran run(const QStringList& arguments, const QByteArray& input = {},
+            const QString& folder = {}) const {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.setWorkingDirectory(folder.isEmpty() ? m_docs : folder);
+        p.start(Program, arguments);
+        if (!p.waitForStarted())
+            return {};
+        p.write(input);
+        p.closeWriteChannel();
+        Ran ran;
+        if (!p.waitForFinished(120000))
+            return ran;
+        ran.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        ran.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        ran.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return ran;
+    }
+
+    // The files the window writes for document with every page, or with the
+    // pages ticked (combined into one file when combined), in their own
+    // folder: the reference the command line is held to.
+    QString windowFiles(const QString& document, const QList<int>& ticked, bool combined,
+                        const QString& password = {}) {
+        const QString out = m_sandbox->filePath(QStringLiteral("window-%1").arg(++m_windowRuns));
+        QDir().mkpath(out);
+        ScriptedServices services;
+        if (!password.isEmpty())
+            services.passwordAnswers << password;
+        frmStep1 window(services);
+        window.show();
+        window.openDocument(document);
+        if (ticked.isEmpty()) {
+            window.OptExtractAll->click();
+        } else {
+            for (int page : ticked)
+                setTicked(window, page);
+            window.ChkAllinOne->setChecked(combined);
+        }
+        services.folderAnswers << out;
+        window.CmdProcess->click();
+        return out;
+    }
+    int m_windowRuns = 0;
+
+    // Each file under cli is a whole PDF with the same pages, objects and
+    // content as the file of the same name under window; empty when so.
+    static QString sameAsWindow(const QString& cli, const QString& window,
+                                const QString& password) {
+        const QStringList files = filesUnder(cli);
+        if (files != filesUnder(window))
+            return QStringLiteral("files %1, the window's %2")
+                .arg(files.join(u' '), filesUnder(window).join(u' '));
+        for (const QString& file : files) {
+            const QByteArray mine = normalizedPdf(cli + QLatin1Char('/') + file, password);
+            if (mine.isEmpty() || mine != normalizedPdf(window + QLatin1Char('/') + file, password))
+                return file + QStringLiteral(" differs from the window's");
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(QFileInfo(Program).isExecutable(), qPrintable(Program)); }
+    void init() {
+        m_sandbox = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_sandbox->isValid());
+        m_out = m_sandbox->filePath(QStringLiteral("out"));
+        m_docs = m_sandbox->filePath(QStringLiteral("docs"));
+        m_temp = m_sandbox->filePath(QStringLiteral("tmp"));
+        for (const QString& folder : {m_out, m_docs, m_temp})
+            QVERIFY(QDir().mkpath(folder));
+        fixtures::writeNumberedPages(docs(QStringLiteral("Report.pdf")), 5);
+        fixtures::writeSharedResources(docs(QStringLiteral("Other.pdf")), 3);
+        fixtures::writeEncrypted(docs(QStringLiteral("Locked.pdf")), 2, QStringLiteral("user"),
+                                 QStringLiteral("owner"));
+        fixtures::writeDamaged(docs(QStringLiteral("Broken.pdf")), 3);
+        writeBytes(docs(QStringLiteral("Bad.pdf")), "not a PDF at all");
+        writeBytes(docs(QStringLiteral("pw.txt")), "user\nsecond line\n");
+    }
+    void cleanup() { m_sandbox.reset(); }
+
+    // A command line, the files it leaves under the output folder, its exit
+    // status and what it says on standard error (standard output stays
+    // empty). "@out" stands for the output folder; "existing" files are the
+    // user's own before the run (7-page PDFs), which stay unless replaced.
+    void commandLines_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("replaced"); // existing files written anew
+        QTest::addColumn<QString>("errPattern");
+
+        const QStringList none;
+        const QStringList allFive{"Report/Report1.pdf", "Report/Report2.pdf", "Report/Report3.pdf",
+                                  "Report/Report4.pdf", "Report/Report5.pdf"};
+        QTest::newRow("every page")
+            << QStringList{"split", "-o", "@out", "Report.pdf"} << QByteArray() << none << 0
+            << allFive << none << "^Report\\.pdf: 5 pages written into @out/Report/\\n$";
+        QTest::newRow("a range") << QStringList{"split", "--pages", " 2-3, 5", "--output=@out",
+                                                "Report.pdf"}
+                                 << QByteArray() << none << 0
+                                 << QStringList{"Report/Report2.pdf", "Report/Report3.pdf",
+                                                "Report/Report5.pdf"}
+                                 << none << "^Report\\.pdf: 3 pages written";
+        QTest::newRow("an open range, compacted options, quiet")
+            << QStringList{"split", "-qp", "4-", "-o", "@out", "Report.pdf"} << QByteArray() << none
+            << 0 << QStringList{"Report/Report4.pdf", "Report/Report5.pdf"} << none << "^$";
+        QTest::newRow("combined") << QStringList{"split", "-c",   "-p",        "4,2",
+                                                 "-o",    "@out", "Report.pdf"}
+                                  << QByteArray() << none << 0
+                                  << QStringList{"Report/Report_selected.pdf"} << none
+                                  << "^Report\\.pdf: 2 pages written";
+        QTest::newRow("combined, every page")
+            << QStringList{"split", "--combined", "-o", "@out", "Report.pdf"} << QByteArray()
+            << none << 0 << QStringList{"Report/Report_selected.pdf"} << none << "5 pages written";
+        QTest::newRow("every two pages")
+            << QStringList{"split", "-e", "2", "-o", "@out", "Report.pdf"} << QByteArray() << none
+            << 0
+            << QStringList{"Report/Report1-2.pdf", "Report/Report3-4.pdf", "Report/Report5-5.pdf"}
+            << none << "5 pages written";
+        QTest::newRow("every two of a range, named by first and last")
+            << QStringList{"split", "-e", "2", "-p", "1,3-5", "-o", "@out", "Report.pdf"}
+            << QByteArray() << none << 0
+            << QStringList{"Report/Report1-3.pdf", "Report/Report4-5.pdf"} << none << "";
+        QTest::newRow("the current folder, one worker")
+            << QStringList{"split", "-j", "1", "Report.pdf"} << QByteArray() << none << 0 << allFive
+            << none << "written into @docs/Report/";
+        QTest::newRow("a batch with a bad file: the others still run")
+            << QStringList{"split",   "-o",          "@out",     "Report.pdf",
+                           "Bad.pdf", "Missing.pdf", "Other.pdf"}
+            << QByteArray() << none << 1
+            << QStringList{"Other/Other1.pdf", "Other/Other2.pdf", "Other/Other3.pdf"} + allFive
+            << none
+            << "^Report\\.pdf: 5 pages written[^\\n]*\\npagelift: Bad\\.pdf: not a PDF file\\n"
+               "pagelift: Missing\\.pdf: no such file\\nOther\\.pdf: 3 pages written[^\\n]*\\n$";
+        QTest::newRow("a damaged document, repaired first")
+            << QStringList{"split", "-o", "@out", "Broken.pdf"} << QByteArray() << none << 0
+            << QStringList{"Broken/Broken1.pdf", "Broken/Broken2.pdf", "Broken/Broken3.pdf"} << none
+            << "3 pages written";
+        QTest::newRow("password from a file")
+            << QStringList{"split", "--password-file", "pw.txt", "-o", "@out", "Locked.pdf"}
+            << QByteArray() << none << 0 << QStringList{"Locked/Locked1.pdf", "Locked/Locked2.pdf"}
+            << none << "2 pages written";
+        QTest::newRow("password from standard input")
+            << QStringList{"split", "--password-file", "-", "-o", "@out", "Locked.pdf"}
+            << QByteArray("user\n") << none << 0
+            << QStringList{"Locked/Locked1.pdf", "Locked/Locked2.pdf"} << none << "2 pages written";
+        QTest::newRow("a wrong password")
+            << QStringList{"split", "--password-file", "-", "-o", "@out", "Locked.pdf"}
+            << QByteArray("guess\n") << none << 1 << none << none
+            << "^pagelift: Locked\\.pdf: the password of --password-file does not open it\\n$";
+        QTest::newRow("a password and no terminal to ask it")
+            << QStringList{"split", "-o", "@out", "Locked.pdf"} << QByteArray() << none << 1 << none
+            << none << "^pagelift: Locked\\.pdf: a password is required[^\\n]*--password-file\\n$";
+        QTest::newRow("--replace")
+            << QStringList{"split", "--replace", "-o", "@out", "Report.pdf"} << QByteArray()
+            << QStringList{"Report/Report2.pdf", "Report/Report5.pdf"} << 0 << allFive
+            << QStringList{"Report/Report2.pdf", "Report/Report5.pdf"} << "5 pages written";
+        QTest::newRow("--keep")
+            << QStringList{"split", "--keep", "-o", "@out", "Report.pdf"} << QByteArray()
+            << QStringList{"Report/Report2.pdf", "Report/Report5.pdf"} << 0 << allFive << none
+            << "^Report\\.pdf: 3 pages written into @out/Report/, 2 pages kept\\n$";
+        QTest::newRow("no terminal to ask: nothing written")
+            << QStringList{"split", "-o", "@out", "Report.pdf"} << QByteArray()
+            << QStringList{"Report/Report2.pdf", "Report/Report5.pdf"} << 1
+            << QStringList{"Report/Report2.pdf", "Report/Report5.pdf"} << none
+            << "^pagelift: Report\\.pdf: 2 files in @out/Report/ would be replaced; nothing "
+               "was written\\. Use --replace or --keep\\.\\n$";
+        QTest::newRow("a range beyond the document")
+            << QStringList{"split", "-p", "3-4", "-o", "@out", "Report.pdf", "Other.pdf"}
+            << QByteArray() << none << 1 << QStringList{"Report/Report3.pdf", "Report/Report4.pdf"}
+            << none << "pagelift: Other\\.pdf: \"3-4\": the document has only 3 pages\\.\\n$";
+        QTest::newRow("a bad range: usage")
+            << QStringList{"split", "-p", "1-3, 5-2", "-o", "@out", "Report.pdf"} << QByteArray()
+            << none << 2 << none << none
+            << "^pagelift split: --pages: \"5-2\": the range ends before it starts\\. "
+               "Try 'pagelift split --help'\\.\\n$";
+        QTest::newRow("not a range: usage")
+            << QStringList{"split", "-p", "first", "-o", "@out", "Report.pdf"} << QByteArray()
+            << none << 2 << none << none << "^pagelift split: --pages: \"first\" is not a page";
+        QTest::newRow("an unknown option: usage")
+            << QStringList{"split", "--frobnicate", "Report.pdf"} << QByteArray() << none << 2
+            << none << none
+            << "^pagelift split: Unknown option 'frobnicate'\\. Try 'pagelift split --help'\\.\\n$";
+        QTest::newRow("no PDF: usage")
+            << QStringList{"split", "-o", "@out"} << QByteArray() << none << 2 << none << none
+            << "^pagelift split: No PDF document given\\.";
+        QTest::newRow("two ways at once: usage")
+            << QStringList{"split", "-c", "-e", "3", "Report.pdf"} << QByteArray() << none << 2
+            << none << none << "--combined and --every cannot go together";
+        QTest::newRow("--replace and --keep: usage")
+            << QStringList{"split", "--replace", "--keep", "Report.pdf"} << QByteArray() << none
+            << 2 << none << none << "--replace and --keep cannot go together";
+        QTest::newRow("no workers: usage")
+            << QStringList{"split", "-j", "0", "Report.pdf"} << QByteArray() << none << 2 << none
+            << none << "--jobs takes a number";
+    }
+    void commandLines() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, existing);
+        QFETCH(int, status);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, replaced);
+        QFETCH(QString, errPattern);
+        arguments.replaceInStrings(QStringLiteral("@out"), m_out);
+        errPattern.replace(QStringLiteral("@out"), QRegularExpression::escape(m_out))
+            .replace(QStringLiteral("@docs"), QRegularExpression::escape(m_docs));
+        QMap<QString, QByteArray> before;
+        for (const QString& file : existing) {
+            QVERIFY(QDir().mkpath(QFileInfo(m_out + QLatin1Char('/') + file).absolutePath()));
+            fixtures::writeNumberedPages(m_out + QLatin1Char('/') + file, 7);
+            before.insert(file, sha256Of(m_out + QLatin1Char('/') + file));
+        }
+        const bool inDocs = !arguments.contains(QStringLiteral("-o")) &&
+                            !arguments.filter(QStringLiteral("--output")).size();
+        const QString out = inDocs ? m_docs : m_out;
+
+        const Ran ran = run(arguments, input);
+
+        QVERIFY2(ran.status == status, qPrintable(ran.err));
+        QCOMPARE(ran.out, QString());
+        QVERIFY2(QRegularExpression(errPattern).match(ran.err).hasMatch(), qPrintable(ran.err));
+        QStringList written = filesUnder(out);
+        if (inDocs)
+            written = written.filter(QStringLiteral("/"));
+        QCOMPARE(written, files);
+        for (const QString& file : files) {
+            const QString path = out + QLatin1Char('/') + file;
+            if (before.contains(file)) {
+                QCOMPARE(sha256Of(path) != before.value(file), replaced.contains(file));
+                continue;
+            }
+            const QString password =
+                file.startsWith(QLatin1String("Locked")) ? QStringLiteral("user") : QString();
+            QVERIFY2(pagesOf(path, password) > 0, qPrintable(file));
+            if (password.isEmpty())
+                QCOMPARE(qpdfCheck(path), 0);
+        }
+        // Nothing of its own stays in the temporary folder (a repaired copy).
+        QCOMPARE(entriesUnder(m_temp), QStringList());
+    }
+
+    // The same files, names and page content as the window for the same
+    // choice; encryption kept as the window keeps it.
+    void sameFilesAsTheWindow_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QList<int>>("ticked"); // the window's choice; empty: all pages
+        QTest::addColumn<bool>("combined");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("every page")
+            << "Report.pdf" << QStringList{} << QList<int>{} << false << QString();
+        QTest::newRow("a range, shared resources")
+            << "Other.pdf" << QStringList{"-p", "1,3"} << QList<int>{1, 3} << false << QString();
+        QTest::newRow("combined") << "Report.pdf" << QStringList{"-c", "-p", "2-4"}
+                                  << QList<int>{2, 3, 4} << true << QString();
+        QTest::newRow("damaged, repaired")
+            << "Broken.pdf" << QStringList{} << QList<int>{} << false << QString();
+        QTest::newRow("protected") << "Locked.pdf" << QStringList{"--password-file", "pw.txt"}
+                                   << QList<int>{} << false << "user";
+    }
+    void sameFilesAsTheWindow() {
+        QFETCH(QString, document);
+        QFETCH(QStringList, options);
+        QFETCH(QList<int>, ticked);
+        QFETCH(bool, combined);
+        QFETCH(QString, password);
+        const QString window = windowFiles(docs(document), ticked, combined, password);
+
+        const Ran ran = run(QStringList{"split", "-o", m_out} + options + QStringList{document});
+
+        QVERIFY2(ran.status == 0, qPrintable(ran.err));
+        const QString error = sameAsWindow(m_out, window, password);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        if (!password.isEmpty())
+            for (const QString& file : filesUnder(m_out))
+                QCOMPARE(pagesOf(m_out + QLatin1Char('/') + file), -1); // not without it
+    }
+
+    void help_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("outPattern");
+        QTest::newRow("split --help")
+            << QStringList{"split", "--help"}
+            << "^Usage: pagelift split \\[options\\] PDF\\.\\.\\.\\n(?s)(?=.*-p, --pages <RANGES>)"
+               "(?=.*-c, --combined)(?=.*-e, --every <N>)(?=.*-o, --output <FOLDER>)"
+               "(?=.*--replace)(?=.*--keep)(?=.*--password-file <FILE>)(?=.*-j, --jobs <N>)"
+               "(?=.*-q, --quiet)(?=.*130 after Ctrl\\+C)";
+        QTest::newRow("--help names split")
+            << QStringList{"--help"} << "(?s)^Usage: .*pagelift split \\[options\\] PDF\\.\\.\\.";
+    }
+    void help() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, outPattern);
+        const Ran ran = run(arguments);
+        QCOMPARE(ran.status, 0);
+        QVERIFY2(QRegularExpression(outPattern).match(ran.out).hasMatch(), qPrintable(ran.out));
+        QCOMPARE(ran.err, QString());
+    }
+
+    // On a terminal (a pseudo-terminal that script(1) gives it): the replace
+    // question, the password read with no echo, the progress line redrawn in
+    // place and no summary line.
+    void onATerminal_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("written"); // files in the document folder at the end
+        QTest::newRow("replace question, yes")
+            << "Report.pdf" << QStringList{"Report2.pdf", "Report3.pdf"}
+            << "2 files in @folder will be replaced. Replace them? [y/N] " << QByteArray("y\n") << 0
+            << 5;
+        QTest::newRow("replace question, one file, no")
+            << "Report.pdf" << QStringList{"Report4.pdf"}
+            << "1 file in @folder will be replaced. Replace it? [y/N] " << QByteArray("\n") << 1
+            << 1;
+        QTest::newRow("password, no echo")
+            << "Locked.pdf" << QStringList{} << "Password for Locked.pdf: " << QByteArray("user\n")
+            << 0 << 2;
+    }
+    void onATerminal() {
+        QFETCH(QString, document);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, prompt);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(int, written);
+        if (tool("script").isEmpty())
+            QSKIP("script(1) is not installed");
+        const QString base = document.chopped(4);
+        const QString folder = m_out + QLatin1Char('/') + base + QLatin1Char('/');
+        prompt.replace(QStringLiteral("@folder"), folder);
+        for (const QString& name : existing) {
+            QVERIFY(QDir().mkpath(folder));
+            fixtures::writeNumberedPages(folder + name, 7);
+        }
+
+        QProcess terminal;
+        terminal.setProcessEnvironment(environment());
+        terminal.setWorkingDirectory(m_docs);
+        const QString command =
+            QStringLiteral("'%1' split -o '%2' '%3'").arg(Program, m_out, document);
+        terminal.start(tool("script"),
+                       {QStringLiteral("-qefc"), command, QStringLiteral("/dev/null")});
+        QVERIFY(terminal.waitForStarted());
+        QByteArray shown;
+        // Typed once the question is there: the terminal drops what was typed before.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         shown += terminal.readAllStandardOutput();
+                         return shown.contains(prompt.toUtf8());
+                     },
+                     60000),
+                 shown.constData());
+        terminal.write(answer);
+        QVERIFY(terminal.waitForFinished(120000));
+        shown += terminal.readAllStandardOutput();
+
+        QCOMPARE(terminal.exitCode(), status);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), written);
+        if (status == 0) {
+            // The line redrawn in place, ending on the whole count; no summary.
+            const QString lines = QString::fromUtf8(shown);
+            const QString last = QStringLiteral("\r%1: %2 of %2 pages").arg(document).arg(written);
+            QVERIFY2(lines.contains(last), qPrintable(lines));
+            QVERIFY2(
+                lines.contains(QStringLiteral("\r%1: 0 of %2 pages").arg(document).arg(written)),
+                qPrintable(lines));
+            QVERIFY2(!lines.contains(QLatin1String("written into")), qPrintable(lines));
+        }
+        if (document == QLatin1String("Locked.pdf")) {
+            QVERIFY2(!shown.contains("user"), shown.constData()); // never echoed
+            QCOMPARE(pagesOf(folder + QStringLiteral("Locked1.pdf"), QStringLiteral("user")), 1);
+        }
+        for (const QString& name : existing)
+            QCOMPARE(pagesOf(folder + name), status == 0 ? 1 : 7);
+    }
+
+    // Ctrl+C (SIGINT) or SIGTERM during a long split: the run ends after the
+    // pages in hand, with 130 or 143; whole files only, nothing hidden or
+    // temporary left; no page renderer was ever started.
+    void signalDuringALongSplit_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+    void signalDuringALongSplit() {
+        QFETCH(int, signal);
+        constexpr int pages = 10000;
+        fixtures::writeNumberedPages(docs(QStringLiteral("Long.pdf")), pages);
+        const QString folder = m_out + QStringLiteral("/Long");
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.setWorkingDirectory(m_docs);
+        p.start(Program, {QStringLiteral("split"), QStringLiteral("-j"), QStringLiteral("2"),
+                          QStringLiteral("-o"), m_out, QStringLiteral("Long.pdf")});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return QDir(folder).entryList(QDir::Files).size() >= 20; },
+                                60000));
+        // Held still while the signal is sent, so that it comes mid-run
+        // however fast the pages go; it is delivered once the run goes on.
+        const pid_t pid = pid_t(p.processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        const QByteArray children = readBytes(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+        QVERIFY(QDir(folder).entryList(QDir::Files).size() < pages);
+        QCOMPARE(::kill(pid, signal), 0);
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QVERIFY(p.waitForFinished(60000));
+
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + signal);
+        QCOMPARE(children.trimmed(), QByteArray());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(QLatin1String("pagelift: Long.pdf: stopped;")), qPrintable(err));
+        const QStringList written = filesIn(folder);
+        QVERIFY2(written.size() >= 20 && written.size() < pages, qPrintable(err));
+        for (const QString& name : written) {
+            QVERIFY2(!name.startsWith(u'.'), qPrintable(name));
+            QCOMPARE(pagesOf(folder + QLatin1Char('/') + name), 1);
+        }
+        QCOMPARE(entriesUnder(m_temp), QStringList());
+    }
+
+    // --notify tells the result over the session bus; where no service
+    // answers there is none, and the split is not the worse for it.
+    void desktopNotification() {
+        if (tool("dbus-daemon").isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        QProcess bus;
+        bus.start(tool("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                        QStringLiteral("--print-address")});
+        QVERIFY(bus.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return bus.canReadLine(); }, 30000));
+        const QString address = QString::fromLocal8Bit(bus.readLine()).trimmed();
+        const auto stopBus = qScopeGuard([&] {
+            QDBusConnection::disconnectFromBus(QStringLiteral("test"));
+            bus.kill();
+            bus.waitForFinished();
+        });
+
+        const auto splitWithBus = [&](const QStringList& documents) {
+            QProcess p;
+            QProcessEnvironment env = environment();
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(m_docs);
+            p.start(Program, QStringList{"split", "--notify", "--keep", "-o", m_out} + documents);
+            // The loop runs meanwhile: the service answers the program.
+            const bool ended =
+                QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000);
+            return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        // No service yet: nothing to tell it to.
+        QCOMPARE(splitWithBus({"Report.pdf"}), 0);
+        QCOMPARE(filesIn(m_out + QStringLiteral("/Report")).size(), 5);
+
+        QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("test"));
+        QVERIFY(connection.isConnected());
+        FakeNotifications service;
+        QVERIFY(connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                          &service, QDBusConnection::ExportAllSlots));
+        QVERIFY(connection.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        QCOMPARE(splitWithBus({"Other.pdf"}), 0);
+        QCOMPARE(splitWithBus({"Other.pdf", "Bad.pdf"}), 1);
+
+        QCOMPARE(service.notes.size(), 2);
+        QCOMPARE(service.notes.at(0).appName, QStringLiteral("Brambleton Pagelift"));
+        QCOMPARE(service.notes.at(0).icon, QStringLiteral("io.github.brambleton.Pagelift"));
+        QCOMPARE(service.notes.at(0).summary,
+                 QStringLiteral("Other.pdf is split into one-page PDF files"));
+        QCOMPARE(service.notes.at(0).body, m_out + QStringLiteral("/Other/"));
+        QCOMPARE(service.notes.at(1).summary,
+                 QStringLiteral("1 of 2 documents could not be split"));
+        QCOMPARE(service.notes.at(1).body, QStringLiteral("Bad.pdf: not a PDF file"));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_split test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_split.moc"
