@@ -17,7 +17,9 @@
 // document was listed); open_seconds= the listing before it; rss_kb= the
 // process's peak resident memory; bytes= and files= what the run wrote;
 // pause_ms= the longest the window went without handling its events;
-// workers= how many worker threads the run was given (0: the engine's choice);
+// workers= how many worker threads the run was given (0: the engine's choice),
+// run_workers= how many it had; rss_after_kb= the process's resident memory a
+// second after the run ended (the engine released), as the window lives on;
 // for ticks, seconds= is the longest of its changes, each given in ms
 // (tick_all_ms= ...), from the call until the list has repainted.
 //
@@ -39,6 +41,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -72,6 +75,17 @@ long peakRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss; // kilobytes on Linux
+}
+
+// The process's resident memory now, in kilobytes.
+long rssNowKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 QString fmtSeconds(qint64 ns) {
@@ -386,13 +400,22 @@ int taskExtract(const QString& doc, const QString& outDir, Pick pick) {
             expected = 1;
         }
     }
+    const int runWorkers =
+        b.window.runWorkers > 0 ? b.window.runWorkers : b.window.state.objPdf->defaultRunWorkers();
     const qint64 ns = b.run(outDir);
     const Tree t = measureTree(outDir);
+    // The window after the run, its events handled for a second.
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const long rssAfter = rssNowKb();
     const char* name = pick == Pick::All     ? "extract"
                        : pick == Pick::Tenth ? "extract-tenth"
                                              : "combined";
     print(QStringLiteral("task=%1 pages=%2 seconds=%3 open_seconds=%4 bytes=%5 files=%6 "
-                         "expected_files=%7 pause_ms=%8 workers=%9")
+                         "expected_files=%7 pause_ms=%8 workers=%9 run_workers=%10 "
+                         "rss_after_kb=%11")
               .arg(QLatin1String(name))
               .arg(b.pages)
               .arg(fmtSeconds(ns), fmtSeconds(openNs))
@@ -400,7 +423,9 @@ int taskExtract(const QString& doc, const QString& outDir, Pick pick) {
               .arg(t.files)
               .arg(expected)
               .arg(b.runPauseMs)
-              .arg(b.window.runWorkers));
+              .arg(b.window.runWorkers)
+              .arg(runWorkers)
+              .arg(rssAfter));
     if (t.files != expected)
         throw BenchError("the run wrote " + std::to_string(t.files) + " files, expected " +
                          std::to_string(expected));

@@ -1,6 +1,8 @@
 // The public operations, and which parse of a document serves each call. The
 // work is done by the units in src/ (see each one's header):
 //   LoadedDocument  a parse by qpdf, the stamp of its file, the repaired copy
+//   PageAnalysis    where the pages are and what they inherit, found once
+//                   for the parses of a run
 //   FileStamp       what tells one version of a file from another
 //   PageList        the page-list text and page ranges
 //   PageCopier      pages into a new file (with ResourcePruner, and
@@ -12,7 +14,7 @@
 //   Renderer        pages drawn, by the helper program (RenderProcess,
 //                   RenderProtocol; the helper itself is in helper/)
 //   RenderAhead     pages drawn ahead, on a thread and a helper of their own
-//   HeapPolicy      the heap settings
+//   HeapPolicy      the heap settings, and memory given back after a run
 //   Errors          every failure's sentence
 
 #include "PdfEngine.h"

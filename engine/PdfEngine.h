@@ -207,9 +207,9 @@ public:
                                           int workers);
 
     // How many workers a run of the loaded document uses when not told: one
-    // per core, up to the number beyond which more measured no quicker, and
-    // no more than the parses of the document fit in a quarter of the
-    // machine's memory (each worker parses the document).
+    // per core, and no more than fit in a quarter of the machine's memory
+    // (each worker holds what the pages it copies reach, and its parse's
+    // cross-reference table, which grow with the document).
     int defaultRunWorkers() const;
 
     // How long one RenderPage may take before it is abandoned (milliseconds).
@@ -238,16 +238,19 @@ private:
 
 // Pages of one document, each copied into a file of its own on worker
 // threads ahead of the caller, who names them in its own order. Each worker
-// has its own parse of the document (opened with its password) and copies a
-// page as CopyPagesToFile does, into a new unnamed file in its destination's
-// folder: the file has no name, and replaces nothing, until name() gives it
-// its name. Whatever is written and not named is gone with the run, the
+// has its own parse of the document (opened with its password), which reads
+// the cross-reference table and resolves only what the worker's pages reach
+// (where the pages are, and what they inherit, is found once for the run, by
+// the loaded document's parse or the run's first), and copies a page as
+// CopyPagesToFile does, into a new unnamed file in its destination's folder:
+// the file has no name, and replaces nothing, until name() gives it its
+// name. Whatever is written and not named is gone with the run, the
 // program's end included: no file is left of it (where the system has no
 // unnamed files, a killed program leaves the hidden named ones that serve
 // instead, and the first page a run writes into a folder removes those that
 // no living writer holds). Pages written ahead wait on disk, not in memory,
 // and only those the caller asks for are written; memory grows with the
-// workers (each holds a parse of the document).
+// workers, each by what its pages reach.
 //
 // A PageRun is used by one thread (the caller's); its workers touch no
 // object of the caller's. Made by PdfEngine::startPageRun.

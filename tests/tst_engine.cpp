@@ -225,6 +225,7 @@ private slots:
     void opensCountsAndGoesToPages();
     void failures_data();
     void failures();
+    void everyPageCopiesFaithfully_data();
     void everyPageCopiesFaithfully();
     void reopeningUnchangedFileReusesParse();
     void fileReplacedAfterOpenIsParsedAgain();
@@ -434,12 +435,28 @@ void tst_engine::failures() {
              before);
 }
 
+// Each page alone looks as it does in its document: portrait, landscape and
+// rotated pages; resources, boxes and rotation inherited from the page tree;
+// pages compressed in object streams.
+void tst_engine::everyPageCopiesFaithfully_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("numbered") << QStringLiteral("numbered");
+    QTest::newRow("inherited from the page tree") << QStringLiteral("inherited");
+    QTest::newRow("object streams") << QStringLiteral("object streams");
+}
+
 void tst_engine::everyPageCopiesFaithfully() {
+    QFETCH(QString, kind);
     if (tool("qpdf").isEmpty() || tool("pdftoppm").isEmpty())
         QSKIP("qpdf and pdftoppm are needed to check the copies");
     const QString source = in(QStringLiteral("Numbered.pdf"));
-    const int pages = 8; // portrait, landscape and rotated pages
-    fixtures::writeNumberedPages(source, pages);
+    const int pages = 8;
+    if (kind == QLatin1String("inherited"))
+        fixtures::writeInheritedAttributes(source, pages);
+    else if (kind == QLatin1String("object streams"))
+        fixtures::writeObjectStreams(source, pages);
+    else
+        fixtures::writeNumberedPages(source, pages);
     PdfEngine engine;
     for (int page = 1; page <= pages; ++page) {
         engine.OpenDocument(source, QString());

@@ -82,6 +82,27 @@ QString onlyPageContent(const QString& path) {
     return QString::fromStdString(all);
 }
 
+// What the only page of the PDF at path looks like: its boxes, rotation,
+// resources (the names in each kind, with the first font's name) and
+// contents.
+QString pageSummary(const QString& path) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(QFile::encodeName(path).constData());
+    QPDFPageObjectHelper page(pdf.getAllPages().at(0));
+    std::string text;
+    for (const char* key : {"/MediaBox", "/CropBox", "/Rotate"})
+        text += page.getAttribute(key, false).unparse() + ' ';
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    for (const char* kind : {"/Font", "/XObject"}) {
+        QPDFObjectHandle names = resources.getKey(kind);
+        for (const auto& name : names.isDictionary() ? names.getKeys() : std::set<std::string>())
+            text += name + ' ';
+    }
+    text += resources.getKey("/Font").getKey("/F1").getKey("/BaseFont").unparse() + ' ';
+    return QString::fromStdString(text) + onlyPageContent(path);
+}
+
 // A renderer that draws nothing: each render waits, calling its wait as the
 // real one does, until the test lets that page through, and answers the
 // page's number as its bytes. Used on the drawing thread only; what the test
@@ -171,10 +192,12 @@ private slots:
     void fileStamp();
     void documentsAndCopiesOnePerThread();
     void largeFileReadFromTheFileOpened();
+    void parseOfAnAnalysisReadsOnlyItsPages();
     void pageThatCannotBeWrittenNamesItself();
     void pageRunLeavesNothingUnnamed_data();
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
+    void pageRunWorkersReadTheirPagesAnew();
     void pageRunStartsAgainFromAChangedFile();
     // Before the tests that start a program: under ThreadSanitizer a thread
     // started after QProcess has started one ends the test program.
@@ -582,6 +605,83 @@ void tst_engine_units::largeFileReadFromTheFileOpened() {
              qPrintable(onlyPageContent(copy)));
 }
 
+// A parse made from the analysis of another reads only what its pages reach:
+// in a document whose page 2 cannot be read (its dictionary, its contents and
+// its resources are no objects), pages 1 and 3 copy, with what they inherit
+// from the page tree, as from the parse that lists every page, and qpdf,
+// which warns of every object it cannot read, never meets the broken ones;
+// nor do the workers of a run. The parse that lists every page does.
+void tst_engine_units::parseOfAnAnalysisReadsOnlyItsPages() {
+    const auto document = [](bool broken) {
+        const QByteArray bad = "@@@ no object here @@@";
+        return buildPdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>",
+             "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 400 300] "
+             "/Rotate 90 /Resources << /Font << /F1 6 0 R >> >> >>",
+             "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+             broken ? bad : "<< /Type /Page /Parent 2 0 R /Contents 8 0 R /Resources 9 0 R >>",
+             "<< /Type /Page /Parent 2 0 R /Contents 10 0 R >>",
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+             pdfStream("BT /F1 24 Tf 72 200 Td (One) Tj ET"),
+             broken ? bad : pdfStream("BT /F1 24 Tf 72 200 Td (Two) Tj ET"),
+             broken ? bad : "<< /Font << /F1 6 0 R >> >>",
+             pdfStream("BT /F1 24 Tf 72 200 Td (Three) Tj ET")});
+    };
+    const QString clean = path(QStringLiteral("Clean.pdf"));
+    const QString broken = path(QStringLiteral("Broken.pdf"));
+    for (const bool isBroken : {false, true}) {
+        QFile file(isBroken ? broken : clean);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(document(isBroken));
+    }
+    QVERIFY(LoadedDocument::open(broken, QString())->damaged());
+
+    const auto whole = LoadedDocument::open(clean, QString());
+    LoadedDocument::Source source = whole->source();
+    QVERIFY(source.analysis);
+    QCOMPARE(source.analysis->pages.size(), size_t(3));
+    QFile brokenFile(broken);
+    QVERIFY(brokenFile.open(QIODevice::ReadOnly));
+    source.bytes = brokenFile.readAll(); // the same objects, but page 2's
+    const auto pages = LoadedDocument::open(source);
+    QCOMPARE(pages->pageCount(), 3);
+    PageCopier copier(*pages);
+    PageCopier wholeCopier(*whole);
+    for (const int page : {1, 3}) {
+        const QString mine = path(QStringLiteral("%1.pdf").arg(page));
+        const QString theirs = path(QStringLiteral("whole-%1.pdf").arg(page));
+        copier.copy({page}, Destination::check(mine));
+        wholeCopier.copy({page}, Destination::check(theirs));
+        QCOMPARE(pageSummary(mine), pageSummary(theirs));
+        QVERIFY2(
+            pageSummary(mine).startsWith(QStringLiteral("[ 0 0 400 300 ] null 90 /F1 /Helvetica")),
+            qPrintable(pageSummary(mine)));
+    }
+    QVERIFY(pageSummary(path(QStringLiteral("3.pdf"))).contains(QStringLiteral("(Three) Tj")));
+    QVERIFY(!pages->pdf().anyWarnings());
+
+    PageRunOptions options;
+    options.workers = 2;
+    {
+        const auto run = engine::makePageRun(source, options);
+        nameWhenWritten(*run, 3, path(QStringLiteral("run-3.pdf")));
+        nameWhenWritten(*run, 1, path(QStringLiteral("run-1.pdf")));
+    }
+    QCOMPARE(pageSummary(path(QStringLiteral("run-1.pdf"))),
+             pageSummary(path(QStringLiteral("1.pdf"))));
+    QCOMPARE(pageSummary(path(QStringLiteral("run-3.pdf"))),
+             pageSummary(path(QStringLiteral("3.pdf"))));
+
+    // Page 2 itself cannot be copied, and says so.
+    try {
+        copier.copy({2}, Destination::check(path(QStringLiteral("2.pdf"))));
+        QFAIL("the broken page was copied");
+    } catch (const PdfError& e) {
+        QCOMPARE(e.kind(), PdfError::Kind::Damaged);
+        QCOMPARE(e.reason(), QStringLiteral("page 2 is damaged and cannot be copied"));
+    }
+}
+
 // Stream data that qpdf's writer cannot read.
 class UnreadableData : public QPDFObjectHandle::StreamDataProvider {
 public:
@@ -600,7 +700,7 @@ void tst_engine_units::pageThatCannotBeWrittenNamesItself() {
     QPDFObjectHandle contents = QPDFObjectHandle::newStream(&doc->pdf());
     contents.replaceStreamData(std::make_shared<UnreadableData>(), QPDFObjectHandle::newNull(),
                                QPDFObjectHandle::newNull());
-    QPDFObjectHandle(doc->pages().at(1)).replaceKey("/Contents", contents);
+    doc->page(2).replaceKey("/Contents", contents);
     PageCopier copier(*doc);
     const auto failure = [&](const std::vector<int>& pages, const QString& name) {
         try {
@@ -671,12 +771,15 @@ void tst_engine_units::pageRunLeavesNothingUnnamed() {
 }
 
 // What stops a page is thrown at its turn, as PdfError naming the document
-// or the destination; a page not asked for is written when named.
+// or the destination; a page not asked for is written when named; a run of
+// a file no parse holds works out its pages for itself.
 void tst_engine_units::pageRunFailsAtTheTurn() {
     const QString source = path(QStringLiteral("Report.pdf"));
     fixtures::writeNumberedPages(source, 3);
-    const auto parsed = LoadedDocument::open(source, QString());
-    const auto run = engine::makePageRun(parsed->source(), PageRunOptions());
+    // A run of a file that no parse holds: its first worker reads it.
+    LoadedDocument::Source unread;
+    unread.path = unread.given = source;
+    const auto run = engine::makePageRun(unread, PageRunOptions());
     run->ask(7, path(QStringLiteral("7.pdf")));
     try {
         nameWhenWritten(*run, 7, path(QStringLiteral("7.pdf")));
@@ -700,6 +803,31 @@ void tst_engine_units::pageRunFailsAtTheTurn() {
     QVERIFY(run->finish(std::chrono::seconds(60)));
     QCOMPARE(filesIn(tmp->path()),
              QStringList({QStringLiteral("3.pdf"), QStringLiteral("Report.pdf")}));
+}
+
+// A worker reads the document anew every so many pages: each of a long run's
+// pages is still the page, with what it inherits from the page tree and its
+// resources pruned, as a copy from the parse that lists every page.
+void tst_engine_units::pageRunWorkersReadTheirPagesAnew() {
+    const QString source = path(QStringLiteral("Inherited.pdf"));
+    const int pages = 230;
+    fixtures::writeInheritedAttributes(source, pages);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto parsed = LoadedDocument::open(source, QString());
+    PageCopier whole(*parsed);
+    const auto run = engine::makePageRun(parsed->source(), PageRunOptions());
+    for (int n = 1; n <= pages; ++n)
+        run->ask(n, folder + QStringLiteral("/%1.pdf").arg(n));
+    for (int n = 1; n <= pages; ++n) {
+        const QString name = folder + QStringLiteral("/%1.pdf").arg(n);
+        nameWhenWritten(*run, n, name);
+        if (n % 50 != 1 && n != pages && n != 101)
+            continue;
+        const QString wholeCopy = path(QStringLiteral("whole-%1.pdf").arg(n));
+        whole.copy({n}, Destination::check(wholeCopy));
+        QCOMPARE(pageSummary(name), pageSummary(wholeCopy));
+    }
 }
 
 // A file replaced while its pages are written ahead: every page named from

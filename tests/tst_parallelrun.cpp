@@ -76,7 +76,16 @@ QByteArray oneThreadCopy(const QString& source, int page, const QString& passwor
     return normalized;
 }
 
-enum class Document { Numbered, SharedResources, SelfContained, Encrypted, FormAndLabels, Damaged };
+enum class Document {
+    Numbered,
+    SharedResources,
+    SelfContained,
+    Encrypted,
+    FormAndLabels,
+    Damaged,
+    InheritedAttributes,
+    ObjectStreams
+};
 
 } // namespace
 
@@ -144,6 +153,10 @@ private slots:
             << Document::FormAndLabels << 2 << QList<int>{} << QString();
         QTest::newRow("damaged, the rewritten copy")
             << Document::Damaged << 5 << QList<int>{} << QString();
+        QTest::newRow("resources, boxes and rotation inherited from the page tree")
+            << Document::InheritedAttributes << 8 << QList<int>{} << QString();
+        QTest::newRow("object streams, ticked rows")
+            << Document::ObjectStreams << 9 << QList<int>{1, 4, 5, 9} << QString();
     }
     void sameFilesWithOneAndSeveralWorkers() {
         QFETCH(Document, document);
@@ -169,6 +182,12 @@ private slots:
             break;
         case Document::Damaged:
             fixtures::writeDamaged(source, pages);
+            break;
+        case Document::InheritedAttributes:
+            fixtures::writeInheritedAttributes(source, pages);
+            break;
+        case Document::ObjectStreams:
+            fixtures::writeObjectStreams(source, pages);
             break;
         }
 

@@ -1,14 +1,22 @@
 #pragma once
 
-// How the engine uses the C library's heap (glibc's malloc), for the whole
-// process.
+// How the engine uses the process's heap: glibc's malloc, or mimalloc where
+// the program links it (it replaces malloc for the whole process).
 namespace engine::heap {
 
 // Writing a copy gathers every stream in a buffer as large as the stream;
 // past glibc's default threshold each one is a fresh mapping, faulted in page
 // by page and unmapped again, which cost a third of the run on documents of
-// large images. Keeps such buffers (up to 4 MB) in the heap, and lets it hold
-// on to 64 MB of free memory. Once per process; later calls do nothing.
+// large images. Keeps such buffers (up to 4 MB) in glibc's heap, and lets it
+// hold on to 64 MB of free memory (mimalloc keeps them in its own segments
+// without being told). Once per process; later calls do nothing.
 void keepLargeBuffers();
+
+// Gives the memory the heap holds free back to the system: what the ended
+// workers of a run held stays with the heap otherwise (glibc keeps each
+// thread's arena, mimalloc the segments of threads that ended), while the
+// window lives on. On the thread that made the process (mimalloc takes the
+// ended threads' segments back only there); a few milliseconds.
+void returnFreeMemory();
 
 } // namespace engine::heap

@@ -90,6 +90,11 @@ void makeQuiet(QPDF& pdf) {
 }
 
 std::unique_ptr<LoadedDocument> LoadedDocument::open(const QString& path, const QString& password) {
+    return openFile(path, password, nullptr);
+}
+
+std::unique_ptr<LoadedDocument>
+LoadedDocument::openFile(const QString& path, const QString& password, const Source* like) {
     const QFileInfo fi(path);
     if (!fi.exists())
         throw errors::noSuchFile(path);
@@ -133,13 +138,13 @@ std::unique_ptr<LoadedDocument> LoadedDocument::open(const QString& path, const 
             throw errors::unreadable(path, errors::systemError(error));
         }
     }
-    doc->parse();
+    doc->parse(like && like->stamp == doc->m_stamp ? like->analysis : nullptr);
     return doc;
 }
 
 std::unique_ptr<LoadedDocument> LoadedDocument::open(const Source& source) {
     if (source.bytes.isEmpty()) {
-        auto doc = open(source.path, source.password);
+        auto doc = openFile(source.path, source.password, &source);
         doc->m_given = source.given;
         return doc;
     }
@@ -150,7 +155,7 @@ std::unique_ptr<LoadedDocument> LoadedDocument::open(const Source& source) {
     doc->m_password = source.password;
     doc->m_stamp = source.stamp;
     doc->m_bytes = source.bytes;
-    doc->parse();
+    doc->parse(source.analysis);
     return doc;
 }
 
@@ -159,7 +164,12 @@ LoadedDocument::~LoadedDocument() {
         std::fclose(m_largeFile);
 }
 
-void LoadedDocument::parse() {
+void LoadedDocument::parse(std::shared_ptr<const PageAnalysis> lazy) {
+    // A form, or a document qpdf repaired, is listed whole (see PageAnalysis).
+    if (lazy && lazy->wholeTree) {
+        m_analysis = m_bytesAnalysis = std::move(lazy);
+        lazy.reset();
+    }
     m_pdf = std::make_unique<QPDF>();
     makeQuiet(*m_pdf);
     try {
@@ -172,7 +182,12 @@ void LoadedDocument::parse() {
         else
             m_pdf->processMemoryFile(name.constData(), m_bytes.constData(), size_t(m_bytes.size()),
                                      pw.constData());
-        m_pages = m_pdf->getAllPages();
+        if (lazy) {
+            m_analysis = m_bytesAnalysis = std::move(lazy);
+            m_lazy = true;
+        } else {
+            m_pages = m_pdf->getAllPages();
+        }
     } catch (const QPDFExc& e) {
         switch (e.getErrorCode()) {
         case qpdf_e_password:
@@ -194,6 +209,60 @@ void LoadedDocument::parse() {
     repairDocumentId(*m_pdf);
 }
 
+int LoadedDocument::pageCount() const {
+    return m_lazy ? int(m_analysis->pages.size()) : int(m_pages.size());
+}
+
+Handle LoadedDocument::page(int number) {
+    if (!m_lazy)
+        return m_pages.at(size_t(number - 1));
+    Handle page = m_pdf->getObject(m_analysis->pages.at(size_t(number - 1)).object);
+    if (!page.isDictionary())
+        throw errors::pagesDamaged(m_given, {number});
+    return page;
+}
+
+std::vector<QPDFObjGen> LoadedDocument::pageObjects() const {
+    std::vector<QPDFObjGen> objects;
+    objects.reserve(size_t(pageCount()));
+    if (m_lazy) {
+        for (const PageAnalysis::Page& page : m_analysis->pages)
+            objects.push_back(page.object);
+    } else {
+        for (const Handle& page : m_pages)
+            objects.push_back(page.getObjGen());
+    }
+    return objects;
+}
+
+const PageAnalysis& LoadedDocument::analysis() {
+    if (!m_analysis) {
+        m_analysis = std::make_shared<const PageAnalysis>(analysePages(*m_pdf, m_pages));
+        if (!m_treeChanged)
+            m_bytesAnalysis = m_analysis;
+    }
+    return *m_analysis;
+}
+
+void LoadedDocument::listOnly(const std::vector<Handle>& pages) {
+    if (!m_lazy)
+        return;
+    // A direct dictionary: a new indirect object would make qpdf resolve
+    // every object of the file to number it.
+    Handle node = Handle::newDictionary();
+    node.replaceKey("/Type", Handle::newName("/Pages"));
+    node.replaceKey("/Kids", Handle::newArray(pages));
+    node.replaceKey("/Count", Handle::newInteger(static_cast<long long>(pages.size())));
+    m_pdf->getRoot().replaceKey("/Pages", node);
+    m_pdf->updateAllPagesCache();
+}
+
+LoadedDocument::Source LoadedDocument::source() {
+    if (!m_treeChanged)
+        analysis();
+    return {m_path, m_given, m_password, m_bytes, m_stamp, m_bytesAnalysis};
+}
+
 bool LoadedDocument::isStill(const QString& path, const QString& password) const {
     if (password != m_password)
         return false;
@@ -209,6 +278,11 @@ void LoadedDocument::writeRepairedCopy(const Destination& destination, const QSt
     // qpdf found the pages of a reconstructed file where its page tree may
     // not say: the copy gets a flat page tree of exactly those pages.
     flattenPageTree(*m_pdf, m_pages);
+    // What is worked out of the pages from here on is not what the bytes
+    // hold: other parses of the bytes work it out for themselves.
+    m_treeChanged = true;
+    if (!m_lazy)
+        m_analysis.reset();
     writeAtomically(destination, FileAccess::OwnerOnly, [&](AtomicFile& out) {
         AtomicFilePipeline pipe(out);
         QPDFWriter w(*m_pdf);

@@ -187,8 +187,9 @@ SourceOutline::SourceOutline(LoadedDocument& source) {
         if (!outlines.isDictionary())
             return;
         std::map<QPDFObjGen, int> pageIndex;
-        for (size_t i = 0; i < source.pages().size(); ++i)
-            pageIndex.emplace(source.pages()[i].getObjGen(), int(i));
+        const std::vector<QPDFObjGen> pages = source.pageObjects();
+        for (size_t i = 0; i < pages.size(); ++i)
+            pageIndex.emplace(pages[i], int(i));
         OutlineLoopCut cut(outlines);
         QPDFOutlineDocumentHelper helper(pdf);
         std::set<QPDFObjGen> taken;

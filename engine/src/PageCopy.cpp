@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "LoadedDocument.h"
 #include "Outline.h"
+#include "PageAnalysis.h"
 #include "ResourcePruning.h"
 
 #include <qpdf/QPDF.hh>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -242,12 +244,12 @@ void PageCopier::write(const std::vector<int>& pages, AtomicFile& file) {
 
 void PageCopier::writePages(const std::vector<int>& pages, AtomicFile& file) {
     QPDF& in = m_source.pdf();
-    // Copying a page pushes the attributes it inherits onto every page of
-    // the source anyway; done first, resources inherited from the page tree
-    // count as the shared ones they are.
-    in.pushInheritedAttributesToPage();
-    if (m_sharesResources < 0)
-        m_sharesResources = sharesResources(m_source.pages()) ? 1 : 0;
+    const PageAnalysis& analysis = m_source.analysis();
+    std::vector<Handle> from;
+    from.reserve(pages.size());
+    for (const int number : pages)
+        from.push_back(m_source.page(number));
+    m_source.listOnly(from);
     const bool hasForm = in.getRoot().getKey("/AcroForm").isDictionary();
     if (hasForm && !m_acroForm)
         m_acroForm = std::make_unique<QPDFAcroFormDocumentHelper>(in);
@@ -263,24 +265,41 @@ void PageCopier::writePages(const std::vector<int>& pages, AtomicFile& file) {
         outForm = std::make_unique<QPDFAcroFormDocumentHelper>(out);
 
     std::vector<CopiedPage> copied;
-    for (const int number : pages) {
+    for (size_t i = 0; i < pages.size(); ++i) {
         CopiedPage page;
-        page.from = m_source.pages()[size_t(number - 1)];
+        page.from = from[i];
+        const PageAnalysis::Page& entry = analysis.pages.at(size_t(pages[i] - 1));
         bool broken = false;
         page.annotations = annotationsOf(page.from, broken);
         {
-            // Pruned for the copy only, and without its broken annotations:
-            // the source page gets its own back, so that the pruned copies of
-            // shared dictionaries do not pile up on the pages of a long run.
-            AttributeRestorer resources(page.from, "/Resources");
+            // For the copy only, the source page gets back what it had: the
+            // attributes it inherits from the page tree, its resources
+            // pruned, and its annotations without the broken ones (the
+            // pruned copies of shared dictionaries must not pile up on the
+            // pages of a long run).
+            std::vector<std::unique_ptr<AttributeRestorer>> restorers;
+            for (size_t key = 0; key < kInheritedKeys.size(); ++key) {
+                if (key != 0 && !page.from.getKey(kInheritedKeys[key]).isNull())
+                    continue;
+                restorers.push_back(
+                    std::make_unique<AttributeRestorer>(page.from, kInheritedKeys[key]));
+                if (!page.from.getKey(kInheritedKeys[key]).isNull())
+                    continue;
+                Handle value = inheritedValue(in, page.from, entry, key);
+                if (!value.isNull())
+                    page.from.replaceKey(kInheritedKeys[key], value);
+            }
             std::optional<AttributeRestorer> annotations;
             if (broken) {
                 annotations.emplace(page.from, "/Annots");
                 page.from.replaceKey("/Annots", Handle::newArray(page.annotations));
             }
-            if (m_sharesResources)
+            if (analysis.sharesResources)
                 m_pruner->prune(page.from);
-            out.addPage(page.from, false);
+            // Copied first, then added: adding a page of another document
+            // makes qpdf push the inherited attributes onto every page of
+            // that document.
+            out.addPage(out.copyForeignObject(page.from), false);
             page.to = out.getAllPages().back();
             if (outForm)
                 outForm->fixCopiedAnnotations(page.to, page.from, *m_acroForm);

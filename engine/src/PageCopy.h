@@ -60,7 +60,6 @@ private:
     QPDFObjectHandle namedDestination(QPDFObjectHandle name);
 
     LoadedDocument& m_source;
-    int m_sharesResources = -1; // worked out on first use: a walk over the whole document
     std::unique_ptr<ResourcePruner> m_pruner;
     std::unique_ptr<QPDFAcroFormDocumentHelper> m_acroForm;
     std::unique_ptr<QPDFPageLabelDocumentHelper> m_labels;

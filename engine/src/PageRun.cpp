@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "FileStamp.h"
+#include "HeapPolicy.h"
 #include "PageCopy.h"
 #include "PageList.h"
 
@@ -24,19 +25,23 @@ namespace engine {
 
 namespace {
 
-// Beyond this many workers a run measured no quicker on 16 cores, only
-// larger: every worker holds a parse of the whole document (bench/README.md).
-constexpr int kMostWorkers = 8;
+// A worker lets go of a parse made from the run's analysis after this many
+// pages and reads the cross-reference table again: qpdf keeps whatever the
+// copies resolved (on a real manual 6 kB per page, whole object streams at a
+// time), which would grow with the pages a worker copies. Measured at 10,000
+// pages and 15 workers: 15 % less memory for 9 % more processor time, the
+// same wall time.
+constexpr int kPagesPerParse = 100;
 
 // Pages asked for ahead per worker: measured on a real manual, 8 workers
 // waited for the caller (behind a costly page) a third of the time with 8
 // pages each ahead, a fifth with 16, hardly at all with 32.
 constexpr int kAheadPerWorker = 32;
 
-// About what one parse of a document takes per page: qpdf resolves every
-// page dictionary to find the pages, and keeps what the copies resolve
-// (measured 9 kB per page on a real manual).
-constexpr qint64 kParseBytesPerPage = 16 * 1024;
+// About what one worker takes per page of the document: its parse's
+// cross-reference table, what the pages it copies resolve (qpdf keeps it) and
+// its heap (measured 22 MB per worker on a real manual of 10,000 pages).
+constexpr qint64 kWorkerBytesPerPage = 4 * 1024;
 
 struct Job {
     // Parked: asked, and held back while space is short; written only at
@@ -70,10 +75,14 @@ bool isNoSpace(const std::optional<PdfError>& error) {
 using namespace engine;
 
 struct PageRun::Impl {
-    Impl(const LoadedDocument::Source& source, const PageRunOptions& options)
-        : source(source), options(options) {}
+    using Source = LoadedDocument::Source;
 
-    const LoadedDocument::Source source;
+    Impl(const Source& source, const PageRunOptions& options) : source(source), options(options) {
+        if (source.analysis)
+            analysed = std::make_shared<const Source>(source);
+    }
+
+    const Source source;
     const PageRunOptions options;
 
     std::mutex mutex;
@@ -84,6 +93,14 @@ struct PageRun::Impl {
     // Bumped when the file is no longer the version the pages were copied
     // from: every parse of an older one is dropped, and the file read again.
     unsigned generation = 0;
+    // What the workers of generation analysedGeneration parse: the bytes
+    // and the analysis of one parse that listed every page, made by the
+    // first worker that needed it (analysing meanwhile), so that the others
+    // read only what their pages reach.
+    std::shared_ptr<const Source> analysed;
+    unsigned analysedGeneration = 0;
+    bool analysing = false;
+    std::condition_variable analysedReady;
     bool finishing = false;
     // The disk filled up: from then on a page is written only at its turn,
     // with no other page written ahead taking space.
@@ -194,13 +211,64 @@ struct PageRun::Impl {
         work.notify_all();
     }
 
+    std::shared_ptr<const Source> sourceFor(unsigned wanted);
     void workerLoop();
 };
+
+// Without mutex held. The source of the version of the file that generation
+// wanted parses: the first one is the caller's parse's (its analysis made by
+// the first worker when it has none); a later one the file as it is now.
+std::shared_ptr<const LoadedDocument::Source> PageRun::Impl::sourceFor(unsigned wanted) {
+    std::unique_lock lock(mutex);
+    bool publish = false; // this worker analyses for the others
+    for (;;) {
+        if (analysed && analysedGeneration == wanted)
+            return analysed;
+        if (generation != wanted || finishing)
+            break; // written again anyway: from a parse of its own
+        if (!analysing) {
+            analysing = publish = true;
+            break;
+        }
+        analysedReady.wait(lock);
+    }
+    lock.unlock();
+    Source from = source;
+    if (wanted != 0) {
+        from.bytes.clear();
+        from.stamp = FileStamp();
+    }
+    from.analysis.reset();
+    std::shared_ptr<const Source> made;
+    try {
+        // Listed whole once, then let go of: the analysis and the bytes are
+        // what the workers need.
+        made = std::make_shared<const Source>(LoadedDocument::open(from)->source());
+    } catch (...) {
+        if (publish) {
+            lock.lock();
+            analysing = false;
+            analysedReady.notify_all();
+        }
+        throw;
+    }
+    lock.lock();
+    if (publish) {
+        analysing = false;
+        if (generation == wanted) {
+            analysed = made;
+            analysedGeneration = wanted;
+        }
+        analysedReady.notify_all();
+    }
+    return made;
+}
 
 void PageRun::Impl::workerLoop() {
     std::unique_ptr<LoadedDocument> doc;
     std::unique_ptr<PageCopier> copier;
     unsigned parsed = 0; // the generation doc is of
+    int copied = 0;      // pages copied from doc
     std::unique_lock lock(mutex);
     for (;;) {
         ++idle;
@@ -223,17 +291,11 @@ void PageRun::Impl::workerLoop() {
         std::optional<PdfError> error;
         FileStamp stamp;
         try {
-            if (!doc || parsed != wanted) {
+            if (!doc || parsed != wanted || (copied >= kPagesPerParse && !doc->listsEveryPage())) {
+                copied = 0;
                 copier.reset();
                 doc.reset();
-                // The first version is the one the caller's parse read; a
-                // later one is read from the file as it is now.
-                LoadedDocument::Source from = source;
-                if (wanted != 0) {
-                    from.bytes.clear();
-                    from.stamp = FileStamp();
-                }
-                doc = LoadedDocument::open(from);
+                doc = LoadedDocument::open(*sourceFor(wanted));
                 parsed = wanted;
             }
             checkPage(page, doc->pageCount(), doc->shownPath());
@@ -248,6 +310,7 @@ void PageRun::Impl::workerLoop() {
             if (sweep)
                 sweepLeftovers(checked.folder);
             file = std::make_unique<AtomicFile>(checked, FileAccess::Shared, options.naming);
+            ++copied;
             copier->write({page}, *file);
             file->flush();
             stamp = doc->stamp();
@@ -292,8 +355,8 @@ void PageRun::Impl::workerLoop() {
         done.notify_all();
     }
     lock.unlock();
-    // Released here, on this thread, before the worker counts as ended: a
-    // long document takes a while, which the caller waits for in finish().
+    // Released here, on this thread, before the worker counts as ended
+    // (what its pages reached: quick), which the caller waits for in finish().
     copier.reset();
     doc.reset();
     lock.lock();
@@ -307,6 +370,8 @@ PageRun::~PageRun() {
     finish(std::chrono::milliseconds(0));
     for (std::thread& thread : d->threads)
         thread.join();
+    if (!d->threads.empty())
+        heap::returnFreeMemory();
 }
 
 int PageRun::workers() const {
@@ -457,13 +522,13 @@ std::unique_ptr<PageRun> makePageRun(const LoadedDocument::Source& source,
 }
 
 int defaultWorkers(int pages) {
-    int workers = std::clamp(QThread::idealThreadCount(), 1, kMostWorkers);
+    int workers = std::max(1, QThread::idealThreadCount());
     const long memoryPages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (memoryPages > 0 && pageSize > 0) {
         const qint64 budget = qint64(memoryPages) * pageSize / 4;
-        const qint64 perParse = std::max<qint64>(1, qint64(pages) * kParseBytesPerPage);
-        workers = int(std::clamp<qint64>(budget / perParse, 1, workers));
+        const qint64 perWorker = std::max<qint64>(1, qint64(pages) * kWorkerBytesPerPage);
+        workers = int(std::clamp<qint64>(budget / perWorker, 1, workers));
     }
     return workers;
 }

@@ -8,9 +8,9 @@
 
 // The run of one-page copies on worker threads behind PageRun (see its
 // contract in PdfEngine.h). Each worker is a thread with a parse of its own
-// (LoadedDocument and PageCopier, never shared) that takes the pages asked
-// for from one queue; what it writes is handed to the caller's thread only
-// as a whole, unnamed AtomicFile, or as the PdfError that stopped it.
+// (LoadedDocument and PageCopier, never shared) made from the run's analysis
+// of the pages, that takes the pages asked for from one queue; what it writes is handed to the
+// caller's thread only as a whole, unnamed AtomicFile, or as the PdfError that stopped it.
 namespace engine {
 
 struct PageRunOptions {
@@ -20,7 +20,8 @@ struct PageRunOptions {
     AtomicFile::Naming naming = AtomicFile::Naming::Unnamed;
 };
 
-// A run over source (its bytes, or the file read again when it holds none).
+// A run over source (its bytes, or the file read again when it holds none;
+// its analysis, or one made by the first worker when it holds none).
 std::unique_ptr<PageRun> makePageRun(const LoadedDocument::Source& source,
                                      const PageRunOptions& options);
 
