@@ -37,6 +37,11 @@ PdfError asPdfError(const std::exception& e) {
 
 } // namespace
 
+bool RunServices::loadDocument(DocumentSession& session) {
+    session.engine();
+    return !isEnding();
+}
+
 ExtractionRun::ExtractionRun(DocumentSession& session, PrivateTempFolder& temp,
                              RunServices& services, const RunChoice& choice)
     : m_session(session), m_temp(temp), m_services(services), m_choice(choice) {}
@@ -289,7 +294,7 @@ RunOutcome ExtractionRun::runSteps() {
         m_outcome.end = end;
         return m_outcome;
     };
-    if (!m_services.yield())
+    if (!m_services.yield() || !m_services.loadDocument(m_session))
         return ended(End::Closed);
 
     const int pageCount = m_session.engine().CountPages();
