@@ -258,7 +258,9 @@ class PageRun {
 public:
     struct Impl;
     explicit PageRun(std::unique_ptr<Impl> impl);
-    // Stops the workers and waits for each to end the page in hand.
+    // Stops the workers and waits for each to end the page in hand and to
+    // release its parse (a while for a long document: a caller that must not
+    // wait hands the finished run to a thread of its own to end it).
     ~PageRun();
     PageRun(const PageRun&) = delete;
     PageRun& operator=(const PageRun&) = delete;
@@ -293,8 +295,10 @@ public:
     void discard(int page);
 
     // Lets the workers go (dropping what they have written, each after the
-    // page in hand), waiting up to wait: true once all have ended, their
-    // parses released on their own threads. Nothing can be asked after it.
+    // page in hand), waiting up to wait: true once nothing written ahead is
+    // left, no page being written and every file it wrote and did not name
+    // closed. The workers then release their parses on their own threads,
+    // which the destructor waits for. Nothing can be asked after it.
     bool finish(std::chrono::milliseconds wait);
 
 private:

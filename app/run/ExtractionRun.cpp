@@ -1,5 +1,6 @@
 #include "ExtractionRun.h"
 
+#include "DocumentOpening.h"
 #include "DocumentSession.h"
 #include "ExtractionPlan.h"
 #include "PrivateTempFolder.h"
@@ -157,11 +158,10 @@ void ExtractionRun::askAhead() {
 void ExtractionRun::endPagesAhead() {
     if (!m_ahead)
         return;
-    // A worker releases its parse on its own thread, which takes a while for
-    // a long document: the host handles its events meanwhile.
+    // Each worker ends the page in hand, which it then drops: the host
+    // handles its events meanwhile.
     while (!m_ahead->finish(kPageWait) && !m_services.isEnding())
         m_services.whileWaiting();
-    m_ahead.reset();
 }
 
 void ExtractionRun::progressed(int page, int pageCount) {
@@ -265,20 +265,20 @@ RunOutcome ExtractionRun::run() {
         return m_outcome;
     }
     endPagesAhead();
-    if (m_services.isEnding())
+    if (m_services.isEnding()) {
         m_outcome.end = RunOutcome::End::Closed;
-    if (m_outcome.end != RunOutcome::End::Completed)
-        return m_outcome;
-    if (m_outcome.pagesWritten == 0) {
-        m_outcome.end = RunOutcome::End::NothingWritten;
         return m_outcome;
     }
-    m_session.releaseEngine([this] {
-        if (!m_services.isEnding())
-            m_services.whileWaiting();
-    });
-    if (m_services.isEnding())
-        m_outcome.end = RunOutcome::End::Closed;
+    if (m_outcome.end == RunOutcome::End::Completed && m_outcome.pagesWritten == 0)
+        m_outcome.end = RunOutcome::End::NothingWritten;
+    // Nothing written ahead is left by now. The workers' parses, and the
+    // engine's once the run has written its pages, take a while to free (a
+    // long document's most): that goes on off this thread, and the host
+    // shows how the run ended meanwhile.
+    if (m_outcome.end == RunOutcome::End::Completed)
+        m_session.releaseEngine(std::move(m_ahead));
+    else
+        intake::release(std::move(m_ahead), nullptr);
     return m_outcome;
 }
 

@@ -21,8 +21,8 @@ public:
     // The run's yield: lets the host handle what is pending. False once the
     // host is ending; the run then returns at once, touching nothing more.
     virtual bool yield() = 0;
-    // Called about every 10 ms while the run waits for its workers or for the
-    // engine to be released; false once the host is ending.
+    // Called about every 10 ms while the run waits for its workers; false
+    // once the host is ending.
     virtual bool whileWaiting() = 0;
     // True once the host is ending (a window closing, a signal).
     virtual bool isEnding() const = 0;

@@ -109,16 +109,13 @@ struct PageRun::Impl {
     // Folders swept of what killed runs left there (sweepLeftovers), once a
     // run, by the first worker to write into each.
     std::set<QByteArray> swept;
-    int idle = 0;    // workers waiting for a page
-    int running = 0; // workers not ended
+    int idle = 0; // workers waiting for a page
     std::vector<std::thread> threads;
 
     // With mutex held: one more worker when more pages wait than workers do.
     void startWorkerIfNeeded() {
-        if (int(queue.size()) > idle && int(threads.size()) < options.workers) {
+        if (int(queue.size()) > idle && int(threads.size()) < options.workers)
             threads.emplace_back([this] { workerLoop(); });
-            ++running; // the worker cannot end before: it needs mutex
-        }
     }
 
     // With mutex held: a new job for page, queued last, or first when the
@@ -355,13 +352,9 @@ void PageRun::Impl::workerLoop() {
         done.notify_all();
     }
     lock.unlock();
-    // Released here, on this thread, before the worker counts as ended
-    // (what its pages reached: quick), which the caller waits for in finish().
+    // Released here, on this thread, which the run's end joins.
     copier.reset();
     doc.reset();
-    lock.lock();
-    --running;
-    done.notify_all();
 }
 
 PageRun::PageRun(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
@@ -509,7 +502,7 @@ bool PageRun::finish(std::chrono::milliseconds wait) {
         d->queue.clear();
         d->work.notify_all();
     }
-    return d->done.wait_for(lock, wait, [this] { return d->running == 0; });
+    return d->done.wait_for(lock, wait, [this] { return d->writing == 0; });
 }
 
 namespace engine {
