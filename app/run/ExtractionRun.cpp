@@ -8,8 +8,10 @@
 #include "registry.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QScopeGuard>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,8 +26,8 @@ constexpr std::chrono::milliseconds kPageWait(10);
 // A file is there when anything stands at its name, a dangling link included:
 // writing the file would replace it.
 bool isTaken(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 // Any failure as the engine's error type: a PdfError as it is, anything else
@@ -80,8 +82,21 @@ QList<QList<int>> ExtractionRun::filePages(const QList<int>& pages) const {
     return {};
 }
 
+void ExtractionRun::Names::of(const QString& path, const QString& destFolder) {
+    if (path == source && !source.isNull())
+        return;
+    source = path;
+    fileName = registry::FileNameFromPath(path);
+    documentFolder = destFolder + plan::DocumentFolderPart(fileName);
+}
+
+const ExtractionRun::Names& ExtractionRun::names() const {
+    m_names.of(m_session.sPdfFile, m_choice.destFolder);
+    return m_names;
+}
+
 QString ExtractionRun::fileOf(const QList<int>& pages) const {
-    const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
+    const QString& fileName = names().fileName;
     switch (m_choice.files) {
     case RunChoice::Files::OnePerPage:
         return plan::PageFileName(fileName, pages.constFirst());
@@ -113,8 +128,8 @@ bool ExtractionRun::mayReplace(const QString& file) {
     return true;
 }
 
-QString ExtractionRun::makeDocumentFolder(const QString& fileName) {
-    const QString folder = m_choice.destFolder + plan::DocumentFolderPart(fileName);
+QString ExtractionRun::makeDocumentFolder() {
+    const QString folder = names().documentFolder;
     m_outcome.documentFolder = folder;
     modMain::FolderFailure why;
     if (!modMain::MakeFolderPath(folder, &why))
@@ -127,9 +142,8 @@ QString ExtractionRun::makeDocumentFolder(const QString& fileName) {
 }
 
 QString ExtractionRun::pageTarget(int page) const {
-    const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
-    return m_choice.destFolder + plan::DocumentFolderPart(fileName) +
-           plan::PageFileName(fileName, page);
+    const Names& of = names();
+    return of.documentFolder + plan::PageFileName(of.fileName, page);
 }
 
 PageRun& ExtractionRun::pagesAhead() {
@@ -175,7 +189,6 @@ ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
         return Step::Stopped;
     try {
         // Read afresh: the host may have changed them during the yield.
-        const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
         const QString target = pageTarget(page);
         if (!mayReplace(target)) {
             if (m_ahead)
@@ -184,7 +197,7 @@ ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
         }
         if (m_services.isEnding())
             return Step::Closed;
-        makeDocumentFolder(fileName);
+        makeDocumentFolder();
         PageRun& run = pagesAhead();
         // The page is named only now, when the run has reached its row; the
         // workers write the next ones meanwhile.
@@ -216,16 +229,14 @@ ExtractionRun::Step ExtractionRun::extractPages(const QList<int>& pages, int pag
     if (m_stopRequested)
         return Step::Stopped;
     try {
-        const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
-        const QString target =
-            m_choice.destFolder + plan::DocumentFolderPart(fileName) + fileOf(pages);
+        const QString target = names().documentFolder + fileOf(pages);
         if (!mayReplace(target))
             return m_services.isEnding() ? Step::Closed : Step::Kept;
         if (m_services.isEnding())
             return Step::Closed;
         PdfEngine& engine = m_session.engine();
         engine.OpenDocument(m_session.sPdfFile, m_session.sPdfPassword);
-        makeDocumentFolder(fileName);
+        makeDocumentFolder();
         engine.CopyPagesToFile(m_session.sPdfFile, m_session.sPdfPassword, target,
                                plan::PageListText(pages));
     } catch (const std::exception& e) {
@@ -302,8 +313,7 @@ RunOutcome ExtractionRun::runSteps() {
 
     // Asked before anything is written, the rewrite included; the names are
     // the same for the rewritten copy.
-    const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
-    const QString documentFolder = m_choice.destFolder + plan::DocumentFolderPart(fileName);
+    const QString documentFolder = names().documentFolder;
     QList<int> pages;
     const QStringList planned = plannedFiles(documentFolder, pageCount, &pages);
     m_pagesPlanned = int(pages.size());

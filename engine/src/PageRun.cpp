@@ -77,13 +77,24 @@ using namespace engine;
 struct PageRun::Impl {
     using Source = LoadedDocument::Source;
 
-    Impl(const Source& source, const PageRunOptions& options) : source(source), options(options) {
+    Impl(const Source& source, const PageRunOptions& options)
+        : source(source), options(options), aheadLimit(aheadLimitFor(options.workers)) {
         if (source.analysis)
             analysed = std::make_shared<const Source>(source);
     }
 
+    // Asked once a run: the caller asks for it with every page it names.
+    static int aheadLimitFor(int workers) {
+        int limit = workers * kAheadPerWorker;
+        rlimit files{};
+        if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+            limit = int(std::min<rlim_t>(rlim_t(limit), files.rlim_cur / 4));
+        return std::max(limit, workers);
+    }
+
     const Source source;
     const PageRunOptions options;
+    const int aheadLimit;
 
     std::mutex mutex;
     std::condition_variable work; // for the workers: a page to write, or the end
@@ -372,11 +383,7 @@ int PageRun::workers() const {
 }
 
 int PageRun::aheadLimit() const {
-    int limit = d->options.workers * kAheadPerWorker;
-    rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
-        limit = int(std::min<rlim_t>(rlim_t(limit), files.rlim_cur / 4));
-    return std::max(limit, d->options.workers);
+    return d->aheadLimit;
 }
 
 int PageRun::pending() const {
