@@ -152,8 +152,8 @@ void ExtractionRun::askAhead() {
 void ExtractionRun::endPagesAhead() {
     if (!m_ahead)
         return;
-    // A worker releases its parse on its own thread, which takes a while for
-    // a long document: the host handles its events meanwhile.
+    // Each worker ends the page in hand and releases its parse on its own
+    // thread: the host handles its events meanwhile.
     while (!m_ahead->finish(kPageWait) && !m_services.isEnding())
         m_services.whileWaiting();
     m_ahead.reset();
@@ -289,6 +289,19 @@ RunOutcome ExtractionRun::runSteps() {
         m_outcome.end = end;
         return m_outcome;
     };
+    // How the run ends after a file's step: not yet when it was written or kept.
+    const auto endAfter = [](Step step) -> std::optional<End> {
+        switch (step) {
+        case Step::Written:
+        case Step::Kept:
+            return std::nullopt;
+        case Step::Stopped:
+            return End::Stopped;
+        case Step::Closed:
+            return End::Closed;
+        }
+        return std::nullopt;
+    };
     if (!m_services.yield())
         return ended(End::Closed);
 
@@ -356,15 +369,8 @@ RunOutcome ExtractionRun::runSteps() {
                 collected << i;
                 continue;
             }
-            switch (counted(extractPage(i, pageCount), 1)) {
-            case Step::Written:
-            case Step::Kept:
-                break;
-            case Step::Stopped:
-                return ended(End::Stopped);
-            case Step::Closed:
-                return ended(End::Closed);
-            }
+            if (const auto end = endAfter(counted(extractPage(i, pageCount), 1)))
+                return ended(*end);
         }
     } else {
         m_last = pageCount;
@@ -373,27 +379,13 @@ RunOutcome ExtractionRun::runSteps() {
                 collected << page;
                 continue;
             }
-            switch (counted(extractPage(page, pageCount), 1)) {
-            case Step::Written:
-            case Step::Kept:
-                break;
-            case Step::Stopped:
-                return ended(End::Stopped);
-            case Step::Closed:
-                return ended(End::Closed);
-            }
+            if (const auto end = endAfter(counted(extractPage(page, pageCount), 1)))
+                return ended(*end);
         }
     }
     for (const QList<int>& file : filePages(collected)) {
-        switch (counted(extractPages(file, pageCount), int(file.size()))) {
-        case Step::Written:
-        case Step::Kept:
-            break;
-        case Step::Stopped:
-            return ended(End::Stopped);
-        case Step::Closed:
-            return ended(End::Closed);
-        }
+        if (const auto end = endAfter(counted(extractPages(file, pageCount), int(file.size()))))
+            return ended(*end);
     }
     return ended(End::Completed);
 }
