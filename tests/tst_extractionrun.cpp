@@ -5,6 +5,7 @@
 #include "ExtractionRun.h"
 
 #include "DocumentSession.h"
+#include "EngineProbe.h"
 #include "ExtractionPlan.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
@@ -68,17 +69,6 @@ public:
         return pages;
     }
 };
-
-// The pages of the PDF at path, or -1 when it does not open as a whole PDF.
-int pagesOf(const QString& path, const QString& password = {}) {
-    try {
-        PdfEngine engine(PdfEngine::Previews::None);
-        engine.OpenDocument(path, password);
-        return engine.CountPages();
-    } catch (const PdfError&) {
-        return -1;
-    }
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "frmStep1.h"
 
+#include "EngineProbe.h"
 #include "ExtractionPlan.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
@@ -27,17 +28,6 @@
 #include <optional>
 
 namespace {
-
-// The pages of the PDF at path, or -1 when it does not open as a whole PDF.
-int pagesOf(const QString& path) {
-    try {
-        PdfEngine engine;
-        engine.OpenDocument(path, QString());
-        return engine.CountPages();
-    } catch (const PdfError&) {
-        return -1;
-    }
-}
 
 enum class Mode { AllPages, SelectedPages, SingleFile };
 

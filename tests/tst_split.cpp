@@ -7,6 +7,7 @@
 
 #include "frmStep1.h"
 
+#include "EngineProbe.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "PeerTools.h"
@@ -34,17 +35,6 @@
 namespace {
 
 const QString Program = QStringLiteral(PAGELIFT_PROGRAM);
-
-// The pages of the PDF at path, or -1 when it does not open as a whole PDF.
-int pagesOf(const QString& path, const QString& password = {}) {
-    try {
-        PdfEngine engine(PdfEngine::Previews::None);
-        engine.OpenDocument(path, password);
-        return engine.CountPages();
-    } catch (const PdfError&) {
-        return -1;
-    }
-}
 
 // What the program said and how it ended.
 struct Ran {

@@ -305,6 +305,19 @@ RunOutcome ExtractionRun::runSteps() {
         m_outcome.end = end;
         return m_outcome;
     };
+    // How the run ends after a file's step: not yet when it was written or kept.
+    const auto endAfter = [](Step step) -> std::optional<End> {
+        switch (step) {
+        case Step::Written:
+        case Step::Kept:
+            return std::nullopt;
+        case Step::Stopped:
+            return End::Stopped;
+        case Step::Closed:
+            return End::Closed;
+        }
+        return std::nullopt;
+    };
     if (!m_services.yield() || !m_services.loadDocument(m_session))
         return ended(End::Closed);
 
@@ -371,15 +384,8 @@ RunOutcome ExtractionRun::runSteps() {
                 collected << i;
                 continue;
             }
-            switch (counted(extractPage(i, pageCount), 1)) {
-            case Step::Written:
-            case Step::Kept:
-                break;
-            case Step::Stopped:
-                return ended(End::Stopped);
-            case Step::Closed:
-                return ended(End::Closed);
-            }
+            if (const auto end = endAfter(counted(extractPage(i, pageCount), 1)))
+                return ended(*end);
         }
     } else {
         m_last = pageCount;
@@ -388,27 +394,13 @@ RunOutcome ExtractionRun::runSteps() {
                 collected << page;
                 continue;
             }
-            switch (counted(extractPage(page, pageCount), 1)) {
-            case Step::Written:
-            case Step::Kept:
-                break;
-            case Step::Stopped:
-                return ended(End::Stopped);
-            case Step::Closed:
-                return ended(End::Closed);
-            }
+            if (const auto end = endAfter(counted(extractPage(page, pageCount), 1)))
+                return ended(*end);
         }
     }
     for (const QList<int>& file : filePages(collected)) {
-        switch (counted(extractPages(file, pageCount), int(file.size()))) {
-        case Step::Written:
-        case Step::Kept:
-            break;
-        case Step::Stopped:
-            return ended(End::Stopped);
-        case Step::Closed:
-            return ended(End::Closed);
-        }
+        if (const auto end = endAfter(counted(extractPages(file, pageCount), int(file.size()))))
+            return ended(*end);
     }
     return ended(End::Completed);
 }

@@ -17,9 +17,9 @@ namespace engine {
 
 // Whether pages share resource dictionaries (or their font and image
 // dictionaries), directly or through form XObjects: then every copied page
-// would carry what the others use. Resources inherited from the page tree
-// count once pushed onto the pages (QPDF::pushInheritedAttributesToPage,
-// which makes them one object that every page points at): push them first.
+// would carry what the others use. A page that inherits its resources from
+// the page tree is given here as a stand-in holding them (the analysis of
+// the pages counts one dictionary inherited by several pages as shared).
 bool sharesResources(const std::vector<QPDFObjectHandle>& pages);
 
 // Prunes pages of one document, remembering the form XObjects done: a form

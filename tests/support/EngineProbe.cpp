@@ -95,6 +95,16 @@ void compareRenders(PdfEngine& engine, int page, const QString& copy, const QStr
 
 } // namespace
 
+int pagesOf(const QString& path, const QString& password) {
+    try {
+        PdfEngine engine(PdfEngine::Previews::None);
+        engine.OpenDocument(path, password);
+        return engine.CountPages();
+    } catch (const PdfError&) {
+        return -1;
+    }
+}
+
 ProbeOutcome probeEngine(const QString& path, const QString& workDir, const ProbeOptions& options) {
     ProbeOutcome out;
     PdfEngine engine;

@@ -37,6 +37,10 @@ struct ProbeOutcome {
     double largestDifference = 0; // of the renders that matched
 };
 
+// The pages of the PDF at path as a new engine reads it (with password), or
+// -1 when it does not open as a whole PDF.
+int pagesOf(const QString& path, const QString& password = QString());
+
 // True when message is not empty and names the file name of path.
 bool namesFile(const QString& message, const QString& path);
 
