@@ -252,8 +252,9 @@ private:
 // and only those the caller asks for are written; memory grows with the
 // workers, each by what its pages reach.
 //
-// A PageRun is used by one thread (the caller's); its workers touch no
-// object of the caller's. Made by PdfEngine::startPageRun.
+// A PageRun is used by one thread (the caller's), which may hand it whole
+// to another to end it; its workers touch no object of the caller's. Made
+// by PdfEngine::startPageRun.
 class PageRun {
 public:
     struct Impl;
