@@ -81,15 +81,24 @@ QFuture<Opened> open(std::unique_ptr<PdfEngine> engine, const QString& path,
 }
 
 void release(std::shared_ptr<PdfEngine> engine) {
-    if (!engine)
+    release(nullptr, std::move(engine));
+}
+
+void release(std::unique_ptr<PageRun> pages, std::shared_ptr<PdfEngine> engine) {
+    if (!pages && !engine)
         return;
     struct Release {
         UnderWay counted;
+        std::unique_ptr<PageRun> pages;
         std::shared_ptr<PdfEngine> engine;
     };
     auto job = std::make_shared<Release>();
+    job->pages = std::move(pages);
     job->engine = std::move(engine);
-    threads().start([job] { job->engine.reset(); });
+    threads().start([job] {
+        job->pages.reset();
+        job->engine.reset();
+    });
 }
 
 int underWay() {

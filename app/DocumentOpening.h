@@ -35,6 +35,11 @@ QFuture<Opened> open(std::unique_ptr<PdfEngine> engine, const QString& path,
 // picture) ends it when it lets go.
 void release(std::shared_ptr<PdfEngine> engine);
 
+// Ends pages (a finished run: nothing it wrote is left) on an intake thread,
+// its workers' parses released there, then lets go of engine (may be null)
+// as above.
+void release(std::unique_ptr<PageRun> pages, std::shared_ptr<PdfEngine> engine);
+
 // How many loads and releases are still under way, those nobody waits for
 // any more included. A program that ends while one is must end without
 // running the destructors of its static objects, which the thread may use

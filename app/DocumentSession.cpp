@@ -1,13 +1,11 @@
 #include "DocumentSession.h"
 
+#include "DocumentOpening.h"
 #include "PrivateTempFolder.h"
 #include "registry.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <chrono>
-#include <future>
 
 std::unique_ptr<PdfEngine> DocumentSession::newEngine() const {
     return std::make_unique<PdfEngine>(m_previews);
@@ -32,14 +30,10 @@ PdfEngine& DocumentSession::engine() {
     return *objPdf;
 }
 
-void DocumentSession::releaseEngine(const std::function<void()>& whileWaiting) {
+void DocumentSession::releaseEngine(std::unique_ptr<PageRun> pages) {
     // Nothing else holds the engine by then but a preview that waits, which
     // keeps its own share.
-    auto released =
-        std::async(std::launch::async, [engine = std::move(objPdf)]() mutable { engine.reset(); });
-    while (released.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        if (whileWaiting)
-            whileWaiting();
+    intake::release(std::move(pages), std::move(objPdf));
 }
 
 void DocumentSession::rewriteToCopyIn(PrivateTempFolder& folder) {

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class PrivateTempFolder;
@@ -46,9 +45,10 @@ public:
     PdfEngine& engine();
 
     // objPdf := nothing. A long document's parse takes a while to release (a
-    // fifth of a second at 10,000 pages): it goes on a thread of its own,
-    // whileWaiting being called about every 10 ms until it has.
-    void releaseEngine(const std::function<void()>& whileWaiting);
+    // fifth of a second at 10,000 pages): it is freed on a thread of its own,
+    // after the pages of a run that used it (finished; may be null), whose
+    // workers' parses go there too. Nobody waits for either.
+    void releaseEngine(std::unique_ptr<PageRun> pages);
 
     // Writes a clean, repaired copy of sPdfFile into a new folder of its own
     // inside folder, under the document's file name, and points sPdfFile at

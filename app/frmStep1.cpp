@@ -355,6 +355,7 @@ frmStep1::~frmStep1() {
     // The members the focus tracking writes go before the widgets do.
     disconnect(qApp, nullptr, this, nullptr);
     endDrawingAhead();
+    dropReloading();
     // The engine goes before the temporary folder: its drawing ahead, which
     // writes into the folder, has ended with it.
     state.objPdf.reset();

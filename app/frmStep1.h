@@ -8,6 +8,7 @@
 // yield to the event loop; the window stays usable while they run.
 
 #include "Chapters.h"
+#include "DocumentOpening.h"
 #include "DocumentSession.h"
 #include "PageListModel.h"
 #include "PdfEngine.h"
@@ -198,8 +199,23 @@ private:
     std::unique_ptr<PdfEngine> loadOffThread(std::unique_ptr<PdfEngine> engine, const QString& path,
                                              const QString& password, int generation,
                                              std::optional<PdfError>* error);
+    // Handles the window's events until reading has its result, or the
+    // window closes, or a newer intake than generation takes over.
+    void waitForReading(const QFuture<intake::Opened>& reading, int generation);
     // objPdf := engine, the previous one freed off this thread.
     void replaceEngine(std::unique_ptr<PdfEngine> engine);
+
+    // objPdf loaded again from sPdfFile when a run has released it: read on
+    // an intake thread while the window handles its events, as an intake
+    // reads it (a preview and a run that want it meanwhile wait for the same
+    // reading). Returns with objPdf set, or with none when no document is
+    // open any more (another document was opened meanwhile and failed);
+    // false when the window closes meanwhile. Throws PdfError when the
+    // document cannot be read again.
+    bool reloadDocument();
+    // Lets go of the reading under way for reloadDocument: its engine is
+    // ended off this thread, now or once it is read.
+    void dropReloading();
 
     // Leaves the window without a document: empty list, no engine.
     void forgetDocument();
@@ -208,6 +224,12 @@ private:
     void clearDocumentViews();
 
     QPointer<QEventLoop> m_parseWait; // the intake waiting for its document to be read
+    // The reading of reloadDocument under way (or read and not taken yet),
+    // of the intake generation m_reloadingGeneration; m_reloadingToken tells
+    // one reading from the next.
+    std::optional<QFuture<intake::Opened>> m_reloading;
+    int m_reloadingGeneration = 0;
+    int m_reloadingToken = 0;
 
     // --- extraction run (frmStep1_run.cpp) ---
     // The window as the run sees it: its rows, its caption, its questions.

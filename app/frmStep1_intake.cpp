@@ -140,19 +140,7 @@ std::unique_ptr<PdfEngine> frmStep1::loadOffThread(std::unique_ptr<PdfEngine> en
                                                    int generation, std::optional<PdfError>* error) {
     QFuture<intake::Opened> loading =
         intake::open(std::move(engine), path, password, onParseThread);
-    {
-        // The window handles its events until the document is read, or it
-        // closes, or a newer intake takes over.
-        QEventLoop wait;
-        QFutureWatcher<intake::Opened> watcher;
-        connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
-        watcher.setFuture(loading);
-        const QPointer<QEventLoop> outer = m_parseWait;
-        m_parseWait = &wait;
-        if (!loading.isFinished() && !m_closing && generation == state.intakeGeneration)
-            wait.exec();
-        m_parseWait = outer;
-    }
+    waitForReading(loading, generation);
     if (!loading.isFinished())
         return nullptr; // the engine is the thread's, which ends it
     intake::Opened opened = loading.takeResult();
@@ -162,6 +150,68 @@ std::unique_ptr<PdfEngine> frmStep1::loadOffThread(std::unique_ptr<PdfEngine> en
     }
     *error = std::move(opened.error);
     return std::move(opened.engine);
+}
+
+void frmStep1::waitForReading(const QFuture<intake::Opened>& reading, int generation) {
+    QEventLoop wait;
+    QFutureWatcher<intake::Opened> watcher;
+    connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
+    watcher.setFuture(reading);
+    const QPointer<QEventLoop> outer = m_parseWait;
+    m_parseWait = &wait;
+    if (!reading.isFinished() && !m_closing && generation == state.intakeGeneration)
+        wait.exec();
+    m_parseWait = outer;
+    // A wait this one ran inside (a preview's, while a run began) ends as
+    // well: the window is closing, or its document is no longer open.
+    if (outer && (m_closing || generation != state.intakeGeneration))
+        outer->quit();
+}
+
+bool frmStep1::reloadDocument() {
+    while (!state.objPdf && !state.sPdfFile.isEmpty() && !m_closing) {
+        const int generation = state.intakeGeneration;
+        if (m_reloading && m_reloadingGeneration != generation)
+            dropReloading(); // of a document no longer open
+        if (!m_reloading) {
+            m_reloading =
+                intake::open(state.newEngine(), state.sPdfFile, state.sPdfPassword, onParseThread);
+            m_reloadingGeneration = generation;
+            ++m_reloadingToken;
+        }
+        const int token = m_reloadingToken;
+        // Its own share: a wait inside this one may take or drop the reading.
+        const QFuture<intake::Opened> reading = *m_reloading;
+        waitForReading(reading, generation);
+        const bool ours = m_reloading && m_reloadingToken == token;
+        if (m_closing || generation != state.intakeGeneration) {
+            // Another document was opened meanwhile: it is the one open now.
+            if (ours)
+                dropReloading();
+            continue;
+        }
+        // Else a wait inside this one (a run begun meanwhile) has taken it,
+        // and the loop looks again.
+        if (!ours || !m_reloading->isFinished())
+            continue;
+        intake::Opened opened = m_reloading->takeResult();
+        m_reloading.reset();
+        if (opened.error) {
+            intake::release(std::move(opened.engine));
+            throw *opened.error;
+        }
+        state.objPdf = std::move(opened.engine);
+    }
+    return !m_closing;
+}
+
+void frmStep1::dropReloading() {
+    if (!m_reloading)
+        return;
+    if (m_reloading->isFinished() && m_reloading->isValid())
+        intake::release(m_reloading->takeResult().engine);
+    // Else the reading's thread ends the engine once nobody waits for it.
+    m_reloading.reset();
 }
 
 std::unique_ptr<PdfEngine> frmStep1::openWithPassword(const QString& path, int generation,

@@ -174,9 +174,13 @@ void frmStep1::lv_ItemClick() {
     showWorking();
     try {
         // A run releases the engine when it ends; the preview then loads the
-        // document into a new one.
-        state.engine();
-        state.objPdf->GoToPage(page);
+        // document into a new one, the window handling its events meanwhile.
+        const int reading = state.intakeGeneration;
+        if (!reloadDocument())
+            return;
+        // Another document opened meanwhile: the loop reads its rows.
+        if (reading == state.intakeGeneration)
+            state.engine().GoToPage(page);
         const QString tempFile =
             registry::NewTempFileNameIn(m_tempFolder.path(), QStringLiteral("cDg"));
         if (tempFile.isEmpty()) {
@@ -204,6 +208,11 @@ void frmStep1::lv_ItemClick() {
             // Drawn ahead meanwhile, or kept from before.
             if (showKeptPicture(shownPage))
                 return;
+            const int reading = state.intakeGeneration;
+            if (!reloadDocument())
+                return;
+            if (reading != state.intakeGeneration)
+                continue; // another document opened meanwhile: its rows read again
             state.engine();
             // Held through the wait: an intake or a run started during it may
             // replace or release objPdf, but the engine that renders stays.

@@ -37,6 +37,8 @@ public:
 
     bool isEnding() const override { return w.m_closing; }
 
+    bool loadDocument(DocumentSession&) override { return w.reloadDocument(); }
+
     Existing replaceExisting(const QStringList& taken, const QString& documentFolder) override {
         const QString folder = QDir::toNativeSeparators(documentFolder);
         const QString question =

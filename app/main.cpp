@@ -33,7 +33,17 @@ int main(int argc, char* argv[]) {
         translations::install(QLocale());
         PrivateTempFolder::removeStale();
         PdfEngine::tuneProcessHeap();
-        return SplitCommand::main(arguments);
+        const int status = SplitCommand::main(arguments);
+#ifndef __SANITIZE_ADDRESS__
+        // The parses of the documents split last are still being freed: they
+        // go with the process, every file it wrote whole and named by then.
+        // (A sanitizer build waits for them, to check what they leave.)
+        if (intake::underWay() > 0) {
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
+#endif
+        return status;
     }
 
     // Read before QApplication, which needs a display: --help, --version and

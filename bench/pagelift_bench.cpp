@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -404,11 +405,11 @@ int taskExtract(const QString& doc, const QString& outDir, Pick pick) {
         b.window.runWorkers > 0 ? b.window.runWorkers : b.window.state.objPdf->defaultRunWorkers();
     const qint64 ns = b.run(outDir);
     const Tree t = measureTree(outDir);
-    // The window after the run, its events handled for a second.
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The window after the run, its events handled for a second as they
+    // come (not polled: a profile of the process is one of the window).
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    idle.exec();
     const long rssAfter = rssNowKb();
     const char* name = pick == Pick::All     ? "extract"
                        : pick == Pick::Tenth ? "extract-tenth"

@@ -252,13 +252,16 @@ private:
 // and only those the caller asks for are written; memory grows with the
 // workers, each by what its pages reach.
 //
-// A PageRun is used by one thread (the caller's); its workers touch no
-// object of the caller's. Made by PdfEngine::startPageRun.
+// A PageRun is used by one thread (the caller's), which may hand it whole
+// to another to end it; its workers touch no object of the caller's. Made
+// by PdfEngine::startPageRun.
 class PageRun {
 public:
     struct Impl;
     explicit PageRun(std::unique_ptr<Impl> impl);
-    // Stops the workers and waits for each to end the page in hand.
+    // Stops the workers and waits for each to end the page in hand and to
+    // release its parse (a while for a long document: a caller that must not
+    // wait hands the finished run to a thread of its own to end it).
     ~PageRun();
     PageRun(const PageRun&) = delete;
     PageRun& operator=(const PageRun&) = delete;
@@ -293,8 +296,10 @@ public:
     void discard(int page);
 
     // Lets the workers go (dropping what they have written, each after the
-    // page in hand), waiting up to wait: true once all have ended, their
-    // parses released on their own threads. Nothing can be asked after it.
+    // page in hand), waiting up to wait: true once nothing written ahead is
+    // left, no page being written and every file it wrote and did not name
+    // closed. The workers then release their parses on their own threads,
+    // which the destructor waits for. Nothing can be asked after it.
     bool finish(std::chrono::milliseconds wait);
 
 private:

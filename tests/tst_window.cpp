@@ -6,6 +6,7 @@
 
 #include "AppInfo.h"
 #include "DocumentOpening.h"
+#include "ExtractionPlan.h"
 #include "PdfFixtures.h"
 #include "ScriptedServices.h"
 #include "WindowProbe.h"
@@ -33,6 +34,13 @@ namespace {
 
 constexpr int kLargePages = 20000;
 
+// What reads the document again after a run has released its engine.
+enum class Reader {
+    Preview,          // a click on a row
+    Run,              // the next run
+    RunDuringPreview, // a run begun while the preview waits for the reading
+};
+
 // A window with its scripted dialogs.
 struct Harness {
     ScriptedServices services;
@@ -48,6 +56,19 @@ struct Harness {
         return pageCell(window, index + 1, column);
     }
     int rows() const { return listedPages(window); }
+
+    // Extracts the row of page 1 into out, as the run after which the
+    // engine is released; true when it completed so.
+    bool runFirstPage(const QString& out) {
+        setTicked(window, 1);
+        window.OptExtractSelected->click();
+        services.folderAnswers << out;
+        const int before = services.messages.size();
+        window.CmdProcess->click();
+        return services.messages.size() == before + 1 &&
+               services.messages.last().icon == QMessageBox::Information && !window.state.objPdf &&
+               window.CmdProcess->isEnabled();
+    }
 };
 
 bool containsColour(const QImage& image, const QColor& colour) {
@@ -59,6 +80,8 @@ bool containsColour(const QImage& image, const QColor& colour) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Reader)
 
 class tst_window : public QObject {
     Q_OBJECT
@@ -99,6 +122,10 @@ private slots:
     void eventsHandledWhileReading();
     void readInterrupted_data();
     void readInterrupted();
+    void eventsHandledWhileReadingAgain_data();
+    void eventsHandledWhileReadingAgain();
+    void closingWhileReadingAgain_data();
+    void closingWhileReadingAgain();
 
     void banding();
     void bandingNeedsReportViewAndRows_data();
@@ -691,6 +718,141 @@ void tst_window::readInterrupted() {
     QVERIFY(!heldInVain);
     if (!closed)
         QCOMPARE(w.state.sPdfFile, m_twoPages);
+}
+
+void tst_window::eventsHandledWhileReadingAgain_data() {
+    QTest::addColumn<Reader>("reader");
+    QTest::newRow("preview") << Reader::Preview;
+    QTest::newRow("run") << Reader::Run;
+    QTest::newRow("run begun during the preview's reading") << Reader::RunDuringPreview;
+}
+
+// After a run the engine is gone, and the next preview or run reads the large
+// document again: its parse is held on its thread until a timer of the
+// window's thread has fired a few times, which it can only do if the window
+// handles its events meanwhile. Help is answered meanwhile. A run begun
+// during the preview's reading waits for that reading rather than reading
+// the document once more.
+void tst_window::eventsHandledWhileReadingAgain() {
+    QFETCH(Reader, reader);
+    Harness h;
+    frmStep1& w = h.window;
+    w.show();
+    h.choose(m_largeDoc);
+    QCOMPARE(h.rows(), kLargePages);
+    QTemporaryDir first, second;
+    QVERIFY(h.runFirstPage(first.path()));
+    const int messages = h.services.messages.size();
+    const int opened = h.services.shellOpened.size();
+
+    std::atomic<int> readings{0};
+    std::atomic<bool> heldInVain{false}; // the window never let it go
+    QSemaphore goOn;
+    w.onParseThread = [&] {
+        ++readings;
+        heldInVain = heldInVain || !goOn.tryAcquire(1, 30000);
+    };
+    int ticks = 0;
+    bool busyWhileReading = true; // the Select button stays as the handler left it
+    QTimer timer;
+    timer.setInterval(1);
+    connect(&timer, &QTimer::timeout, &w, [&] {
+        if (readings == 0 || ticks >= 3)
+            return;
+        busyWhileReading = busyWhileReading && w.cmdAdd->isEnabled() == (reader != Reader::Run);
+        if (++ticks < 3)
+            return;
+        w.CmdHelp->click();
+        // The run's reading, and the preview's after that run, go on at once.
+        goOn.release(2);
+        if (reader == Reader::RunDuringPreview) {
+            h.services.folderAnswers << second.path();
+            w.CmdProcess->click();
+        }
+    });
+    timer.start();
+    if (reader == Reader::Run) {
+        h.services.folderAnswers << second.path();
+        w.CmdProcess->click();
+    } else {
+        selectPageQuietly(w, 2);
+        w.lv_ItemClick();
+    }
+    timer.stop();
+
+    QVERIFY(!heldInVain);
+    QCOMPARE(ticks, 3);
+    QVERIFY(busyWhileReading);
+    QCOMPARE(h.services.shellOpened.at(opened), QString::fromUtf8(AppInfo::HelpUrl));
+    // Read once for the run and once for a preview that comes after it.
+    QCOMPARE(readings.load(), reader == Reader::RunDuringPreview ? 2 : 1);
+    if (reader != Reader::Preview) {
+        QCOMPARE(h.services.messages.size(), messages + 1);
+        QCOMPARE(h.services.messages.last().text, QString::fromLatin1(plan::CompletionMessage));
+        QCOMPARE(QDir(second.filePath(QStringLiteral("large"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("large1.pdf")});
+        QVERIFY(w.CmdProcess->isEnabled());
+    } else {
+        QCOMPARE(h.services.messages.size(), messages);
+    }
+    if (reader == Reader::Run) {
+        QVERIFY(!w.state.objPdf); // released by that run again
+    } else {
+        QVERIFY(!w.pdfPreview->pixmap().isNull());
+        QCOMPARE(w.LblPreviewStatus->text(), QString());
+        QCOMPARE(w.pdfPreview->accessibleName(), QStringLiteral("Preview of page 2"));
+        QVERIFY(w.state.objPdf);
+        QCOMPARE(w.state.objPdf->CountPages(), kLargePages);
+    }
+}
+
+void tst_window::closingWhileReadingAgain_data() {
+    QTest::addColumn<Reader>("reader");
+    QTest::newRow("preview") << Reader::Preview;
+    QTest::newRow("run") << Reader::Run;
+}
+
+// Closing the window while a preview or a run reads the document again ends
+// it at once, without waiting for the parse (which ends on its own thread
+// with the engine it has): no picture, no page written, no message.
+void tst_window::closingWhileReadingAgain() {
+    QFETCH(Reader, reader);
+    Harness h;
+    frmStep1& w = h.window;
+    w.show();
+    h.choose(m_largeDoc);
+    QTemporaryDir first, second;
+    QVERIFY(h.runFirstPage(first.path()));
+    const int messages = h.services.messages.size();
+    const qint64 picture = w.pdfPreview->pixmap().cacheKey();
+
+    QSemaphore goOn;
+    std::atomic<bool> heldInVain{false}; // the handler waited for the parse
+    w.onParseThread = [&] {
+        QMetaObject::invokeMethod(
+            &w, [&] { w.close(); }, Qt::QueuedConnection);
+        heldInVain = !goOn.tryAcquire(1, 30000);
+    };
+    if (reader == Reader::Run) {
+        h.services.folderAnswers << second.path();
+        w.CmdProcess->click();
+    } else {
+        selectPageQuietly(w, 2);
+        w.lv_ItemClick();
+    }
+
+    QVERIFY(!heldInVain);
+    QVERIFY(intake::underWay() > 0); // the document is still being read
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.state.objPdf);
+    QCOMPARE(h.services.messages.size(), messages);
+    QCOMPARE(w.pdfPreview->pixmap().cacheKey(), picture);
+    QVERIFY(QDir(second.path()).isEmpty());
+
+    goOn.release();
+    QTRY_COMPARE_WITH_TIMEOUT(intake::underWay(), 0, 60000);
+    QVERIFY(!heldInVain);
+    QVERIFY(!w.state.objPdf);
 }
 
 void tst_window::banding() {

@@ -1,5 +1,6 @@
 #include "ExtractionRun.h"
 
+#include "DocumentOpening.h"
 #include "DocumentSession.h"
 #include "ExtractionPlan.h"
 #include "PrivateTempFolder.h"
@@ -7,8 +8,10 @@
 #include "registry.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QScopeGuard>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +26,8 @@ constexpr std::chrono::milliseconds kPageWait(10);
 // A file is there when anything stands at its name, a dangling link included:
 // writing the file would replace it.
 bool isTaken(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 // Any failure as the engine's error type: a PdfError as it is, anything else
@@ -36,6 +39,11 @@ PdfError asPdfError(const std::exception& e) {
 }
 
 } // namespace
+
+bool RunServices::loadDocument(DocumentSession& session) {
+    session.engine();
+    return !isEnding();
+}
 
 ExtractionRun::ExtractionRun(DocumentSession& session, PrivateTempFolder& temp,
                              RunServices& services, const RunChoice& choice)
@@ -74,8 +82,21 @@ QList<QList<int>> ExtractionRun::filePages(const QList<int>& pages) const {
     return {};
 }
 
+void ExtractionRun::Names::of(const QString& path, const QString& destFolder) {
+    if (path == source && !source.isNull())
+        return;
+    source = path;
+    fileName = registry::FileNameFromPath(path);
+    documentFolder = destFolder + plan::DocumentFolderPart(fileName);
+}
+
+const ExtractionRun::Names& ExtractionRun::names() const {
+    m_names.of(m_session.sPdfFile, m_choice.destFolder);
+    return m_names;
+}
+
 QString ExtractionRun::fileOf(const QList<int>& pages) const {
-    const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
+    const QString& fileName = names().fileName;
     switch (m_choice.files) {
     case RunChoice::Files::OnePerPage:
         return plan::PageFileName(fileName, pages.constFirst());
@@ -107,8 +128,8 @@ bool ExtractionRun::mayReplace(const QString& file) {
     return true;
 }
 
-QString ExtractionRun::makeDocumentFolder(const QString& fileName) {
-    const QString folder = m_choice.destFolder + plan::DocumentFolderPart(fileName);
+QString ExtractionRun::makeDocumentFolder() {
+    const QString folder = names().documentFolder;
     m_outcome.documentFolder = folder;
     modMain::FolderFailure why;
     if (!modMain::MakeFolderPath(folder, &why))
@@ -121,9 +142,8 @@ QString ExtractionRun::makeDocumentFolder(const QString& fileName) {
 }
 
 QString ExtractionRun::pageTarget(int page) const {
-    const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
-    return m_choice.destFolder + plan::DocumentFolderPart(fileName) +
-           plan::PageFileName(fileName, page);
+    const Names& of = names();
+    return of.documentFolder + plan::PageFileName(of.fileName, page);
 }
 
 PageRun& ExtractionRun::pagesAhead() {
@@ -152,11 +172,10 @@ void ExtractionRun::askAhead() {
 void ExtractionRun::endPagesAhead() {
     if (!m_ahead)
         return;
-    // Each worker ends the page in hand and releases its parse on its own
-    // thread: the host handles its events meanwhile.
+    // Each worker ends the page in hand, which it then drops: the host
+    // handles its events meanwhile.
     while (!m_ahead->finish(kPageWait) && !m_services.isEnding())
         m_services.whileWaiting();
-    m_ahead.reset();
 }
 
 void ExtractionRun::progressed(int page, int pageCount) {
@@ -170,7 +189,6 @@ ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
         return Step::Stopped;
     try {
         // Read afresh: the host may have changed them during the yield.
-        const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
         const QString target = pageTarget(page);
         if (!mayReplace(target)) {
             if (m_ahead)
@@ -179,7 +197,7 @@ ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
         }
         if (m_services.isEnding())
             return Step::Closed;
-        makeDocumentFolder(fileName);
+        makeDocumentFolder();
         PageRun& run = pagesAhead();
         // The page is named only now, when the run has reached its row; the
         // workers write the next ones meanwhile.
@@ -211,16 +229,14 @@ ExtractionRun::Step ExtractionRun::extractPages(const QList<int>& pages, int pag
     if (m_stopRequested)
         return Step::Stopped;
     try {
-        const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
-        const QString target =
-            m_choice.destFolder + plan::DocumentFolderPart(fileName) + fileOf(pages);
+        const QString target = names().documentFolder + fileOf(pages);
         if (!mayReplace(target))
             return m_services.isEnding() ? Step::Closed : Step::Kept;
         if (m_services.isEnding())
             return Step::Closed;
         PdfEngine& engine = m_session.engine();
         engine.OpenDocument(m_session.sPdfFile, m_session.sPdfPassword);
-        makeDocumentFolder(fileName);
+        makeDocumentFolder();
         engine.CopyPagesToFile(m_session.sPdfFile, m_session.sPdfPassword, target,
                                plan::PageListText(pages));
     } catch (const std::exception& e) {
@@ -260,20 +276,20 @@ RunOutcome ExtractionRun::run() {
         return m_outcome;
     }
     endPagesAhead();
-    if (m_services.isEnding())
+    if (m_services.isEnding()) {
         m_outcome.end = RunOutcome::End::Closed;
-    if (m_outcome.end != RunOutcome::End::Completed)
-        return m_outcome;
-    if (m_outcome.pagesWritten == 0) {
-        m_outcome.end = RunOutcome::End::NothingWritten;
         return m_outcome;
     }
-    m_session.releaseEngine([this] {
-        if (!m_services.isEnding())
-            m_services.whileWaiting();
-    });
-    if (m_services.isEnding())
-        m_outcome.end = RunOutcome::End::Closed;
+    if (m_outcome.end == RunOutcome::End::Completed && m_outcome.pagesWritten == 0)
+        m_outcome.end = RunOutcome::End::NothingWritten;
+    // Nothing written ahead is left by now. The workers' parses, and the
+    // engine's once the run has written its pages, take a while to free (a
+    // long document's most): that goes on off this thread, and the host
+    // shows how the run ended meanwhile.
+    if (m_outcome.end == RunOutcome::End::Completed)
+        m_session.releaseEngine(std::move(m_ahead));
+    else
+        intake::release(std::move(m_ahead), nullptr);
     return m_outcome;
 }
 
@@ -302,7 +318,7 @@ RunOutcome ExtractionRun::runSteps() {
         }
         return std::nullopt;
     };
-    if (!m_services.yield())
+    if (!m_services.yield() || !m_services.loadDocument(m_session))
         return ended(End::Closed);
 
     const int pageCount = m_session.engine().CountPages();
@@ -310,8 +326,7 @@ RunOutcome ExtractionRun::runSteps() {
 
     // Asked before anything is written, the rewrite included; the names are
     // the same for the rewritten copy.
-    const QString fileName = registry::FileNameFromPath(m_session.sPdfFile);
-    const QString documentFolder = m_choice.destFolder + plan::DocumentFolderPart(fileName);
+    const QString documentFolder = names().documentFolder;
     QList<int> pages;
     const QStringList planned = plannedFiles(documentFolder, pageCount, &pages);
     m_pagesPlanned = int(pages.size());

@@ -108,6 +108,16 @@ private:
         PdfError error;
     };
 
+    // The names the run gives come from the document's file name, which a
+    // rewritten copy keeps: worked out again only when the path changes.
+    struct Names {
+        QString source; // the path they are of
+        QString fileName;
+        QString documentFolder; // under the destination, ending with "/"
+        void of(const QString& path, const QString& destFolder);
+    };
+    const Names& names() const;
+
     RunOutcome runSteps();
     // The files the run will write as the rows are ticked now, and their pages.
     QStringList plannedFiles(const QString& documentFolder, int pageCount, QList<int>* pages) const;
@@ -115,7 +125,7 @@ private:
     QList<QList<int>> filePages(const QList<int>& pages) const;
     QString fileOf(const QList<int>& pages) const;
     bool mayReplace(const QString& file);
-    QString makeDocumentFolder(const QString& fileName);
+    QString makeDocumentFolder();
     QString pageTarget(int page) const;
     Step extractPage(int page, int pageCount);
     Step extractPages(const QList<int>& pages, int pageCount);
@@ -131,6 +141,7 @@ private:
     RunServices& m_services;
     const RunChoice m_choice;
 
+    mutable Names m_names;
     QSet<QString> m_replaceAgreed; // existing files this run may replace
     bool m_stopRequested = false;
     bool m_ran = false;

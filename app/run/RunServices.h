@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class DocumentSession;
+
 // What an extraction run asks of whoever shows it: the window gives its rows,
 // its caption and its message boxes; the command line its page ranges, its
 // progress line and the terminal. The run calls these on its own thread only.
@@ -19,11 +21,18 @@ public:
     // The run's yield: lets the host handle what is pending. False once the
     // host is ending; the run then returns at once, touching nothing more.
     virtual bool yield() = 0;
-    // Called about every 10 ms while the run waits for its workers or for the
-    // engine to be released; false once the host is ending.
+    // Called about every 10 ms while the run waits for its workers; false
+    // once the host is ending.
     virtual bool whileWaiting() = 0;
     // True once the host is ending (a window closing, a signal).
     virtual bool isEnding() const = 0;
+
+    // The session's document loaded again into an engine when a run before
+    // released it (DocumentSession::engine()); a long document takes a while
+    // to read, which a window does off its own thread, handling its events
+    // meanwhile. False once the host is ending. Throws PdfError when the
+    // document cannot be opened. By default it is read here and now.
+    virtual bool loadDocument(DocumentSession& session);
 
     enum class Existing {
         Replace, // replace them all

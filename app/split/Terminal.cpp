@@ -78,7 +78,6 @@ bool askYes(const QString& question) {
 }
 
 bool askPassword(const QString& prompt, QString* password) {
-    tell(prompt);
     termios saved = {};
     const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminal) {
@@ -87,6 +86,9 @@ bool askPassword(const QString& prompt, QString* password) {
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
+    // Asked only once the echo is off: switching it drops what was typed
+    // before, and an answer typed as soon as the question shows is kept.
+    tell(prompt);
     QByteArray line;
     const bool read = readLine(STDIN_FILENO, &line);
     if (terminal) {

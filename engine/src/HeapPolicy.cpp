@@ -5,6 +5,18 @@
 
 namespace engine::heap {
 
+namespace {
+
+// mimalloc's collection when the program links it: looked up, so that the
+// engine needs it only where it is there. Once, as the program starts, on
+// its main thread: a lookup that fails keeps its error text in the calling
+// thread's storage, which a thread that lives to the program's end (where
+// a finished run is freed) never gives back.
+using Collect = void (*)(bool);
+const Collect g_collect = reinterpret_cast<Collect>(::dlsym(RTLD_DEFAULT, "mi_collect"));
+
+} // namespace
+
 void keepLargeBuffers() {
     static const bool once = [] {
         mallopt(M_MMAP_THRESHOLD, 4 << 20);
@@ -15,12 +27,8 @@ void keepLargeBuffers() {
 }
 
 void returnFreeMemory() {
-    // mimalloc when the program links it: looked up, so that the engine
-    // needs it only where it is there.
-    using Collect = void (*)(bool);
-    static const auto collect = reinterpret_cast<Collect>(::dlsym(RTLD_DEFAULT, "mi_collect"));
-    if (collect)
-        collect(true);
+    if (g_collect)
+        g_collect(true);
     malloc_trim(0);
 }
 

@@ -77,13 +77,24 @@ using namespace engine;
 struct PageRun::Impl {
     using Source = LoadedDocument::Source;
 
-    Impl(const Source& source, const PageRunOptions& options) : source(source), options(options) {
+    Impl(const Source& source, const PageRunOptions& options)
+        : source(source), options(options), aheadLimit(aheadLimitFor(options.workers)) {
         if (source.analysis)
             analysed = std::make_shared<const Source>(source);
     }
 
+    // Asked once a run: the caller asks for it with every page it names.
+    static int aheadLimitFor(int workers) {
+        int limit = workers * kAheadPerWorker;
+        rlimit files{};
+        if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+            limit = int(std::min<rlim_t>(rlim_t(limit), files.rlim_cur / 4));
+        return std::max(limit, workers);
+    }
+
     const Source source;
     const PageRunOptions options;
+    const int aheadLimit;
 
     std::mutex mutex;
     std::condition_variable work; // for the workers: a page to write, or the end
@@ -109,16 +120,13 @@ struct PageRun::Impl {
     // Folders swept of what killed runs left there (sweepLeftovers), once a
     // run, by the first worker to write into each.
     std::set<QByteArray> swept;
-    int idle = 0;    // workers waiting for a page
-    int running = 0; // workers not ended
+    int idle = 0; // workers waiting for a page
     std::vector<std::thread> threads;
 
     // With mutex held: one more worker when more pages wait than workers do.
     void startWorkerIfNeeded() {
-        if (int(queue.size()) > idle && int(threads.size()) < options.workers) {
+        if (int(queue.size()) > idle && int(threads.size()) < options.workers)
             threads.emplace_back([this] { workerLoop(); });
-            ++running; // the worker cannot end before: it needs mutex
-        }
     }
 
     // With mutex held: a new job for page, queued last, or first when the
@@ -355,13 +363,9 @@ void PageRun::Impl::workerLoop() {
         done.notify_all();
     }
     lock.unlock();
-    // Released here, on this thread, before the worker counts as ended
-    // (what its pages reached: quick), which the caller waits for in finish().
+    // Released here, on this thread, which the run's end joins.
     copier.reset();
     doc.reset();
-    lock.lock();
-    --running;
-    done.notify_all();
 }
 
 PageRun::PageRun(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
@@ -379,11 +383,7 @@ int PageRun::workers() const {
 }
 
 int PageRun::aheadLimit() const {
-    int limit = d->options.workers * kAheadPerWorker;
-    rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
-        limit = int(std::min<rlim_t>(rlim_t(limit), files.rlim_cur / 4));
-    return std::max(limit, d->options.workers);
+    return d->aheadLimit;
 }
 
 int PageRun::pending() const {
@@ -509,7 +509,7 @@ bool PageRun::finish(std::chrono::milliseconds wait) {
         d->queue.clear();
         d->work.notify_all();
     }
-    return d->done.wait_for(lock, wait, [this] { return d->running == 0; });
+    return d->done.wait_for(lock, wait, [this] { return d->writing == 0; });
 }
 
 namespace engine {
