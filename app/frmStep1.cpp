@@ -356,13 +356,10 @@ frmStep1::~frmStep1() {
     disconnect(qApp, nullptr, this, nullptr);
     endDrawingAhead();
     dropReloading();
-    // The engine goes before the temporary folder: its drawing ahead, which
-    // writes into the folder, has ended with it.
-    state.objPdf.reset();
-    // The temporary folder goes with the window (m_tempFolder), also when it
-    // was never closed.
-    // The parse of a long document takes a while to free: not on this
-    // thread, which the program's end waits for.
+    // The drawing ahead, which writes into the temporary folder, has ended
+    // (endDrawingAhead); the folder goes with the window (m_tempFolder), also
+    // when it was never closed. The parse of a long document takes a while to
+    // free: not on this thread, which the program's end waits for.
     intake::release(std::move(state.objPdf));
 }
 

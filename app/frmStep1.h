@@ -305,7 +305,7 @@ private:
     // shown, and the next one asked for.
     void aheadDrawn(int token, const PreviewFiles::Picture& picture, bool drawn);
     // The window goes: no page drawn ahead is handed to it any more, and the
-    // drawing under way stops.
+    // drawing under way has ended (nothing more is written into the folder).
     void endDrawingAhead();
 
     bool m_currentPreviewQueued = false; // a preview of a new current row waits to run

@@ -386,5 +386,5 @@ void frmStep1::endDrawingAhead() {
         m_aheadMailbox->window = nullptr;
     }
     if (state.objPdf)
-        state.objPdf->StopRenderAhead();
+        state.objPdf->EndRenderAhead();
 }

@@ -227,6 +227,11 @@ void PdfEngine::StopRenderAhead() {
         d->ahead->stop();
 }
 
+void PdfEngine::EndRenderAhead() {
+    // Its end waits for its thread, which writes nothing once told to quit.
+    d->ahead.reset();
+}
+
 void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
                                 const QString& destination, const QString& pages) {
     guarded(source, [&] {

@@ -165,6 +165,11 @@ public:
     // Stops the drawing ahead under way, if any (its done gets false).
     void StopRenderAhead();
 
+    // Stops the drawing ahead, if any, and waits until it has ended: nothing
+    // drawn ahead is written once this returns (a window about to remove its
+    // folder calls it). A later RenderPageAhead starts it again.
+    void EndRenderAhead();
+
     // Writes a new PDF at destination holding the pages that the page-list
     // text names ("7", or "2,5,9" in that order) of the source file, with
     // their annotations, links and form fields, page labels renumbered, the
