@@ -17,11 +17,14 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // notifier.
 int g_pipe[2] = {-1, -1};
 std::atomic<bool> g_arrived{false};
+std::atomic<int> g_first{0}; // the first signal's number
 bool g_owned = false; // an object lives
 struct sigaction g_previous[3];
 
 void onSignal(int signal) {
     const int saved = errno;
+    int none = 0;
+    g_first.compare_exchange_strong(none, signal);
     g_arrived.store(true);
     const unsigned char number = static_cast<unsigned char>(signal);
     // Non-blocking: a full pipe already says that a signal came.
@@ -39,6 +42,7 @@ void EndSignals::catchEarly() {
         return; // the signals keep their usual effect
     }
     g_arrived.store(false);
+    g_first.store(0);
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -71,6 +75,10 @@ EndSignals::~EndSignals() {
 
 bool EndSignals::arrived() {
     return g_arrived.load();
+}
+
+int EndSignals::firstArrived() {
+    return g_arrived.load() ? g_first.load() : 0;
 }
 
 int EndSignals::waitFd() {

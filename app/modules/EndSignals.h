@@ -37,6 +37,9 @@ public:
     // True once a signal has arrived, also before the notification is read:
     // for a wait outside the event loop (a question on the terminal).
     static bool arrived();
+    // The number of the first signal that arrived, 0 before any; as
+    // arrived(), also on another thread than the object's.
+    static int firstArrived();
 
     // A descriptor that becomes readable when a signal arrives (for poll()),
     // -1 while no object lives. Not to be read: the notification reads it.

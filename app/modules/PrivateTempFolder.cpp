@@ -53,6 +53,7 @@ PrivateTempFolder::~PrivateTempFolder() {
 }
 
 QString PrivateTempFolder::path() {
+    const std::lock_guard<std::mutex> guard(m_mutex);
     const QString temp = registry::GetTempFolder();
     if (temp.isEmpty())
         return {};
@@ -81,10 +82,12 @@ QString PrivateTempFolder::path() {
 }
 
 QString PrivateTempFolder::current() const {
+    const std::lock_guard<std::mutex> guard(m_mutex);
     return m_made.isEmpty() ? QString() : m_made.last().folder;
 }
 
 void PrivateTempFolder::remove() {
+    const std::lock_guard<std::mutex> guard(m_mutex);
     // A folder that could not go (a file being written into it) is tried again
     // at the next call.
     m_made.removeIf([](const Made& made) {

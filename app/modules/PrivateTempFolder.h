@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <mutex>
+
 // The program's own folder inside the temporary folder, for the files that
 // show pages of the open document (preview images and their empty ".tmp"
 // files, rewritten copies): owner-only (mode 0700), so that no other user can
@@ -11,7 +13,8 @@
 // process holds a lock on the folder itself (flock on the folder's own
 // descriptor, which the system lets go when the process ends in any way):
 // removeStale() at the next start tells the folders of instances that are
-// gone from those of instances that still run.
+// gone from those of instances that still run. Safe to use from several
+// threads (a window's previews and its run's repaired copy).
 class PrivateTempFolder {
 public:
     PrivateTempFolder() = default;
@@ -46,5 +49,6 @@ private:
         QString folder; // ending with "/"
         int lock = -1;  // the folder's descriptor, holding its lock
     };
+    mutable std::mutex m_mutex;
     QList<Made> m_made; // every folder made and not removed yet, the current one last
 };

@@ -1,6 +1,7 @@
 #include "ExtractionPlan.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 
 namespace plan {
@@ -101,6 +102,28 @@ QString ProgressCaption(int page, int pageCount) {
 
 QString CompletionText() {
     return QCoreApplication::translate("plan", CompletionMessage);
+}
+
+QString PagesText(int count) {
+    return count == 1 ? QCoreApplication::translate("plan", "1 page")
+                      : QCoreApplication::translate("plan", "%1 pages").arg(count);
+}
+
+QString ReplaceFilesText(int count, const QString& documentFolder) {
+    const QString folder = QDir::toNativeSeparators(documentFolder);
+    return count == 1
+               ? QCoreApplication::translate("plan", "1 file in %1 will be replaced. Replace it?")
+                     .arg(folder)
+               : QCoreApplication::translate("plan",
+                                             "%1 files in %2 will be replaced. Replace them?")
+                     .arg(count)
+                     .arg(folder);
+}
+
+QString ReplaceFileText(const QString& file) {
+    const qsizetype slash = file.lastIndexOf(u'/');
+    return QCoreApplication::translate("plan", "%1 in %2 will be replaced. Replace it?")
+        .arg(file.mid(slash + 1), QDir::toNativeSeparators(file.left(slash + 1)));
 }
 
 } // namespace plan

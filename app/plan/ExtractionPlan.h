@@ -57,4 +57,14 @@ inline constexpr const char* CompletionMessage =
 // CompletionMessage in the user's language.
 QString CompletionText();
 
+// "1 page", "12 pages", in the user's language.
+QString PagesText(int count);
+
+// The question before a run replaces count files of its own in
+// documentFolder ("3 files in /out/Report/ will be replaced. Replace
+// them?"), and before it replaces file, one that the first answer did not
+// cover; in the user's language.
+QString ReplaceFilesText(int count, const QString& documentFolder);
+QString ReplaceFileText(const QString& file);
+
 } // namespace plan

@@ -1,5 +1,7 @@
 #include "PageRanges.h"
 
+#include "ExtractionPlan.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -36,10 +38,6 @@ PageRanges Bad(const QString& part, const QString& error) {
     result.badPart = part;
     result.error = error;
     return result;
-}
-
-QString PagesText(int count) {
-    return count == 1 ? Text::tr("1 page") : Text::tr("%1 pages").arg(count);
 }
 
 enum class Parity { None, Odd, Even };

@@ -19,8 +19,8 @@
 
 namespace {
 
-// How long the run waits for a page at a time before the host handles its
-// events again.
+// How long the run waits for a page at a time before it looks again whether
+// the host is ending or wants it stopped.
 constexpr std::chrono::milliseconds kPageWait(10);
 
 // A file is there when anything stands at its name, a dangling link included:
@@ -40,25 +40,24 @@ PdfError asPdfError(const std::exception& e) {
 
 } // namespace
 
-bool RunServices::loadDocument(DocumentSession& session) {
-    session.engine();
-    return !isEnding();
-}
-
 ExtractionRun::ExtractionRun(DocumentSession& session, PrivateTempFolder& temp,
                              RunServices& services, const RunChoice& choice)
     : m_session(session), m_temp(temp), m_services(services), m_choice(choice) {}
 
 ExtractionRun::~ExtractionRun() = default;
 
-QList<int> ExtractionRun::chosenPages(const RunServices& services, bool selectedPages,
-                                      int pageCount) {
+QList<int> ExtractionRun::chosenPages(const RunChoice& choice, int pageCount) {
     QList<bool> rowChecked;
-    for (int page = 1; selectedPages && page <= services.pageRowCount(); ++page)
-        rowChecked << services.isPageTicked(page);
-    return plan::PagesToExtract(selectedPages ? plan::ExtractMode::SelectedPages
-                                              : plan::ExtractMode::AllPages,
+    const int rows = choice.selectedPages && choice.ticks ? choice.ticks->pageCount() : 0;
+    for (int page = 1; page <= rows; ++page)
+        rowChecked << choice.ticks->isTicked(page);
+    return plan::PagesToExtract(choice.selectedPages ? plan::ExtractMode::SelectedPages
+                                                     : plan::ExtractMode::AllPages,
                                 pageCount, rowChecked);
+}
+
+bool ExtractionRun::isTicked(int page) const {
+    return m_choice.ticks && m_choice.ticks->isTicked(page);
 }
 
 QList<QList<int>> ExtractionRun::filePages(const QList<int>& pages) const {
@@ -91,7 +90,7 @@ void ExtractionRun::Names::of(const QString& path, const QString& destFolder) {
 }
 
 const ExtractionRun::Names& ExtractionRun::names() const {
-    m_names.of(m_session.sPdfFile, m_choice.destFolder);
+    m_names.of(m_session.path(), m_choice.destFolder);
     return m_names;
 }
 
@@ -110,7 +109,7 @@ QString ExtractionRun::fileOf(const QList<int>& pages) const {
 
 QStringList ExtractionRun::plannedFiles(const QString& documentFolder, int pageCount,
                                         QList<int>* pages) const {
-    *pages = chosenPages(m_services, m_choice.selectedPages, pageCount);
+    *pages = chosenPages(m_choice, pageCount);
     QStringList files;
     for (const QList<int>& file : filePages(*pages))
         files << documentFolder + fileOf(file);
@@ -151,8 +150,8 @@ PageRun& ExtractionRun::pagesAhead() {
         PdfEngine& engine = m_session.engine();
         // A document changed since it was listed, or its rewritten copy, is
         // loaded now: the workers parse what the engine read.
-        engine.OpenDocument(m_session.sPdfFile, m_session.sPdfPassword);
-        m_ahead = engine.startPageRun(m_session.sPdfFile, m_session.sPdfPassword, m_choice.workers);
+        engine.OpenDocument(m_session.path(), m_session.password());
+        m_ahead = engine.startPageRun(m_session.path(), m_session.password(), m_choice.workers);
     }
     return *m_ahead;
 }
@@ -163,7 +162,7 @@ void ExtractionRun::askAhead() {
     while (m_askedUpTo < m_last && run.pending() < limit) {
         const int next = ++m_askedUpTo;
         // A guess: the box counts as it stands when the run reaches the row.
-        if (m_choice.selectedPages && !m_services.isPageTicked(next))
+        if (m_choice.selectedPages && !isTicked(next))
             continue;
         run.ask(next, pageTarget(next));
     }
@@ -172,10 +171,10 @@ void ExtractionRun::askAhead() {
 void ExtractionRun::endPagesAhead() {
     if (!m_ahead)
         return;
-    // Each worker ends the page in hand, which it then drops: the host
-    // handles its events meanwhile.
-    while (!m_ahead->finish(kPageWait) && !m_services.isEnding())
-        m_services.whileWaiting();
+    // Each worker ends the page in hand, which it then drops.
+    bool finished = false;
+    while (!finished && !m_services.isEnding())
+        finished = m_ahead->finish(kPageWait);
 }
 
 void ExtractionRun::progressed(int page, int pageCount) {
@@ -183,12 +182,11 @@ void ExtractionRun::progressed(int page, int pageCount) {
 }
 
 ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
-    if (!m_services.yield())
+    if (m_services.isEnding())
         return Step::Closed;
-    if (m_stopRequested)
+    if (stopRequested())
         return Step::Stopped;
     try {
-        // Read afresh: the host may have changed them during the yield.
         const QString target = pageTarget(page);
         if (!mayReplace(target)) {
             if (m_ahead)
@@ -202,21 +200,27 @@ ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
         // The page is named only now, when the run has reached its row; the
         // workers write the next ones meanwhile.
         m_askedUpTo = std::max(m_askedUpTo, page);
-        bool named = run.name(page, target, std::chrono::milliseconds(0));
+        // Named only while the host is not ending: once its end has begun
+        // (it takes the same lock), no file gets a name.
+        const auto name = [&](std::chrono::milliseconds wait) -> std::optional<bool> {
+            const std::unique_lock<std::mutex> naming = m_services.naming();
+            if (m_services.isEnding())
+                return std::nullopt;
+            return run.name(page, target, wait);
+        };
+        std::optional<bool> named = name(std::chrono::milliseconds(0));
         askAhead();
-        while (!named) {
-            if (!m_services.whileWaiting())
-                return Step::Closed;
+        while (named && !*named) {
             // Ends the run after the page named last; this one goes with it.
-            if (m_stopRequested)
+            if (stopRequested())
                 return Step::Stopped;
-            named = run.name(page, target, kPageWait);
+            named = name(kPageWait);
         }
+        if (!named)
+            return Step::Closed;
     } catch (const std::exception& e) {
         throw FileFailure{{page}, asPdfError(e)};
     }
-    if (!m_services.yield())
-        return Step::Closed;
     ++m_outcome.filesWritten;
     ++m_outcome.pagesWritten;
     progressed(page, pageCount);
@@ -224,9 +228,9 @@ ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
 }
 
 ExtractionRun::Step ExtractionRun::extractPages(const QList<int>& pages, int pageCount) {
-    if (!m_services.yield())
+    if (m_services.isEnding())
         return Step::Closed;
-    if (m_stopRequested)
+    if (stopRequested())
         return Step::Stopped;
     try {
         const QString target = names().documentFolder + fileOf(pages);
@@ -235,9 +239,9 @@ ExtractionRun::Step ExtractionRun::extractPages(const QList<int>& pages, int pag
         if (m_services.isEnding())
             return Step::Closed;
         PdfEngine& engine = m_session.engine();
-        engine.OpenDocument(m_session.sPdfFile, m_session.sPdfPassword);
+        engine.OpenDocument(m_session.path(), m_session.password());
         makeDocumentFolder();
-        engine.CopyPagesToFile(m_session.sPdfFile, m_session.sPdfPassword, target,
+        engine.CopyPagesToFile(m_session.path(), m_session.password(), target,
                                plan::PageListText(pages));
     } catch (const std::exception& e) {
         throw FileFailure{pages, asPdfError(e)};
@@ -245,8 +249,6 @@ ExtractionRun::Step ExtractionRun::extractPages(const QList<int>& pages, int pag
     ++m_outcome.filesWritten;
     // The pages count as written only once the file holding them is.
     for (int page : pages) {
-        if (!m_services.yield())
-            return Step::Closed;
         ++m_outcome.pagesWritten;
         progressed(page, pageCount);
     }
@@ -256,8 +258,11 @@ ExtractionRun::Step ExtractionRun::extractPages(const QList<int>& pages, int pag
 RunOutcome ExtractionRun::run() {
     Q_ASSERT(!m_ran);
     m_ran = true;
-    // Whatever way the run ends, nothing written ahead of it stays.
-    const auto dropPagesAhead = qScopeGuard([this] { m_ahead.reset(); });
+    // Whatever way the run ends, nothing written ahead of it stays: the
+    // workers end the pages in hand and release their parses off this
+    // thread, which a host that is ending does not wait for.
+    const auto dropPagesAhead =
+        qScopeGuard([this] { intake::release(std::move(m_ahead), nullptr); });
     try {
         m_outcome = runSteps();
     } catch (const FileFailure& failure) {
@@ -318,7 +323,11 @@ RunOutcome ExtractionRun::runSteps() {
         }
         return std::nullopt;
     };
-    if (!m_services.yield() || !m_services.loadDocument(m_session))
+    if (m_services.isEnding())
+        return ended(End::Closed);
+    // A run before released the engine: the document is read again here.
+    m_session.engine();
+    if (m_services.isEnding())
         return ended(End::Closed);
 
     const int pageCount = m_session.engine().CountPages();
@@ -358,7 +367,7 @@ RunOutcome ExtractionRun::runSteps() {
     progressed(0, pageCount);
 
     if (m_session.engine().QueryDocumentInfo(2) == 3) {
-        if (!m_services.yield())
+        if (m_services.isEnding())
             return ended(End::Closed);
         m_session.rewriteToCopyIn(m_temp);
     }
@@ -366,15 +375,15 @@ RunOutcome ExtractionRun::runSteps() {
     const bool onePerPage = m_choice.files == RunChoice::Files::OnePerPage;
     QList<int> collected; // the pages of the files of several pages
     if (m_choice.selectedPages) {
-        const int rows = m_services.pageRowCount();
+        const int rows = m_choice.ticks ? m_choice.ticks->pageCount() : 0;
         m_last = rows;
         for (int i = 1; i <= rows; ++i) {
-            if (!m_services.yield())
+            if (m_services.isEnding())
                 return ended(End::Closed);
-            if (m_stopRequested)
+            if (stopRequested())
                 return ended(End::Stopped);
             // Looked up afresh: a box ticked during the run on a row ahead counts.
-            if (!m_services.isPageTicked(i)) {
+            if (!isTicked(i)) {
                 // Unticked since it was written ahead: never named.
                 if (m_ahead)
                     m_ahead->discard(i);
@@ -389,7 +398,7 @@ RunOutcome ExtractionRun::runSteps() {
         }
     } else {
         m_last = pageCount;
-        for (int page : chosenPages(m_services, false, pageCount)) {
+        for (int page : plan::PagesToExtract(plan::ExtractMode::AllPages, pageCount, {})) {
             if (!onePerPage) {
                 collected << page;
                 continue;

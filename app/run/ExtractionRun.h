@@ -5,12 +5,14 @@
 // before replacing files, repairs a damaged document into a private copy,
 // writes one PDF per page (or the chosen pages into one file, or into files
 // of a few pages each) into the document folder under the destination, and
-// ends in a typed outcome. The pages are copied on worker threads a few ahead
+// ends in a typed outcome. It runs on the caller's thread to its end; a
+// window runs it on a thread of its own (RunThread). The pages are copied on worker threads a few ahead
 // of the run, each into a file without a name; the run gives a page its name
 // when it reaches its row, so the rows, the replace answers and a stop mean
 // what they would if every page were copied there and then. Whoever shows
 // the run (the window, the command line) supplies RunServices.
 
+#include "PageTicks.h"
 #include "PdfEngine.h"
 #include "RunServices.h"
 
@@ -20,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -30,9 +33,10 @@ class PrivateTempFolder;
 struct RunChoice {
     // The folder in which the document folder is made, ending with "/".
     QString destFolder;
-    // True: the rows ticked (RunServices::isPageTicked, read as the run
-    // reaches each row); false: every page of the document.
+    // True: the pages ticked in ticks, each read as the run reaches it;
+    // false: every page of the document.
     bool selectedPages = false;
+    std::shared_ptr<const PageTicks> ticks;
     enum class Files {
         OnePerPage, // NameN.pdf for page N
         Combined,   // the pages together in Name_selected.pdf
@@ -85,14 +89,14 @@ public:
     // with pages written. Call once.
     RunOutcome run();
 
-    // Ends the run after the page in hand (from a yield of the host's): the
-    // pages written stay, whole.
+    // Ends the run after the page in hand (from any thread): the pages
+    // written stay, whole.
     void requestStop() { m_stopRequested = true; }
-    bool stopRequested() const { return m_stopRequested; }
+    bool stopRequested() const { return m_stopRequested || m_services.stopWanted(); }
 
-    // The pages chosen now (every page for all pages, else the rows ticked),
+    // The pages chosen now (every page for all pages, else the pages ticked),
     // ascending, in a document of pageCount pages.
-    static QList<int> chosenPages(const RunServices& services, bool selectedPages, int pageCount);
+    static QList<int> chosenPages(const RunChoice& choice, int pageCount);
 
 private:
     // How writing a page (or a file of several) ended.
@@ -100,7 +104,7 @@ private:
         Written,
         Kept,    // its file exists and the host chose to keep it
         Stopped, // the run was stopped before it was written
-        Closed,  // the host was ending at a yield
+        Closed,  // the host was ending
     };
     // A failure of one file: its pages and the reason.
     struct FileFailure {
@@ -134,6 +138,7 @@ private:
     // The workers of this run, started with the document folder made.
     PageRun& pagesAhead();
     void askAhead();
+    bool isTicked(int page) const;
     void endPagesAhead();
 
     DocumentSession& m_session;
@@ -143,7 +148,7 @@ private:
 
     mutable Names m_names;
     QSet<QString> m_replaceAgreed; // existing files this run may replace
-    bool m_stopRequested = false;
+    std::atomic<bool> m_stopRequested{false};
     bool m_ran = false;
     RunOutcome m_outcome;
     int m_pagesPlanned = 0;

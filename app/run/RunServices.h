@@ -3,36 +3,27 @@
 #include <QString>
 #include <QStringList>
 
-class DocumentSession;
+#include <mutex>
 
-// What an extraction run asks of whoever shows it: the window gives its rows,
-// its caption and its message boxes; the command line its page ranges, its
-// progress line and the terminal. The run calls these on its own thread only.
+// What an extraction run asks of whoever shows it: the window its message
+// boxes and its caption, the command line the terminal and its progress line.
+// The run calls these on its own thread only; a host whose thread must not
+// wait (a window) answers the questions on its own thread while the run's
+// waits (RunThread).
 class RunServices {
 public:
     virtual ~RunServices() = default;
 
-    // The rows of the selected-pages mode as the run reads them, each when it
-    // reaches it: how many pages are listed, and whether the row of page
-    // (1-based) is ticked now.
-    virtual int pageRowCount() const = 0;
-    virtual bool isPageTicked(int page) const = 0;
-
-    // The run's yield: lets the host handle what is pending. False once the
-    // host is ending; the run then returns at once, touching nothing more.
-    virtual bool yield() = 0;
-    // Called about every 10 ms while the run waits for its workers; false
-    // once the host is ending.
-    virtual bool whileWaiting() = 0;
-    // True once the host is ending (a window closing, a signal).
+    // True once the host is ending (a window closing): the run then returns
+    // at once, touching nothing more.
     virtual bool isEnding() const = 0;
-
-    // The session's document loaded again into an engine when a run before
-    // released it (DocumentSession::engine()); a long document takes a while
-    // to read, which a window does off its own thread, handling its events
-    // meanwhile. False once the host is ending. Throws PdfError when the
-    // document cannot be opened. By default it is read here and now.
-    virtual bool loadDocument(DocumentSession& session);
+    // True once the host wants the run to end after the page in hand, as
+    // ExtractionRun::requestStop() does (a signal that arrived).
+    virtual bool stopWanted() const { return false; }
+    // Held by the run while it gives a written file its name: a host that
+    // ends takes it too, so that no file is named once its end has begun. By
+    // default nothing is held.
+    virtual std::unique_lock<std::mutex> naming() { return {}; }
 
     enum class Existing {
         Replace, // replace them all

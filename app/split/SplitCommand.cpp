@@ -6,6 +6,7 @@
 #include "ExtractionPlan.h"
 #include "ExtractionRun.h"
 #include "PageRanges.h"
+#include "PasswordPrompt.h"
 #include "PrivateTempFolder.h"
 #include "Terminal.h"
 
@@ -18,18 +19,10 @@
 
 namespace {
 
-bool wantsPassword(const PdfError& error) {
-    return error.kind() == PdfError::Kind::NeedsPassword ||
-           error.kind() == PdfError::Kind::WrongPassword;
-}
-
 void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fflush(stream);
 }
-
-// "1 page", "12 pages".
-QString pagesText(int count);
 
 // The folder a path names, as the window's folder picker gives it: absolute,
 // ending with "/".
@@ -43,35 +36,16 @@ QString folderOf(const QString& path) {
 // answers of --replace and --keep (or of the user), the progress line.
 class SplitCommand::Host : public RunServices {
 public:
-    Host(const commandline::SplitOptions& options, const QString& document, int pageCount,
-         const QList<int>& pages)
-        : m_options(options), m_name(QFileInfo(document).fileName()), m_pageCount(pageCount),
-          m_ticked(pages.cbegin(), pages.cend()),
-          m_showProgress(!options.quiet && terminal::showsProgress()) {
-        m_events.start();
-    }
+    Host(const commandline::SplitOptions& options, const QString& document)
+        : m_options(options), m_name(QFileInfo(document).fileName()),
+          m_showProgress(!options.quiet && terminal::showsProgress()) {}
 
     // Why nothing was written when no one could be asked; empty otherwise.
     QString refusal;
 
-    int pageRowCount() const override { return m_pageCount; }
-    bool isPageTicked(int page) const override { return m_ticked.contains(page); }
-
-    // A signal's notification comes through the event loop: it asks the run
-    // to stop after the page in hand.
-    bool yield() override {
-        if (EndSignals::arrived() || m_events.elapsed() >= 10) {
-            QCoreApplication::processEvents();
-            m_events.start();
-        }
-        return true;
-    }
-    bool whileWaiting() override {
-        QCoreApplication::processEvents();
-        m_events.start();
-        return true;
-    }
     bool isEnding() const override { return false; }
+    // A signal stops the run after the page in hand.
+    bool stopWanted() const override { return EndSignals::arrived(); }
 
     Existing replaceExisting(const QStringList& taken, const QString& documentFolder) override {
         using Choice = commandline::SplitOptions::Existing;
@@ -92,14 +66,10 @@ public:
                           .arg(folder);
             return Existing::Cancel;
         }
-        const QString question =
-            taken.size() == 1
-                ? SplitCommand::tr("1 file in %1 will be replaced. Replace it? [y/N]").arg(folder)
-                : SplitCommand::tr("%1 files in %2 will be replaced. Replace them? [y/N]")
-                      .arg(taken.size())
-                      .arg(folder);
         clearLine();
-        return terminal::askYes(question) ? Existing::Replace : Existing::Cancel;
+        return terminal::askYes(yesOrNo(plan::ReplaceFilesText(int(taken.size()), documentFolder)))
+                   ? Existing::Replace
+                   : Existing::Cancel;
     }
 
     bool replaceFile(const QString& file) override {
@@ -110,10 +80,7 @@ public:
         if (!terminal::canAsk())
             return false;
         clearLine();
-        return terminal::askYes(
-            SplitCommand::tr("%1 in %2 will be replaced. Replace it? [y/N]")
-                .arg(QFileInfo(file).fileName(),
-                     QDir::toNativeSeparators(QFileInfo(file).absolutePath() + QLatin1Char('/'))));
+        return terminal::askYes(yesOrNo(plan::ReplaceFileText(file)));
     }
 
     void progress(const Progress& progress) override {
@@ -149,6 +116,12 @@ public:
     qint64 elapsed() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
 
 private:
+    // A question answered on the terminal, No the default.
+    static QString yesOrNo(const QString& question) {
+        return SplitCommand::tr("%1 [y/N]", "a question answered with the letters of yes or no")
+            .arg(question);
+    }
+
     void clearLine() {
         if (m_lineShown)
             terminal::tell(QStringLiteral("\r\033[K"));
@@ -158,23 +131,12 @@ private:
 
     const commandline::SplitOptions& m_options;
     const QString m_name;
-    const int m_pageCount;
-    const QSet<int> m_ticked;
     const bool m_showProgress;
-    QElapsedTimer m_events; // since events were last handled
-    QElapsedTimer m_clock;  // since the run began
+    QElapsedTimer m_clock; // since the run began
     QElapsedTimer m_drawn;  // since the line was drawn
     bool m_lineShown = false;
     int m_planned = 0;
 };
-
-namespace {
-
-QString pagesText(int count) {
-    return count == 1 ? SplitCommand::tr("1 page") : SplitCommand::tr("%1 pages").arg(count);
-}
-
-} // namespace
 
 SplitCommand::SplitCommand(const commandline::SplitOptions& options) : m_options(options) {
     const QStringList arguments = QCoreApplication::arguments();
@@ -212,54 +174,54 @@ void SplitCommand::report(const QString& line) {
         print(stderr, line + QLatin1Char('\n'));
 }
 
-bool SplitCommand::open(const QString& document, DocumentSession& session) {
-    try {
-        session.open(document, QString());
-        return true;
-    } catch (const PdfError& e) {
-        if (!wantsPassword(e)) {
-            fail(document, e.reason());
-            return false;
-        }
-    }
-    if (m_havePassword) {
-        try {
-            session.open(document, m_password);
-            return true;
-        } catch (const PdfError& e) {
-            fail(document, wantsPassword(e) ? tr("the password of --password-file does not open it")
-                                            : e.reason());
-            return false;
-        }
-    }
-    if (!terminal::canAsk()) {
-        fail(document, tr("a password is required to open this document; give it with "
-                          "--password-file"));
-        return false;
-    }
-    QString wrong;
-    for (;;) {
-        QString password;
-        const bool given = terminal::askPassword(
-            wrong + tr("Password for %1: ").arg(QFileInfo(document).fileName()), &password);
-        if (!given) {
-            if (!EndSignals::arrived())
-                fail(document, tr("a password is required to open this document"));
-            return false;
-        }
-        try {
-            session.open(document, password);
-            password.fill(QLatin1Char('\0'));
-            return true;
-        } catch (const PdfError& e) {
-            password.fill(QLatin1Char('\0'));
-            if (!wantsPassword(e)) {
-                fail(document, e.reason());
+// The password of a protected document: the one of --password-file, else
+// asked on the terminal while there is one.
+class SplitCommand::Prompt : public PasswordPrompt {
+public:
+    explicit Prompt(const QString* given) : m_given(given) {}
+
+    // Why no password was given; empty when the user gave none (a signal).
+    QString refusal;
+
+    bool askPassword(const QString& document, bool wrongBefore, QString& password) override {
+        if (m_given) {
+            if (wrongBefore) {
+                refusal = tr("the password of --password-file does not open it");
                 return false;
             }
+            password = *m_given;
+            return true;
         }
-        wrong = tr("The password is not correct.\n");
+        if (!terminal::canAsk()) {
+            refusal = tr("a password is required to open this document; give it with "
+                         "--password-file");
+            return false;
+        }
+        const QString wrong = wrongBefore ? tr("The password is not correct.\n") : QString();
+        if (!terminal::askPassword(wrong + tr("Password for %1: ").arg(QFileInfo(document).fileName()),
+                                   &password)) {
+            if (!EndSignals::arrived())
+                refusal = tr("a password is required to open this document");
+            return false;
+        }
+        return true;
     }
+
+private:
+    const QString* m_given;
+};
+
+bool SplitCommand::open(const QString& document, DocumentSession& session) {
+    Prompt prompt(m_havePassword ? &m_password : nullptr);
+    try {
+        if (session.open(document, &prompt))
+            return true;
+        if (!prompt.refusal.isEmpty())
+            fail(document, prompt.refusal);
+    } catch (const PdfError& e) {
+        fail(document, e.reason());
+    }
+    return false;
 }
 
 bool SplitCommand::split(const QString& document, PrivateTempFolder& temp) {
@@ -291,17 +253,16 @@ bool SplitCommand::split(const QString& document, PrivateTempFolder& temp) {
     choice.destFolder =
         m_options.beside ? folderOf(QFileInfo(document).absolutePath()) : m_destination;
     choice.selectedPages = !m_options.pages.isEmpty();
+    choice.ticks = std::make_shared<PageTicks>(pageCount, pages);
     choice.files = m_options.combined    ? RunChoice::Files::Combined
                    : m_options.every > 0 ? RunChoice::Files::Chunks
                                          : RunChoice::Files::OnePerPage;
     choice.chunkPages = m_options.every;
     choice.workers = m_options.jobs;
 
-    Host host(m_options, document, pageCount, pages);
+    Host host(m_options, document);
     ExtractionRun run(session, temp, host, choice);
-    m_run = &run;
     const RunOutcome outcome = run.run();
-    m_run = nullptr;
     host.endLine();
     // The repaired copy of a damaged document goes with it.
     temp.remove();
@@ -318,11 +279,11 @@ bool SplitCommand::split(const QString& document, PrivateTempFolder& temp) {
         m_lastFolder = outcome.documentFolder;
         if (outcome.pagesKept == 0)
             report(tr("%1: %2 written into %3")
-                       .arg(document, pagesText(outcome.pagesWritten), folder));
+                       .arg(document, plan::PagesText(outcome.pagesWritten), folder));
         else
             report(tr("%1: %2 written into %3, %4 kept")
-                       .arg(document, pagesText(outcome.pagesWritten), folder,
-                            pagesText(outcome.pagesKept)));
+                       .arg(document, plan::PagesText(outcome.pagesWritten), folder,
+                            plan::PagesText(outcome.pagesKept)));
         return true;
     case RunOutcome::End::Declined:
         fail(document, host.refusal.isEmpty()
@@ -341,7 +302,7 @@ bool SplitCommand::split(const QString& document, PrivateTempFolder& temp) {
     const PdfError& error = *outcome.error;
     // The document's own name is said already; another file's is kept.
     const bool aboutDocument =
-        error.file().isEmpty() || error.file() == document || error.file() == session.sPdfFile;
+        error.file().isEmpty() || error.file() == document || error.file() == session.path();
     const QString reason = aboutDocument ? error.reason() : QString::fromUtf8(error.what());
     if (outcome.failedPages.isEmpty())
         fail(document, reason);
@@ -376,13 +337,9 @@ void SplitCommand::notifyResult(int documents) const {
 }
 
 int SplitCommand::run() {
+    // While it lives the signals no longer end the program at once: a run
+    // sees them arrive (Host::stopWanted) and stops after the page in hand.
     EndSignals endSignals;
-    QObject::connect(&endSignals, &EndSignals::ended, &endSignals, [this](int signal) {
-        if (m_signal == 0)
-            m_signal = signal;
-        if (m_run)
-            m_run->requestStop();
-    });
     if (!m_options.passwordFile.isEmpty()) {
         QString error;
         if (!terminal::readFirstLine(m_options.passwordFile, &m_password, &error)) {
@@ -398,14 +355,14 @@ int SplitCommand::run() {
     PrivateTempFolder temp;
     int documents = 0;
     for (const QString& document : std::as_const(m_options.documents)) {
-        QCoreApplication::processEvents();
-        if (m_signal != 0 || EndSignals::arrived())
+        if (EndSignals::arrived())
             break;
         ++documents;
         if (!split(document, temp))
             ++m_failed;
     }
-    QCoreApplication::processEvents();
+    // A signal stops the run after the page in hand, and no document after it starts.
+    m_signal = EndSignals::firstArrived();
     if (m_options.notify)
         notifyResult(documents);
     if (m_signal != 0)

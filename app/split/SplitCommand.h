@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-class ExtractionRun;
 class PrivateTempFolder;
 
 // "pagelift split": each document through the run the window uses
@@ -34,6 +33,7 @@ public:
 
 private:
     class Host;
+    class Prompt;
     // Splits one document; false, having said why, when it was not split.
     bool split(const QString& document, PrivateTempFolder& temp);
     // Opens document into session: with the password given, else asking for
@@ -50,7 +50,6 @@ private:
     QString m_destination; // the folder for the document folders, ending with "/"
     QString m_password;    // read from --password-file; never shown
     bool m_havePassword = false;
-    ExtractionRun* m_run = nullptr; // the run under way
     int m_signal = 0;               // the first signal that arrived
     int m_failed = 0;
     QStringList m_failures; // the failure lines, for the notification

@@ -1,5 +1,7 @@
 #include "DocumentOpening.h"
 
+#include "PasswordPrompt.h"
+
 #include <QCoreApplication>
 #include <QPromise>
 #include <QThreadPool>
@@ -40,42 +42,57 @@ struct UnderWay {
 
 } // namespace
 
-QFuture<Opened> open(std::unique_ptr<PdfEngine> engine, const QString& path,
-                     const QString& password, const std::function<void()>& beforeParse) {
+QFuture<Reading> read(const QString& path, std::shared_ptr<PasswordPrompt> prompt,
+                      const std::function<void()>& beforeParse) {
     // What the thread is handed, in one piece: the pool takes only what it
     // can copy.
     struct Load {
         UnderWay counted;
-        QPromise<Opened> promise;
-        std::unique_ptr<PdfEngine> engine;
+        QPromise<Reading> promise;
         QString path;
-        QString password;
+        std::shared_ptr<PasswordPrompt> prompt;
         std::function<void()> beforeParse;
     };
     auto load = std::make_shared<Load>();
-    load->engine = std::move(engine);
     load->path = path;
-    load->password = password;
+    load->prompt = std::move(prompt);
     load->beforeParse = beforeParse;
-    QFuture<Opened> future = load->promise.future();
+    QFuture<Reading> future = load->promise.future();
     load->promise.start();
     threads().start([load] {
         if (load->beforeParse)
             load->beforeParse();
-        Opened opened;
+        Reading reading;
         try {
-            load->engine->OpenDocument(load->path, load->password);
+            reading.document =
+                DocumentSession::read(load->path, PdfEngine::Previews::None, load->prompt.get());
+            if (reading.document) {
+                PdfEngine& engine = *reading.document->engine;
+                reading.pageCount = engine.CountPages();
+                try {
+                    reading.outline = engine.outline();
+                    reading.labels = engine.pageLabels();
+                } catch (const PdfError&) {
+                    // No outline to offer, no labels to name: the pages are
+                    // listed as ever.
+                    reading.outline.clear();
+                    reading.labels = PageLabels();
+                }
+            }
         } catch (const PdfError& e) {
-            opened.error = e;
+            reading.error = e;
         } catch (const std::exception& e) {
-            opened.error = PdfError(PdfError::Kind::Other, load->path, QString::fromUtf8(e.what()));
+            reading.error = PdfError(PdfError::Kind::Other, load->path, QString::fromUtf8(e.what()));
         }
-        opened.engine = std::move(load->engine);
-        load->promise.addResult(std::move(opened));
+        if (reading.error && reading.document) {
+            release(std::shared_ptr<PdfEngine>(std::move(reading.document->engine)));
+            reading.document.reset();
+        }
+        load->promise.addResult(std::move(reading));
         load->promise.finish();
         // The result stays with the future; when its caller has let go of
-        // it, the engine goes with the promise, here.
-        load->promise = QPromise<Opened>();
+        // it, the document goes with the promise, here.
+        load->promise = QPromise<Reading>();
     });
     return future;
 }

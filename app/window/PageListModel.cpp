@@ -42,7 +42,7 @@ void PageListModel::setTicked(int row, bool ticked) {
     if (row < 0 || row >= m_rows || m_ticks.testBit(row) == ticked)
         return;
     m_ticks.setBit(row, ticked);
-    ticksChanged(row, row);
+    tellTicks(row, row);
 }
 
 void PageListModel::setTicked(const std::vector<RowSpan>& spans, bool ticked) {
@@ -58,21 +58,21 @@ void PageListModel::setTicked(const std::vector<RowSpan>& spans, bool ticked) {
         last = std::max(last, to);
     }
     if (first <= last)
-        ticksChanged(first, last);
+        tellTicks(first, last);
 }
 
 void PageListModel::setAllTicked(bool ticked) {
     if (m_rows == 0)
         return;
     m_ticks.fill(ticked, 0, m_rows);
-    ticksChanged(0, m_rows - 1);
+    tellTicks(0, m_rows - 1);
 }
 
 void PageListModel::invertTicks() {
     if (m_rows == 0)
         return;
     m_ticks = ~m_ticks;
-    ticksChanged(0, m_rows - 1);
+    tellTicks(0, m_rows - 1);
 }
 
 void PageListModel::tickPages(const QList<int>& pages) {
@@ -87,7 +87,7 @@ void PageListModel::tickPages(const QList<int>& pages) {
         last = std::max(last, row);
     }
     if (first <= last)
-        ticksChanged(first, last);
+        tellTicks(first, last);
 }
 
 bool PageListModel::anyUnticked(const std::vector<RowSpan>& spans) const {
@@ -101,8 +101,13 @@ bool PageListModel::anyUnticked(const std::vector<RowSpan>& spans) const {
     return false;
 }
 
-void PageListModel::ticksChanged(int first, int last) {
+void PageListModel::tellTicks(int first, int last) {
     emit dataChanged(index(first, 0), index(last, 0), {Qt::CheckStateRole});
+    emit ticksChanged(first, last);
+}
+
+int PageListModel::tickedCount() const {
+    return int(m_ticks.count(true));
 }
 
 int PageListModel::rowCount(const QModelIndex& parent) const {

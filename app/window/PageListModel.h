@@ -15,7 +15,8 @@
 // its key as Qt::UserRole data: "|<page>" in column 0, "|" in column 1.
 //
 // The bulk changes (all, none, inverted, a set of pages) tell the views once,
-// not once per row.
+// not once per row. Every view of the document's pages shares one model: a
+// tick given in one shows in all.
 class PageListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -43,6 +44,9 @@ public:
     void tickPages(const QList<int>& pages);
     // Whether any row in spans is unticked.
     bool anyUnticked(const std::vector<RowSpan>& spans) const;
+    // The ticks of every row (bit i: row i), and how many are set.
+    const QBitArray& ticks() const { return m_ticks; }
+    int tickedCount() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,9 +56,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+signals:
+    // The ticks of rows first to last (0-based) changed, by whatever view.
+    void ticksChanged(int first, int last);
+
 private:
     // Tells the views that the ticks of rows first to last changed.
-    void ticksChanged(int first, int last);
+    void tellTicks(int first, int last);
 
     int m_rows = 0;
     QBitArray m_ticks; // one bit per row

@@ -1,10 +1,14 @@
 #include "frmStep1.h"
 
 #include "AppInfo.h"
-#include "DocumentOpening.h"
+#include "DocumentIntake.h"
 #include "ElidedLabel.h"
 #include "ExtractionPlan.h"
+#include "PageList.h"
 #include "PageListModel.h"
+#include "PagePreview.h"
+#include "RunHost.h"
+#include "WindowColours.h"
 #include "WindowServices.h"
 #include "registry.h"
 
@@ -12,18 +16,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,7 +38,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -65,83 +64,9 @@ QLabel* makeLabel(QWidget* parent, const QString& text, qreal points, bool bold 
     return label;
 }
 
-// The text colour of an enabled control; a disabled one keeps the desktop's grey.
-void setTextColour(QWidget* w, const QColor& colour) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Active, QPalette::WindowText, colour);
-    pal.setColor(QPalette::Inactive, QPalette::WindowText, colour);
-    w->setPalette(pal);
-}
-
-// Relative luminance of a colour (sRGB, as WCAG measures it).
-double luminance(const QColor& colour) {
-    const auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-// WCAG contrast ratio of two colours, 1 to 21.
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// Text: 4.5:1 against its background, WCAG's level for text of any size.
-constexpr double TextContrast = 4.5;
-// The edge of a check box or option button: WCAG's 3:1 for a control's parts.
-constexpr double IndicatorContrast = 3.0;
-
-// The colour of colour's hue nearest to it that reaches minimum against
-// background: lighter on a dark background, darker on a light one (so the
-// design's navy stays navy on the light desktop, and turns light blue on a
-// dark one).
-QColor readableOn(const QColor& colour, const QColor& background, double minimum = TextContrast) {
-    if (contrast(colour, background) >= minimum)
-        return colour;
-    const bool lighter = contrast(Qt::white, background) > contrast(Qt::black, background);
-    const QColor hsl = colour.toHsl();
-    for (int lightness = hsl.lightness(); lightness >= 0 && lightness <= 255;
-         lightness += lighter ? 1 : -1) {
-        const QColor shade = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness);
-        if (contrast(shade, background) >= minimum)
-            return shade;
-    }
-    return lighter ? QColor(Qt::white) : QColor(Qt::black);
-}
-
-// The Window colour that gives check boxes and option buttons drawn on
-// background an edge that shows. The desktop's style (Fusion here) draws that
-// edge a shade darker than the Window colour (by 1.27 for a box, 1.5 for a
-// circle), which on that same colour hardly shows, and barely at all on a
-// dark one; the edge is 1 pixel wide, and a circle's is smoothed, hence the
-// margin over IndicatorContrast.
-QColor indicatorWindow(const QColor& background) {
-    const bool lighter = contrast(Qt::white, background) > contrast(Qt::black, background);
-    for (int grey = lighter ? background.lightness() : 255; grey >= 0 && grey <= 255;
-         grey += lighter ? 1 : -1) {
-        const QColor window(grey, grey, grey);
-        const QColor faintest = lighter ? window.darker(150) : window.darker(140).lighter(110);
-        if (contrast(faintest, background) >= IndicatorContrast + 1)
-            return window;
-    }
-    return lighter ? QColor(Qt::white) : QColor(Qt::black);
-}
-
-// Sets role of w, in the groups an enabled control is drawn with.
-void setRole(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
-    QPalette pal = w->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        pal.setColor(group, role, colour);
-    w->setPalette(pal);
-}
-
-// A 0xBBGGRR value as a colour.
-QColor fromBgr(quint32 bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
+// The white bands at the top and the foot of the window.
+const QString bandStyle =
+    QStringLiteral("QFrame { background-color: #ffffff; border: 1px solid #c0c0c0; }");
 
 // The one local PDF file that a drag carries, or empty.
 QString droppedPdf(const QMimeData* mime) {
@@ -169,9 +94,39 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     setFixedSize(729, 536);
     setAcceptDrops(true);
 
+    createControls();
+    createOptionsAndFooter();
+    describeControls();
+
+    m_pageList = new PageList(lv, m_services, this);
+    lvModel = m_pageList->model();
+    lvMenu = m_pageList->menu();
+    m_intake = std::make_unique<DocumentIntake>(m_services, m_session, *lvModel, LblPDF, lblCount,
+                                                this);
+    m_preview = std::make_unique<PagePreview>(pdfPreview, LblPreviewStatus, m_tempFolder);
+    m_runHost = std::make_unique<RunHost>(m_services, m_session, m_tempFolder, *lvModel,
+                                          LblExtractProgress, this);
+
+    applyColours();
+    connectControls();
+    connectParts();
+    updateActions();
+}
+
+frmStep1::~frmStep1() {
+    // The members the focus tracking writes go before the widgets do.
+    disconnect(qApp, nullptr, this, nullptr);
+    // The run ends after the page in hand and its thread is waited for; the
+    // previews' drawing ends; a reading under way is left to its thread. The
+    // folder goes with the window (m_tempFolder), also when it was never
+    // closed, once nothing writes into it.
+    m_runHost.reset();
+    m_preview.reset();
+    m_intake.reset();
+}
+
+void frmStep1::createControls() {
     // Created back to front: a later sibling lies in front of an earlier one.
-    const QString bandStyle =
-        QStringLiteral("QFrame { background-color: #ffffff; border: 1px solid #c0c0c0; }");
     Shape2 = new QFrame(this);
     Shape2->setStyleSheet(bandStyle);
     place(Shape2, -120, 0, 11415, 855);
@@ -195,9 +150,6 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     place(lblCount, 240, 1440, 7695, 255);
 
     lv = new QTreeView(this);
-    lvModel = new PageListModel(lv);
-    lvModel->setHeaderLabels(tr("Page"), tr("PDF Document Name"));
-    lv->setModel(lvModel);
     lv->setFont(tahoma(8.25));
     lv->setRootIsDecorated(false);
     lv->setItemsExpandable(false);
@@ -208,9 +160,7 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     lv->setAllColumnsShowFocus(true);
     lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lv->setIconSize(QSize(16, 16));
-    lv->installEventFilter(this);
     place(lv, 240, 1680, 7695, 3255);
-    setupPageList();
 
     Label3 = makeLabel(this, tr("PREVIEW"), 20.25, true);
     Label3->setAlignment(Qt::AlignCenter);
@@ -232,6 +182,9 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     LblPreviewStatus->installEventFilter(this);
     place(LblPreviewStatus, 8040, 4680, 2655, 255);
 
+}
+
+void frmStep1::createOptionsAndFooter() {
     Frame1 = new QGroupBox(tr("Options to Extract Pages from PDF"), this);
     Frame1->setFont(tahoma(8.25));
     // The caption sits on the frame's top line, as the design has it, so the
@@ -287,6 +240,9 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     cmdEnd->setAutoDefault(false);
     place(cmdEnd, 9120, 0, 1335, 375);
 
+}
+
+void frmStep1::describeControls() {
     // What a screen reader says of each control: its name (a button's or an
     // option's caption, unless set here) and, where the caption does not say
     // what it does, a description.
@@ -325,8 +281,9 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     setTabOrder(OptExtractSelected, OptExtractAll);
     cmdAdd->setFocus();
 
-    applyColours();
+}
 
+void frmStep1::connectControls() {
     connect(cmdAdd, &QPushButton::clicked, this, &frmStep1::cmdAdd_Click);
     connect(CmdProcess, &QPushButton::clicked, this, &frmStep1::CmdProcess_Click);
     connect(OptExtractAll, &QRadioButton::toggled, this, [this](bool on) {
@@ -343,27 +300,72 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     // notes how it got the focus.
     for (QPushButton* button : {cmdAdd, CmdProcess, CmdHelp, cmdEnd})
         button->installEventFilter(this);
+    // The preview's box and status paint grounds of their own (eventFilter).
+    pdfPreview->installEventFilter(this);
+    LblPreviewStatus->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && isAncestorOf(now))
             m_lastFocus = now;
     });
-    setupPreviewSignals();
-    updateActions();
 }
 
-frmStep1::~frmStep1() {
-    // The members the focus tracking writes go before the widgets do.
-    disconnect(qApp, nullptr, this, nullptr);
-    endDrawingAhead();
-    dropReloading();
-    // The drawing ahead, which writes into the temporary folder, has ended
-    // (endDrawingAhead); the folder goes with the window (m_tempFolder), also
-    // when it was never closed. The parse of a long document takes a while to
-    // free: not on this thread, which the program's end waits for.
-    intake::release(std::move(state.objPdf));
+void frmStep1::connectParts() {
+    connect(m_intake.get(), &DocumentIntake::opening, this, &frmStep1::documentOpening);
+    connect(m_intake.get(), &DocumentIntake::documentRead, this, &frmStep1::documentRead);
+    connect(m_intake.get(), &DocumentIntake::busyChanged, this, &frmStep1::intakeBusy);
+    connect(m_intake.get(), &DocumentIntake::forgotten, this, &frmStep1::documentForgotten);
+    connect(m_pageList, &PageList::previewWanted, this, &frmStep1::lv_ItemClick);
+    connect(lv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &frmStep1::updateActions);
+    connect(m_runHost.get(), &RunHost::started, this, [this] {
+        // A run copies from the document: the helpers drawing ahead, and
+        // the memory they hold, go for it.
+        m_preview->releaseHelpers();
+        m_preview->setBusy(true);
+        updateActions();
+    });
+    connect(m_runHost.get(), &RunHost::ended, this, &frmStep1::runEnded);
+}
+
+void frmStep1::documentOpening() {
+    // What was shown of the previous document goes with it.
+    m_preview->clear();
+    m_pageList->forgetNavigation();
+    m_runHost->clearProgress();
+    lblCount->setText(tr("0 files"));
+}
+
+void frmStep1::documentRead(const ListedDocument& document) {
+    // Wide enough for the last page's number before the first row shows.
+    m_pageList->fitPageColumn(document.pageCount);
+    m_pageList->setNavigation(document.outline, document.labels, document.pageCount);
+    m_preview->setDocument(document.path, document.password, document.pageCount);
+}
+
+void frmStep1::intakeBusy(bool busy) {
+    m_pageList->setFilling(busy);
+    m_preview->setBusy(busy || m_runHost->isRunning());
+    updateActions();
+    if (!busy)
+        BandListRows(lv, 0xFFFFFF, 0xC0FFFF);
+}
+
+void frmStep1::documentForgotten() {
+    m_preview->clear();
+    m_pageList->forgetNavigation();
+    m_pageList->fitPageColumn(0);
+    m_runHost->clearProgress();
+    lblCount->setText(tr("0 files"));
+}
+
+void frmStep1::runEnded(const RunOutcome&) {
+    m_preview->setBusy(m_intake->isBusy());
+    updateActions();
+    restoreFocus(m_focusAfterRun);
 }
 
 void frmStep1::applyColours() {
+    using namespace colours;
     // The design's colours where they read on the desktop's button face (the
     // window's background); else the nearest shade of them that does.
     const QColor face = palette().color(QPalette::Window);
@@ -409,30 +411,11 @@ void frmStep1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-// Processing events costs far more than a list row, so a yield lets the event
-// loop run at most once per display frame: a long fill stays fast while the
-// window keeps painting and answering clicks.
-bool frmStep1::Yield() {
-    if (onYield)
-        onYield();
-    if (m_closing)
-        return false;
-    if (!m_yieldClock.isValid() || m_yieldClock.elapsed() >= 16) {
-        QCoreApplication::processEvents();
-        m_yieldClock.start();
-    }
-    return !m_closing;
-}
-
 void frmStep1::updateActions() {
-    cmdAdd->setEnabled(!m_running);
-    CmdProcess->setEnabled(m_documentReady && !m_filling && !m_running);
-    // The boxes of a list being filled are not the user's to set yet.
-    const bool rows = !m_filling && pageRowCount() > 0;
-    for (QAction* action : {actTickAll, actUntickAll, actInvertTicks, actTickPages})
-        action->setEnabled(rows);
-    actTickSelected->setEnabled(rows && lv->selectionModel()->hasSelection());
-    actTickChapters->setEnabled(rows && !m_chapters.isEmpty());
+    const bool running = m_runHost->isRunning();
+    cmdAdd->setEnabled(!running);
+    CmdProcess->setEnabled(m_intake->hasDocument() && !m_intake->isBusy() && !running);
+    m_pageList->updateActions();
 }
 
 bool frmStep1::FileExist(const QString& sTestFile) const {
@@ -444,17 +427,67 @@ void frmStep1::BandListRows(QTreeView* objList, quint32 lColor1, quint32 lColor2
     if (!objList || objList->isHeaderHidden() || !objList->model() ||
         objList->model()->rowCount() == 0)
         return;
-    if (!Yield())
-        return;
     QPalette pal = objList->palette();
-    pal.setColor(QPalette::Base, fromBgr(lColor1));
-    pal.setColor(QPalette::AlternateBase, fromBgr(lColor2));
+    pal.setColor(QPalette::Base, colours::fromBgr(lColor1));
+    pal.setColor(QPalette::AlternateBase, colours::fromBgr(lColor2));
     // The band colours are light whatever the desktop's palette.
     pal.setColor(QPalette::Text, Qt::black);
-    if (!Yield())
-        return;
     objList->setPalette(pal);
     objList->setAlternatingRowColors(true);
+}
+
+void frmStep1::cmdAdd_Click() {
+    // The password goes only with its document: the document that stays open
+    // on Cancel still needs it.
+    const QString path =
+        m_services.openFileName(this, tr("Adobe PDF Files (*.pdf)"), openDialogFolder());
+    if (path.isEmpty()) {
+        // A cancelled dialog leaves the window as it was: the document, its
+        // rows and their ticks, and CmdProcess as ready as before (a window
+        // that lists a document it cannot extract helps nobody).
+        BandListRows(lv, 0xFFFFFF, 0xC0FFFF);
+        return;
+    }
+    openDocument(path);
+}
+
+void frmStep1::openDocument(const QString& path) {
+    if (m_closing || m_runHost->isRunning())
+        return;
+    m_intake->open(path);
+}
+
+void frmStep1::openStartArguments(const QStringList& arguments) {
+    if (arguments.size() != 2)
+        return;
+    const QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
+    // After the window is shown, as if the user had chosen the file at once.
+    QTimer::singleShot(0, this, [this, path] { openDocument(path); });
+}
+
+void frmStep1::lv_ItemClick() {
+    m_preview->showPage(m_pageList->selectedPage());
+}
+
+void frmStep1::CmdProcess_Click() {
+    if (m_runHost->isRunning() || !m_intake->hasDocument() || m_intake->isBusy())
+        return;
+    // Disabling CmdProcess moves the focus on; the run gives it back at its end.
+    m_focusAfterRun = focusBeforeProcess();
+
+    // The choice is taken when the button is pressed; switching the option
+    // during the run must not start the other loop as well.
+    RunChoice choice;
+    choice.selectedPages = OptExtractSelected->isChecked();
+    const bool allInOne =
+        choice.selectedPages && ChkAllinOne->isChecked() && ChkAllinOne->isEnabled();
+    choice.files = allInOne ? RunChoice::Files::Combined : RunChoice::Files::OnePerPage;
+    if (!m_runHost->extract(choice, openDialogFolder()))
+        return;
+    // Disabled, the button would pass its focus on to Exit, where an Enter
+    // meant for the run would ask to quit: the list takes it instead.
+    if (focusWidget() == CmdProcess)
+        lv->setFocus(Qt::OtherFocusReason);
 }
 
 void frmStep1::OptExtractAll_Click() {
@@ -474,17 +507,12 @@ void frmStep1::CmdHelp_Click() {
 }
 
 QString frmStep1::openDialogFolder() const {
-    const QString folder = QFileInfo(m_lastChosenDocument).absolutePath();
-    if (!m_lastChosenDocument.isEmpty() && QFileInfo(folder).isDir())
+    const QString chosen = m_intake->lastChosen();
+    const QString folder = QFileInfo(chosen).absolutePath();
+    if (!chosen.isEmpty() && QFileInfo(folder).isDir())
         return folder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-QString frmStep1::folderPickerStart() const {
-    if (!m_lastDestination.isEmpty() && QFileInfo(m_lastDestination).isDir())
-        return QDir::cleanPath(m_lastDestination);
-    return openDialogFolder();
 }
 
 void frmStep1::cmdEnd_Click() {
@@ -496,12 +524,13 @@ void frmStep1::cmdEnd_Click() {
 }
 
 void frmStep1::closeEvent(QCloseEvent* event) {
-    // Handlers paused in a yield see this and return without going on; an
-    // intake waiting for its document to be read stops waiting.
+    // Nothing more starts, and what is under way stops: the run after the
+    // page in hand, naming no file from now on; a reading is no longer
+    // waited for; the previews draw nothing more.
     m_closing = true;
-    endDrawingAhead();
-    if (m_parseWait)
-        m_parseWait->quit();
+    m_runHost->end();
+    m_intake->abandon();
+    m_preview->end();
     // Closing ends the program: what the previews and rewrites left goes now,
     // before anything else can end the process.
     m_tempFolder.remove();
@@ -509,7 +538,7 @@ void frmStep1::closeEvent(QCloseEvent* event) {
 }
 
 void frmStep1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!m_running && !droppedPdf(event->mimeData()).isEmpty())
+    if (!m_runHost->isRunning() && !droppedPdf(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -517,17 +546,14 @@ void frmStep1::dragEnterEvent(QDragEnterEvent* event) {
 
 void frmStep1::dropEvent(QDropEvent* event) {
     const QString path = droppedPdf(event->mimeData());
-    if (m_running || path.isEmpty()) {
+    if (m_runHost->isRunning() || path.isEmpty()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
     // Opened after the drop has finished, so the file manager is not kept
     // waiting while the pages are listed.
-    QTimer::singleShot(0, this, [this, path] {
-        if (!m_closing && !m_running)
-            openDocument(path);
-    });
+    QTimer::singleShot(0, this, [this, path] { openDocument(path); });
 }
 
 bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
@@ -552,39 +578,6 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
         m_focusBeforeProcess = reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason
                                    ? m_lastFocus
                                    : QPointer<QWidget>(CmdProcess);
-    } else if (watched == lv && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if (!key->isAutoRepeat()) // a held key ticks once
-                spaceOnList();
-            return true;
-        }
-        if (key->key() == Qt::Key_F10 &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
-            // The Menu key of keyboards that have none: the same menu, at the
-            // current row as the Menu key opens it.
-            if (!key->isAutoRepeat()) {
-                const QRect row = lv->visualRect(lv->currentIndex());
-                const QPoint at = lv->viewport()->rect().intersects(row)
-                                      ? lv->viewport()->mapTo(lv, row.center())
-                                      : lv->rect().center();
-                QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, lv->mapToGlobal(at));
-                QCoreApplication::sendEvent(lv, &menu);
-            }
-            return true;
-        }
-    } else if (watched == lv->viewport() && event->type() == QEvent::ToolTip) {
-        showPageToolTip(static_cast<QHelpEvent*>(event));
-        return true;
-    } else if ((watched == lv || watched == lv->viewport()) &&
-               event->type() == QEvent::ContextMenu) {
-        // A right click reaches the viewport, the Menu key the list itself.
-        showPageMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    } else if (watched == lv &&
-               (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
-        fitPageColumn(pageRowCount());
     } else if (watched == LblPreviewStatus && event->type() == QEvent::Paint &&
                !LblPreviewStatus->text().isEmpty()) {
         // The button face behind the text only: the rest of the picture shows.
@@ -607,9 +600,10 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
 
 void frmStep1::keyPressEvent(QKeyEvent* event) {
     // Escape reaches the window from whichever control has the focus.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_running) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        m_runHost->isRunning()) {
         if (!event->isAutoRepeat())
-            askStopRun();
+            m_runHost->askStop();
         event->accept();
         return;
     }

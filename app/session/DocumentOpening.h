@@ -1,0 +1,58 @@
+#pragma once
+
+// Parsing a document is the one long step of opening it (a second and more
+// for a long document): a window reads it on an intake thread and steps on
+// the answer. What is read is handed over whole: the thread has it until the
+// future holds it, and nobody else touches it meanwhile.
+
+#include "DocumentSession.h"
+#include "PdfEngine.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class PasswordPrompt;
+
+namespace intake {
+
+// What reading a document came to: the document with what a window lists of
+// it, or why it was not opened (no error and no document: no password given).
+struct Reading {
+    std::optional<OpenedDocument> document;
+    std::optional<PdfError> error;
+    int pageCount = 0;
+    std::vector<OutlineEntry> outline;
+    PageLabels labels;
+};
+
+// Reads path on an intake thread as DocumentSession::read does (engines that
+// draw no pages), asking prompt there while the document wants a password,
+// then counts its pages and reads its outline and page labels. beforeParse,
+// when set, is called on that thread first (a test's hold on the parse). A
+// caller that lets the future go before it has its result leaves the
+// document to the thread, which frees it there.
+QFuture<Reading> read(const QString& path, std::shared_ptr<PasswordPrompt> prompt,
+                      const std::function<void()>& beforeParse = {});
+
+// Lets go of engine on an intake thread: the parse of a long document takes
+// a while to free.
+void release(std::shared_ptr<PdfEngine> engine);
+
+// Ends pages (a finished run: nothing it wrote is left) on an intake thread,
+// its workers' parses released there, then lets go of engine (may be null)
+// as above.
+void release(std::unique_ptr<PageRun> pages, std::shared_ptr<PdfEngine> engine);
+
+// How many reads and releases are still under way, those nobody waits for
+// any more included. A program that ends while one is must end without
+// running the destructors of its static objects, which the thread may use
+// (std::_Exit); one that ends by returning from main() waits for them when
+// its application object goes.
+int underWay();
+
+} // namespace intake

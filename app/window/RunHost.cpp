@@ -1,0 +1,168 @@
+#include "RunHost.h"
+
+#include "ExtractionPlan.h"
+#include "PageListModel.h"
+#include "PageTicks.h"
+#include "RunThread.h"
+#include "WindowServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+
+RunHost::RunHost(WindowServices& services, DocumentSession& session, PrivateTempFolder& temp,
+                 const PageListModel& rows, QLabel* progressLabel, QWidget* dialogParent)
+    : m_services(services), m_session(session), m_temp(temp),
+      m_rows(rows), LblExtractProgress(progressLabel), m_dialogParent(dialogParent) {}
+
+RunHost::~RunHost() {
+    end();
+    // Its end waits for the run's thread, which ends after the page in hand.
+    m_run.reset();
+}
+
+void RunHost::clearProgress() {
+    LblExtractProgress->setText(plan::ProgressCaption(0, 0));
+}
+
+bool RunHost::extract(RunChoice choice, const QString& startFolder) {
+    if (m_run || m_ending)
+        return false;
+    // A run that would write nothing says so before asking for a folder.
+    const bool anything = choice.selectedPages ? m_rows.tickedCount() > 0 : m_rows.rowCount() > 0;
+    if (!anything) {
+        m_services.message(m_dialogParent, QMessageBox::Information,
+                           choice.selectedPages
+                               ? tr("There are no pages to extract: tick the pages to "
+                                    "extract, or choose to extract all pages.")
+                               : tr("There are no pages to extract: the document has "
+                                    "no pages."),
+                           QMessageBox::Ok);
+        return false;
+    }
+    const QString start = !m_lastDestination.isEmpty() && QFileInfo(m_lastDestination).isDir()
+                              ? QDir::cleanPath(m_lastDestination)
+                              : startFolder;
+    choice.destFolder = plan::NormalizeFolder(
+        m_services.browseForFolder(m_dialogParent, tr("Choose Folder to Save..."), start));
+    if (choice.destFolder.isEmpty() || m_ending)
+        return false;
+    m_lastDestination = choice.destFolder;
+
+    // The ticks as they are now; those given during the run follow.
+    choice.workers = m_workers;
+    m_ticks = std::make_shared<PageTicks>(m_rows.ticks());
+    choice.ticks = m_ticks;
+    m_ticksFollow = connect(&m_rows, &PageListModel::ticksChanged, this, [this](int first, int last) {
+        m_ticks->copyRows(m_rows.ticks(), first, last);
+    });
+
+    const bool allInOne = choice.files == RunChoice::Files::Combined;
+    const bool selectedPages = choice.selectedPages;
+    m_run = std::make_unique<RunThread>(m_session, m_temp, choice);
+    m_run->onRunThread = onRunThread;
+    connect(m_run.get(), &RunThread::progressed, this, &RunHost::progressed);
+    connect(m_run.get(), &RunThread::existingFound, this, &RunHost::askExisting);
+    connect(m_run.get(), &RunThread::fileFound, this, &RunHost::askFile);
+    connect(m_run.get(), &RunThread::finished, this,
+            [this, allInOne, selectedPages](const RunOutcome& outcome) {
+                finished(outcome, allInOne, selectedPages);
+            });
+    emit started();
+    m_run->start();
+    return true;
+}
+
+void RunHost::progressed(const RunServices::Progress& progress) {
+    LblExtractProgress->setText(plan::ProgressCaption(progress.page, progress.pageCount));
+}
+
+bool RunHost::ask(const QString& question) {
+    return m_services.message(m_dialogParent, QMessageBox::Question, question,
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
+}
+
+void RunHost::askExisting(const QStringList& taken, const QString& documentFolder) {
+    const bool replace = !m_ending && ask(plan::ReplaceFilesText(int(taken.size()), documentFolder));
+    if (m_run)
+        m_run->answerExisting(replace ? RunServices::Existing::Replace
+                                      : RunServices::Existing::Cancel);
+}
+
+void RunHost::askFile(const QString& file) {
+    const bool replace = !m_ending && ask(plan::ReplaceFileText(file));
+    if (m_run)
+        m_run->answerFile(replace);
+}
+
+void RunHost::askStop() {
+    if (m_askingStop || !m_run || m_run->stopRequested() || m_ending)
+        return;
+    m_askingStop = true;
+    const auto answer = m_services.message(
+        m_dialogParent, QMessageBox::Question,
+        tr("Stop the extraction? The pages already written stay."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    m_askingStop = false;
+    if (answer == QMessageBox::Yes && m_run)
+        m_run->requestStop();
+}
+
+void RunHost::end() {
+    m_ending = true;
+    if (m_run)
+        m_run->end();
+}
+
+void RunHost::finished(const RunOutcome& outcome, bool allInOne, bool selectedPages) {
+    disconnect(m_ticksFollow);
+    m_ticks.reset();
+    // Its thread has ended; it goes once it has finished telling of it.
+    m_run.release()->deleteLater();
+    if (!outcome.documentFolder.isEmpty())
+        sOutFolder = outcome.documentFolder;
+    if (m_ending || outcome.end == RunOutcome::End::Closed)
+        return;
+
+    // Shows how the run ended, then says it has.
+    const auto endRun = [&](QMessageBox::Icon icon, const QString& text) {
+        m_services.message(m_dialogParent, icon, text, QMessageBox::Ok);
+        emit ended(outcome);
+    };
+    switch (outcome.end) {
+    case RunOutcome::End::Closed:
+        return;
+    case RunOutcome::End::Declined:
+    case RunOutcome::End::Stopped:
+        // The caption shows how far the run got; the pages written stay.
+        emit ended(outcome);
+        return;
+    case RunOutcome::End::Failed: {
+        const QString reason = QString::fromUtf8(outcome.error->what());
+        QString text;
+        if (outcome.failedPages.isEmpty())
+            text = tr("The pages could not be extracted.\n%1").arg(reason);
+        else if (allInOne)
+            text = tr("Pages %1 could not be extracted into one file.\n%2")
+                       .arg(plan::PageListText(outcome.failedPages), reason);
+        else
+            text = tr("Page %1 could not be extracted.\n%2")
+                       .arg(outcome.failedPages.constFirst())
+                       .arg(reason);
+        endRun(QMessageBox::Warning, text);
+        return;
+    }
+    case RunOutcome::End::NothingWritten:
+        endRun(QMessageBox::Information,
+               outcome.pagesKept > 0 ? tr("No page was extracted: the files already there were kept.")
+               : selectedPages       ? tr("No page was extracted: no page was left ticked.")
+                                     : tr("No page was extracted: the document has no pages."));
+        return;
+    case RunOutcome::End::Completed:
+        break;
+    }
+    endRun(QMessageBox::Information, plan::CompletionText());
+    if (!m_ending)
+        m_services.shellOpen(sOutFolder);
+}
