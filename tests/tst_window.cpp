@@ -34,22 +34,17 @@ namespace {
 
 constexpr int kLargePages = 20000;
 
-// What reads the document again after a run has released its engine.
-enum class Reader {
-    Preview,          // a click on a row
-    Run,              // the next run
-    RunDuringPreview, // a run begun while the preview waits for the reading
-};
-
 // A window with its scripted dialogs.
 struct Harness {
     ScriptedServices services;
     frmStep1 window{services};
 
-    // Opens path through the Select button, as a user choosing it would.
+    // Opens path through the Select button, as a user choosing it would,
+    // and waits until it is listed (or given up on).
     void choose(const QString& path) {
         services.openAnswers << path;
         window.cmdAdd->click();
+        QVERIFY(waitForIntake(window));
     }
     // The cell of row index (0-based) in column.
     QModelIndex cell(int index, int column = 0) const {
@@ -65,9 +60,9 @@ struct Harness {
         services.folderAnswers << out;
         const int before = services.messages.size();
         window.CmdProcess->click();
-        return services.messages.size() == before + 1 &&
-               services.messages.last().icon == QMessageBox::Information && !window.state.objPdf &&
-               window.CmdProcess->isEnabled();
+        return waitForRun(window) && services.messages.size() == before + 1 &&
+               services.messages.last().icon == QMessageBox::Information &&
+               !window.session().hasEngine() && window.CmdProcess->isEnabled();
     }
 };
 
@@ -80,8 +75,6 @@ bool containsColour(const QImage& image, const QColor& colour) {
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Reader)
 
 class tst_window : public QObject {
     Q_OBJECT
@@ -122,10 +115,9 @@ private slots:
     void eventsHandledWhileReading();
     void readInterrupted_data();
     void readInterrupted();
-    void eventsHandledWhileReadingAgain_data();
-    void eventsHandledWhileReadingAgain();
-    void closingWhileReadingAgain_data();
-    void closingWhileReadingAgain();
+    void previewAfterARunReadsNothing();
+    void eventsHandledWhileARunReadsAgain();
+    void closingWhileARunReadsAgain();
 
     void banding();
     void bandingNeedsReportViewAndRows_data();
@@ -218,10 +210,10 @@ void tst_window::startState() {
         QCOMPARE(QApplication::focusWidget(), next);
     }
 
-    QVERIFY(!w.state.objPdf);
-    QVERIFY(w.state.sPdfFile.isEmpty());
-    QVERIFY(w.state.sPdfPassword.isEmpty());
-    QVERIFY(w.state.sOutFolder.isEmpty());
+    QVERIFY(!w.session().isOpen());
+    QVERIFY(!w.session().hasEngine());
+    QVERIFY(w.session().password().isEmpty());
+    QVERIFY(w.runHost().outFolder().isEmpty());
 }
 
 void tst_window::darkPalette() {
@@ -307,7 +299,7 @@ void tst_window::exitAsks() {
         QCOMPARE(h.rows(), 3);
         QVERIFY(h.window.CmdProcess->isEnabled());
         QVERIFY(h.window.ChkAllinOne->isChecked());
-        QVERIFY(h.window.state.objPdf);
+        QVERIFY(h.window.session().hasEngine());
         QCOMPARE(h.window.lblCount->text(), QStringLiteral("3 Pages Found"));
     }
 }
@@ -361,10 +353,9 @@ void tst_window::intake() {
     QCOMPARE(h.services.openFilters, QStringList{QStringLiteral("Adobe PDF Files (*.pdf)")});
     QVERIFY(h.services.messages.isEmpty());
     QVERIFY(h.services.passwordPrompts.isEmpty());
-    QCOMPARE(w.state.sPdfFile, file);
-    QVERIFY(w.state.sPdfPassword.isEmpty());
-    QVERIFY(w.state.objPdf);
-    QCOMPARE(w.state.objPdf->CountPages(), pages);
+    QCOMPARE(w.session().path(), file);
+    QVERIFY(w.session().password().isEmpty());
+    QVERIFY(w.session().hasEngine());
     QCOMPARE(w.LblPDF->text(), QDir::toNativeSeparators(file));
     QCOMPARE(w.lblCount->text(), QString::number(pages) + " Pages Found");
     QVERIFY(w.CmdProcess->isEnabled());
@@ -408,11 +399,11 @@ void tst_window::startArguments() {
     if (rows == 0) {
         QTest::qWait(50);
         QCOMPARE(h.rows(), 0);
-        QVERIFY(!h.window.state.objPdf);
+        QVERIFY(!h.window.session().isOpen());
         return;
     }
     QTRY_COMPARE(h.rows(), rows);
-    QCOMPARE(h.window.state.sPdfFile, m_threePages);
+    QCOMPARE(h.window.session().path(), m_threePages);
     QCOMPARE(h.window.lblCount->text(), QString::number(rows) + " Pages Found");
     QVERIFY(h.window.CmdProcess->isEnabled());
     QVERIFY(h.services.openFilters.isEmpty());
@@ -438,8 +429,8 @@ void tst_window::secondDocumentClearsFirst() {
     QVERIFY(!isTicked(h.window, 1));
     for (int i = 0; i < pages; ++i)
         QCOMPARE(h.cell(i, 1).data().toString(), QFileInfo(second).fileName());
-    QCOMPARE(h.window.state.sPdfFile, second);
-    QCOMPARE(h.window.state.objPdf->CountPages(), pages);
+    QCOMPARE(h.window.session().path(), second);
+    QVERIFY(h.window.session().hasEngine());
     QCOMPARE(h.window.lblCount->text(), QString::number(pages) + " Pages Found");
     QVERIFY(h.window.CmdProcess->isEnabled());
 }
@@ -456,8 +447,8 @@ void tst_window::cancel() {
     frmStep1& w = h.window;
     if (withDocument)
         h.choose(m_threePages);
-    const PdfEngine* engine = w.state.objPdf.get();
-    const QString file = w.state.sPdfFile;
+    const bool engine = w.session().hasEngine();
+    const QString file = w.session().path();
     const QString pathCaption = w.LblPDF->text();
     const QString countCaption = w.lblCount->text();
     const int rows = h.rows();
@@ -465,8 +456,8 @@ void tst_window::cancel() {
     w.cmdAdd->click(); // no answer scripted: the dialog is cancelled
 
     QCOMPARE(w.CmdProcess->isEnabled(), withDocument);
-    QCOMPARE(w.state.objPdf.get(), engine);
-    QCOMPARE(w.state.sPdfFile, file);
+    QCOMPARE(w.session().hasEngine(), engine);
+    QCOMPARE(w.session().path(), file);
     QCOMPARE(w.LblPDF->text(), pathCaption);
     QCOMPARE(w.lblCount->text(), countCaption);
     QCOMPARE(h.rows(), rows);
@@ -502,8 +493,8 @@ void tst_window::unreadableFile() {
     QCOMPARE(warning.icon, QMessageBox::Warning);
     QVERIFY2(warning.text.contains(QDir::toNativeSeparators(broken)), qPrintable(warning.text));
     QCOMPARE(h.rows(), 0);
-    QVERIFY(!w.state.objPdf);
-    QVERIFY(w.state.sPdfFile.isEmpty());
+    QVERIFY(!w.session().hasEngine());
+    QVERIFY(!w.session().isOpen());
     QVERIFY(!w.CmdProcess->isEnabled());
     QVERIFY(w.cmdAdd->isEnabled());
     QVERIFY(!w.lblCount->text().contains("Pages Found"));
@@ -544,11 +535,11 @@ void tst_window::password() {
                  qPrintable(h.services.passwordPrompts.at(1)));
     QVERIFY(h.services.messages.isEmpty()); // a cancel is not an error
     QCOMPARE(w.CmdProcess->isEnabled(), opens);
-    QCOMPARE(bool(w.state.objPdf), opens);
+    QCOMPARE(w.session().hasEngine(), opens);
     QCOMPARE(h.rows(), opens ? 2 : 0);
-    QCOMPARE(w.state.sPdfPassword, opens && prompts > 0 ? QStringLiteral("secret") : QString());
+    QCOMPARE(w.session().password(), opens && prompts > 0 ? QStringLiteral("secret") : QString());
     if (!opens)
-        QVERIFY(w.state.sPdfFile.isEmpty());
+        QVERIFY(!w.session().isOpen());
 
     // The password shows nowhere.
     for (const QString& prompt : std::as_const(h.services.passwordPrompts))
@@ -557,46 +548,51 @@ void tst_window::password() {
         QVERIFY(!label->text().contains("secret"));
 }
 
+// The rows of a long document are listed a share at a time, the window
+// handling its events between the shares; CmdProcess stays off until the
+// last row is there.
 void tst_window::fillKeepsProcessDisabled() {
     Harness h;
     frmStep1& w = h.window;
     h.choose(m_threePages);
     QVERIFY(w.CmdProcess->isEnabled());
 
-    int yieldsWithRows = 0;
+    int sharesListed = 0;
     bool enabledDuringFill = false;
-    // Every yield until the fill of the second document is over.
-    w.onYield = [&] {
-        if (w.lblCount->text() != QLatin1String("40 Pages Found")) {
-            yieldsWithRows += h.rows() > 0;
-            enabledDuringFill |= w.CmdProcess->isEnabled();
-        }
-    };
-    h.choose(m_longDoc);
-    w.onYield = nullptr;
+    QStringList counts;
+    connect(w.lvModel, &QAbstractItemModel::rowsInserted, &w, [&] {
+        ++sharesListed;
+        enabledDuringFill |= w.CmdProcess->isEnabled();
+        QTimer::singleShot(0, &w, [&] { counts << w.lblCount->text(); });
+    });
+    h.choose(m_largeDoc);
 
-    QVERIFY(yieldsWithRows > 0);
+    QVERIFY2(sharesListed > 1, qPrintable(QString::number(sharesListed)));
     QVERIFY(!enabledDuringFill);
     QVERIFY(w.CmdProcess->isEnabled());
+    QVERIFY(counts.contains(QStringLiteral("Reading Page... 2000")));
+    QCOMPARE(h.rows(), kLargePages);
 }
 
+// Another document opened (as a drop does) while the rows of the first are
+// being listed wins: the first one's listing stops.
 void tst_window::newerIntakeWins() {
     Harness h;
     frmStep1& w = h.window;
     bool opened = false;
-    w.onYield = [&] {
-        if (!opened && h.rows() == 5) {
-            opened = true;
-            w.openDocument(m_twoPages); // as a drop during the fill would
-        }
-    };
-    h.choose(m_longDoc);
-    w.onYield = nullptr;
+    connect(w.lvModel, &QAbstractItemModel::rowsInserted, &w, [&] {
+        if (opened)
+            return;
+        opened = true;
+        QTimer::singleShot(0, &w, [&] { w.openDocument(m_twoPages); });
+    });
+    h.choose(m_largeDoc);
+    QVERIFY(waitForIntake(w));
 
     QVERIFY(opened);
     QCOMPARE(h.rows(), 2);
     QCOMPARE(h.cell(1, 1).data().toString(), QFileInfo(m_twoPages).fileName());
-    QCOMPARE(w.state.sPdfFile, m_twoPages);
+    QCOMPARE(w.session().path(), m_twoPages);
     QCOMPARE(w.lblCount->text(), QStringLiteral("2 Pages Found"));
     QVERIFY(w.CmdProcess->isEnabled());
 }
@@ -605,13 +601,12 @@ void tst_window::closingStopsTheFill() {
     Harness h;
     frmStep1& w = h.window;
     w.show();
-    w.onYield = [&] {
-        if (h.rows() == 3)
-            w.close();
-    };
-    h.choose(m_longDoc);
-    QCOMPARE(h.rows(), 3);
-    QCOMPARE(w.lblCount->text(), QStringLiteral("Reading Page... 3"));
+    connect(w.lvModel, &QAbstractItemModel::rowsInserted, &w,
+            [&] { QTimer::singleShot(0, &w, [&] { w.close(); }); });
+    h.choose(m_largeDoc);
+    QTest::qWait(50);
+    QCOMPARE(h.rows(), 2000);
+    QCOMPARE(w.lblCount->text(), QStringLiteral("Reading Page... 2000"));
     QVERIFY(!w.CmdProcess->isEnabled());
 }
 
@@ -625,7 +620,7 @@ void tst_window::eventsHandledWhileReading() {
     std::atomic<bool> reading{false};
     std::atomic<bool> heldInVain{false}; // the window never let it go
     QSemaphore goOn;
-    w.onParseThread = [&] {
+    w.intake().beforeParse = [&] {
         reading = true;
         heldInVain = !goOn.tryAcquire(1, 30000);
     };
@@ -657,8 +652,7 @@ void tst_window::eventsHandledWhileReading() {
     QCOMPARE(h.rows(), kLargePages);
     QCOMPARE(w.lblCount->text(), QString::number(kLargePages) + " Pages Found");
     QVERIFY(w.CmdProcess->isEnabled());
-    QVERIFY(w.state.objPdf);
-    QCOMPARE(w.state.objPdf->CountPages(), kLargePages);
+    QVERIFY(w.session().hasEngine());
     QVERIFY(h.services.messages.isEmpty());
 }
 
@@ -679,7 +673,7 @@ void tst_window::readInterrupted() {
     QSemaphore goOn;
     std::atomic<bool> heldInVain{false}; // the intake waited for the parse
     std::atomic<int> parses{0};
-    w.onParseThread = [&] {
+    w.intake().beforeParse = [&] {
         if (++parses > 1)
             return; // the other document is read at once
         QMetaObject::invokeMethod(
@@ -701,13 +695,12 @@ void tst_window::readInterrupted() {
     if (closed) {
         QVERIFY(!w.isVisible());
         QCOMPARE(h.rows(), 0);
-        QVERIFY(!w.state.objPdf);
+        QVERIFY(!w.session().hasEngine());
         QVERIFY(!w.CmdProcess->isEnabled());
         QVERIFY(!w.lblCount->text().contains(QLatin1String("Pages Found")));
     } else {
         QCOMPARE(h.rows(), 2);
-        QCOMPARE(w.state.sPdfFile, m_twoPages);
-        QCOMPARE(w.state.objPdf->CountPages(), 2);
+        QCOMPARE(w.session().path(), m_twoPages);
         QCOMPARE(w.lblCount->text(), QStringLiteral("2 Pages Found"));
         QVERIFY(w.CmdProcess->isEnabled());
     }
@@ -717,24 +710,33 @@ void tst_window::readInterrupted() {
     QTRY_COMPARE_WITH_TIMEOUT(intake::underWay(), 0, 60000);
     QVERIFY(!heldInVain);
     if (!closed)
-        QCOMPARE(w.state.sPdfFile, m_twoPages);
+        QCOMPARE(w.session().path(), m_twoPages);
 }
 
-void tst_window::eventsHandledWhileReadingAgain_data() {
-    QTest::addColumn<Reader>("reader");
-    QTest::newRow("preview") << Reader::Preview;
-    QTest::newRow("run") << Reader::Run;
-    QTest::newRow("run begun during the preview's reading") << Reader::RunDuringPreview;
+// After a run the engine is gone; a preview then draws the page without the
+// document being read again (the helper program reads the file itself).
+void tst_window::previewAfterARunReadsNothing() {
+    Harness h;
+    frmStep1& w = h.window;
+    w.show();
+    h.choose(m_largeDoc);
+    QTemporaryDir first;
+    QVERIFY(h.runFirstPage(first.path()));
+    std::atomic<int> readings{0};
+    w.intake().beforeParse = [&] { ++readings; };
+
+    QVERIFY(showPreviewOf(w, 2));
+
+    QCOMPARE(readings.load(), 0);
+    QVERIFY(!w.session().hasEngine());
+    QCOMPARE(w.pdfPreview->accessibleName(), QStringLiteral("Preview of page 2"));
 }
 
-// After a run the engine is gone, and the next preview or run reads the large
-// document again: its parse is held on its thread until a timer of the
-// window's thread has fired a few times, which it can only do if the window
-// handles its events meanwhile. Help is answered meanwhile. A run begun
-// during the preview's reading waits for that reading rather than reading
-// the document once more.
-void tst_window::eventsHandledWhileReadingAgain() {
-    QFETCH(Reader, reader);
+// The next run reads the large document again on its own thread: held there,
+// it lets the window go on handling its events (a timer of the window's
+// thread fires, Help is answered, Select stays off while the run is under
+// way); let go, it writes its page and releases the engine again.
+void tst_window::eventsHandledWhileARunReadsAgain() {
     Harness h;
     frmStep1& w = h.window;
     w.show();
@@ -745,78 +747,49 @@ void tst_window::eventsHandledWhileReadingAgain() {
     const int messages = h.services.messages.size();
     const int opened = h.services.shellOpened.size();
 
-    std::atomic<int> readings{0};
+    std::atomic<bool> held{false};
     std::atomic<bool> heldInVain{false}; // the window never let it go
     QSemaphore goOn;
-    w.onParseThread = [&] {
-        ++readings;
-        heldInVain = heldInVain || !goOn.tryAcquire(1, 30000);
+    w.runHost().onRunThread = [&](const RunServices::Progress& progress) {
+        if (progress.page != 0)
+            return;
+        held = true;
+        heldInVain = !goOn.tryAcquire(1, 30000);
     };
     int ticks = 0;
-    bool busyWhileReading = true; // the Select button stays as the handler left it
+    bool busyWhileRunning = true;
     QTimer timer;
     timer.setInterval(1);
     connect(&timer, &QTimer::timeout, &w, [&] {
-        if (readings == 0 || ticks >= 3)
+        if (!held || ticks >= 3)
             return;
-        busyWhileReading = busyWhileReading && w.cmdAdd->isEnabled() == (reader != Reader::Run);
+        busyWhileRunning = busyWhileRunning && !w.cmdAdd->isEnabled();
         if (++ticks < 3)
             return;
         w.CmdHelp->click();
-        // The run's reading, and the preview's after that run, go on at once.
-        goOn.release(2);
-        if (reader == Reader::RunDuringPreview) {
-            h.services.folderAnswers << second.path();
-            w.CmdProcess->click();
-        }
+        goOn.release();
     });
     timer.start();
-    if (reader == Reader::Run) {
-        h.services.folderAnswers << second.path();
-        w.CmdProcess->click();
-    } else {
-        selectPageQuietly(w, 2);
-        w.lv_ItemClick();
-    }
+    h.services.folderAnswers << second.path();
+    w.CmdProcess->click();
+    QVERIFY(waitForRun(w));
     timer.stop();
 
     QVERIFY(!heldInVain);
     QCOMPARE(ticks, 3);
-    QVERIFY(busyWhileReading);
+    QVERIFY(busyWhileRunning);
     QCOMPARE(h.services.shellOpened.at(opened), QString::fromUtf8(AppInfo::HelpUrl));
-    // Read once for the run and once for a preview that comes after it.
-    QCOMPARE(readings.load(), reader == Reader::RunDuringPreview ? 2 : 1);
-    if (reader != Reader::Preview) {
-        QCOMPARE(h.services.messages.size(), messages + 1);
-        QCOMPARE(h.services.messages.last().text, QString::fromLatin1(plan::CompletionMessage));
-        QCOMPARE(QDir(second.filePath(QStringLiteral("large"))).entryList(QDir::Files),
-                 QStringList{QStringLiteral("large1.pdf")});
-        QVERIFY(w.CmdProcess->isEnabled());
-    } else {
-        QCOMPARE(h.services.messages.size(), messages);
-    }
-    if (reader == Reader::Run) {
-        QVERIFY(!w.state.objPdf); // released by that run again
-    } else {
-        QVERIFY(!w.pdfPreview->pixmap().isNull());
-        QCOMPARE(w.LblPreviewStatus->text(), QString());
-        QCOMPARE(w.pdfPreview->accessibleName(), QStringLiteral("Preview of page 2"));
-        QVERIFY(w.state.objPdf);
-        QCOMPARE(w.state.objPdf->CountPages(), kLargePages);
-    }
+    QCOMPARE(h.services.messages.size(), messages + 1);
+    QCOMPARE(h.services.messages.last().text, QString::fromLatin1(plan::CompletionMessage));
+    QCOMPARE(QDir(second.filePath(QStringLiteral("large"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("large1.pdf")});
+    QVERIFY(w.CmdProcess->isEnabled());
+    QVERIFY(!w.session().hasEngine()); // released by that run again
 }
 
-void tst_window::closingWhileReadingAgain_data() {
-    QTest::addColumn<Reader>("reader");
-    QTest::newRow("preview") << Reader::Preview;
-    QTest::newRow("run") << Reader::Run;
-}
-
-// Closing the window while a preview or a run reads the document again ends
-// it at once, without waiting for the parse (which ends on its own thread
-// with the engine it has): no picture, no page written, no message.
-void tst_window::closingWhileReadingAgain() {
-    QFETCH(Reader, reader);
+// Closing the window while a run reads the document again ends it there:
+// no page written, no message.
+void tst_window::closingWhileARunReadsAgain() {
     Harness h;
     frmStep1& w = h.window;
     w.show();
@@ -824,35 +797,18 @@ void tst_window::closingWhileReadingAgain() {
     QTemporaryDir first, second;
     QVERIFY(h.runFirstPage(first.path()));
     const int messages = h.services.messages.size();
-    const qint64 picture = w.pdfPreview->pixmap().cacheKey();
 
-    QSemaphore goOn;
-    std::atomic<bool> heldInVain{false}; // the handler waited for the parse
-    w.onParseThread = [&] {
-        QMetaObject::invokeMethod(
-            &w, [&] { w.close(); }, Qt::QueuedConnection);
-        heldInVain = !goOn.tryAcquire(1, 30000);
-    };
-    if (reader == Reader::Run) {
-        h.services.folderAnswers << second.path();
-        w.CmdProcess->click();
-    } else {
-        selectPageQuietly(w, 2);
-        w.lv_ItemClick();
-    }
+    actDuringRun(w, [&](const RunServices::Progress& progress) {
+        if (progress.page == 0)
+            w.close();
+    });
+    h.services.folderAnswers << second.path();
+    w.CmdProcess->click();
+    QVERIFY(waitForRun(w));
 
-    QVERIFY(!heldInVain);
-    QVERIFY(intake::underWay() > 0); // the document is still being read
     QVERIFY(!w.isVisible());
-    QVERIFY(!w.state.objPdf);
     QCOMPARE(h.services.messages.size(), messages);
-    QCOMPARE(w.pdfPreview->pixmap().cacheKey(), picture);
-    QVERIFY(QDir(second.path()).isEmpty());
-
-    goOn.release();
-    QTRY_COMPARE_WITH_TIMEOUT(intake::underWay(), 0, 60000);
-    QVERIFY(!heldInVain);
-    QVERIFY(!w.state.objPdf);
+    QVERIFY(QDir(second.filePath(QStringLiteral("large"))).isEmpty());
 }
 
 void tst_window::banding() {
@@ -900,14 +856,9 @@ void tst_window::bandingNeedsReportViewAndRows() {
     for (int i = 0; i < rows; ++i)
         new QTreeWidgetItem(&list, QStringList{QString::number(i + 1)});
     const QPalette before = list.palette();
-    int yields = 0;
-    h.window.onYield = [&] {
-        ++yields;
-    };
 
     h.window.BandListRows(&list, 0x0000FF, 0xFF0000);
 
-    QCOMPARE(yields, 0);
     QVERIFY(!list.alternatingRowColors());
     QCOMPARE(list.palette().color(QPalette::Base), before.color(QPalette::Base));
 }
@@ -925,7 +876,7 @@ void tst_window::dropOpensPdf() {
 
     QTRY_COMPARE(h.window.lblCount->text(), QStringLiteral("3 Pages Found"));
     QCOMPARE(h.rows(), 3);
-    QCOMPARE(h.window.state.sPdfFile, m_threePages);
+    QCOMPARE(h.window.session().path(), m_threePages);
     QVERIFY(h.window.CmdProcess->isEnabled());
     QVERIFY(h.services.openFilters.isEmpty()); // no dialog
 }
@@ -956,7 +907,7 @@ void tst_window::dropRefused() {
     QCoreApplication::sendEvent(&h.window, &drop);
     QTest::qWait(20);
     QCOMPARE(h.rows(), 0);
-    QVERIFY(h.window.state.sPdfFile.isEmpty());
+    QVERIFY(!h.window.session().isOpen());
 }
 
 void tst_window::spaceToggles_data() {

@@ -99,6 +99,7 @@ void DocumentIntake::abandon() {
     m_prompt.reset();
     // The reading's thread frees what it read once nobody waits for it.
     m_reading.reset();
+    m_busy = false;
 }
 
 void DocumentIntake::setBusy(bool busy) {

@@ -3,10 +3,16 @@
 // What window tests wait for (header-only: the support library does not
 // link the window).
 
+#include "DocumentIntake.h"
+#include "PageList.h"
 #include "PageListModel.h"
+#include "PagePreview.h"
+#include "RunHost.h"
 #include "frmStep1.h"
 
 #include <QItemSelectionModel>
+#include <QMetaObject>
+#include <QSemaphore>
 #include <QLabel>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -14,6 +20,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 
 // The rows of the page list as a test reads, ticks and chooses them.
 inline int listedPages(const frmStep1& window) {
@@ -104,4 +111,37 @@ inline bool showPreviewOf(frmStep1& window, int page) {
                    window.LblPreviewStatus->text().isEmpty();
         },
         60000);
+}
+
+// Waits until the document the window was given last is listed (or given
+// up on): false if that takes more than timeout.
+inline bool waitForIntake(const frmStep1& window, int timeout = 60000) {
+    return QTest::qWaitFor([&] { return !window.intake().isBusy(); }, timeout);
+}
+
+// Waits until the run under way has ended and its message been answered.
+inline bool waitForRun(const frmStep1& window, int timeout = 120000) {
+    return QTest::qWaitFor([&] { return !window.runHost().isRunning(); }, timeout);
+}
+
+// Opens path as a start argument or a drop would, and waits for its rows.
+inline bool openAndList(frmStep1& window, const QString& path) {
+    window.openDocument(path);
+    return waitForIntake(window);
+}
+
+// Acts on the window at the steps of a run: at each step the run reports
+// (its start, then every page counted as written), the run's thread waits
+// while act runs on the window's thread, so the run goes on only once act has
+// done what a user would do at that moment.
+inline void actDuringRun(frmStep1& window,
+                         std::function<void(const RunServices::Progress&)> act) {
+    if (!act) {
+        window.runHost().onRunThread = nullptr;
+        return;
+    }
+    window.runHost().onRunThread = [&window, act](const RunServices::Progress& progress) {
+        QMetaObject::invokeMethod(
+            &window, [&] { act(progress); }, Qt::BlockingQueuedConnection);
+    };
 }
