@@ -8,6 +8,7 @@
 #include "EngineProbe.h"
 #include "ExtractionPlan.h"
 #include "PdfEngine.h"
+#include "PasswordPrompt.h"
 #include "PdfFixtures.h"
 #include "PeerTools.h"
 #include "PrivateTempFolder.h"
@@ -28,27 +29,15 @@ namespace {
 // A host that answers from scripts and records what the run told it.
 class ScriptedRun : public RunServices {
 public:
-    int rows = 0;
-    QSet<int> ticked;
     Existing existingAnswer = Existing::Cancel;
     bool fileAnswer = false;
     bool ending = false;
-    std::function<void()> atYield; // called at every yield
+    std::function<void()> atProgress; // called each time the run reports
 
-    int yields = 0;
     QList<QStringList> existingAsked; // the taken files of each replaceExisting
     QStringList filesAsked;           // replaceFile's files
     QList<Progress> progressed;
 
-    int pageRowCount() const override { return rows; }
-    bool isPageTicked(int page) const override { return ticked.contains(page); }
-    bool yield() override {
-        ++yields;
-        if (atYield)
-            atYield();
-        return !ending;
-    }
-    bool whileWaiting() override { return !ending; }
     bool isEnding() const override { return ending; }
     Existing replaceExisting(const QStringList& taken, const QString&) override {
         existingAsked << taken;
@@ -58,7 +47,11 @@ public:
         filesAsked << file;
         return fileAnswer;
     }
-    void progress(const Progress& progress) override { progressed << progress; }
+    void progress(const Progress& progress) override {
+        progressed << progress;
+        if (atProgress)
+            atProgress();
+    }
 
     // The pages the run counted as written, in order.
     QList<int> pagesShown() const {
@@ -68,6 +61,19 @@ public:
                 pages << p.page;
         return pages;
     }
+};
+
+// The password a user would give.
+class GivenPassword : public PasswordPrompt {
+public:
+    explicit GivenPassword(const QString& password) : m_password(password) {}
+    bool askPassword(const QString&, bool wrongBefore, QString& password) override {
+        password = m_password;
+        return !wrongBefore;
+    }
+
+private:
+    QString m_password;
 };
 
 } // namespace
@@ -92,15 +98,17 @@ private:
     QString openReport(DocumentSession& session, int pages) {
         const QString document = path(QStringLiteral("Report.pdf"));
         fixtures::writeNumberedPages(document, pages);
-        session.open(document, QString());
+        session.open(document, nullptr);
         return document;
     }
 
-    RunChoice choice(bool selectedPages = false,
+    // Every page, or (ticks set) the pages ticked there.
+    RunChoice choice(std::shared_ptr<PageTicks> ticks = nullptr,
                      RunChoice::Files files = RunChoice::Files::OnePerPage, int chunk = 0) const {
         RunChoice c;
         c.destFolder = m_out + QLatin1Char('/');
-        c.selectedPages = selectedPages;
+        c.selectedPages = bool(ticks);
+        c.ticks = ticks;
         c.files = files;
         c.chunkPages = chunk;
         return c;
@@ -162,14 +170,15 @@ private slots:
         openReport(session, 7);
         PrivateTempFolder temp;
         ScriptedRun host;
-        host.rows = 7;
-        host.ticked = QSet<int>(ticked.cbegin(), ticked.cend());
         QList<QList<qint64>> helpersSeen;
-        host.atYield = [&] {
+        host.atProgress = [&] {
             helpersSeen << renderHelpers();
         };
 
-        ExtractionRun run(session, temp, host, choice(!ticked.isEmpty(), files, chunk));
+        ExtractionRun run(
+            session, temp, host,
+            choice(ticked.isEmpty() ? nullptr : std::make_shared<PageTicks>(7, ticked), files,
+                   chunk));
         const RunOutcome outcome = run.run();
 
         QCOMPARE(outcome.end, RunOutcome::End::Completed);
@@ -192,7 +201,7 @@ private slots:
         }
         QCOMPARE(host.progressed.last().pagesDone, int(pages.size()));
         QVERIFY(host.existingAsked.isEmpty());
-        QVERIFY(!session.objPdf);
+        QVERIFY(!session.hasEngine());
         for (const QList<qint64>& helpers : std::as_const(helpersSeen))
             QVERIFY(helpers.isEmpty());
         QVERIFY(temp.current().isEmpty()); // nothing to repair, no folder made
@@ -205,7 +214,7 @@ private slots:
             DocumentSession session(PdfEngine::Previews::None);
             const QString document = path(QStringLiteral("Report.pdf"));
             fixtures::writeSharedResources(document, 6);
-            session.open(document, QString());
+            session.open(document, nullptr);
             PrivateTempFolder temp;
             ScriptedRun host;
             RunChoice c = choice();
@@ -278,16 +287,15 @@ private slots:
         openReport(session, 6);
         PrivateTempFolder temp;
         ScriptedRun host;
-        host.rows = 6;
-        host.ticked = {1, 2, 3, 4};
-        host.atYield = [&] {
+        const auto ticks = std::make_shared<PageTicks>(6, QList<int>{1, 2, 3, 4});
+        host.atProgress = [&] {
             if (host.pagesShown() == QList<int>{1}) {
-                host.ticked.remove(3);
-                host.ticked.insert(6);
+                ticks->setTicked(3, false);
+                ticks->setTicked(6, true);
             }
         };
 
-        ExtractionRun run(session, temp, host, choice(true));
+        ExtractionRun run(session, temp, host, choice(ticks));
         const RunOutcome outcome = run.run();
 
         QCOMPARE(outcome.end, RunOutcome::End::Completed);
@@ -311,7 +319,7 @@ private slots:
         PrivateTempFolder temp;
         ScriptedRun host;
         std::optional<ExtractionRun> run;
-        host.atYield = [&] {
+        host.atProgress = [&] {
             if (host.pagesShown().size() != 3)
                 return;
             if (closed)
@@ -330,8 +338,8 @@ private slots:
             QCOMPARE(pagesOf(folder() + QStringLiteral("Report%1.pdf").arg(page)), 1);
         QCOMPARE(unnamedFilesIn(folder()).open, 0);
         // Not completed: the engine stays.
-        QVERIFY(session.objPdf);
-        QCOMPARE(session.sPdfFile, document);
+        QVERIFY(session.hasEngine());
+        QCOMPARE(session.path(), document);
     }
 
     // A failure names the pages of the file it could not write and the
@@ -370,14 +378,14 @@ private slots:
         }
         PrivateTempFolder temp;
         ScriptedRun host;
-        host.atYield = [&] {
+        host.atProgress = [&] {
             if (fault == QLatin1String("removed") && host.pagesShown() == QList<int>{1} &&
                 QFileInfo::exists(document)) {
                 QVERIFY(QFile::remove(document));
             }
         };
 
-        ExtractionRun run(session, temp, host, choice(false, files, 2));
+        ExtractionRun run(session, temp, host, choice(nullptr, files, 2));
         const RunOutcome outcome = run.run();
 
         QCOMPARE(outcome.end, RunOutcome::End::Failed);
@@ -402,7 +410,7 @@ private slots:
         const QString document = path(QStringLiteral("Report.pdf"));
         fixtures::writeDamaged(document, 3);
         const QByteArray before = sha256Of(document);
-        session.open(document, QString());
+        session.open(document, nullptr);
         QCOMPARE(session.engine().QueryDocumentInfo(2), 3);
         PrivateTempFolder temp;
         ScriptedRun host;
@@ -413,8 +421,8 @@ private slots:
         QCOMPARE(filesIn(folder()), QStringList({"Report1.pdf", "Report2.pdf", "Report3.pdf"}));
         for (int page = 1; page <= 3; ++page)
             QCOMPARE(qpdfCheck(folder() + QStringLiteral("Report%1.pdf").arg(page)), 0);
-        QVERIFY(session.sPdfFile.startsWith(temp.current()));
-        QCOMPARE(QFileInfo(session.sPdfFile).fileName(), QStringLiteral("Report.pdf"));
+        QVERIFY(session.path().startsWith(temp.current()));
+        QCOMPARE(QFileInfo(session.path()).fileName(), QStringLiteral("Report.pdf"));
         QCOMPARE(sha256Of(document), before);
     }
 
@@ -423,11 +431,13 @@ private slots:
         DocumentSession session(PdfEngine::Previews::None);
         const QString document = path(QStringLiteral("Report.pdf"));
         fixtures::writeEncrypted(document, 2, QStringLiteral("user"), QStringLiteral("owner"));
-        session.open(document, QStringLiteral("user"));
+        GivenPassword user(QStringLiteral("user"));
+        QVERIFY(session.open(document, &user));
+        QCOMPARE(session.password(), QStringLiteral("user"));
         PrivateTempFolder temp;
         ScriptedRun host;
 
-        ExtractionRun run(session, temp, host, choice(false, RunChoice::Files::Chunks, 1));
+        ExtractionRun run(session, temp, host, choice(nullptr, RunChoice::Files::Chunks, 1));
         QCOMPARE(run.run().end, RunOutcome::End::Completed);
 
         for (const QString& name :

@@ -121,7 +121,8 @@ private:
             services.passwordAnswers << password;
         frmStep1 window(services);
         window.show();
-        window.openDocument(document);
+        if (!openAndList(window, document))
+            return out;
         if (ticked.isEmpty()) {
             window.OptExtractAll->click();
         } else {
@@ -131,6 +132,7 @@ private:
         }
         services.folderAnswers << out;
         window.CmdProcess->click();
+        waitForRun(window);
         return out;
     }
     int m_windowRuns = 0;

@@ -258,11 +258,8 @@ ExtractionRun::Step ExtractionRun::extractPages(const QList<int>& pages, int pag
 RunOutcome ExtractionRun::run() {
     Q_ASSERT(!m_ran);
     m_ran = true;
-    // Whatever way the run ends, nothing written ahead of it stays: the
-    // workers end the pages in hand and release their parses off this
-    // thread, which a host that is ending does not wait for.
-    const auto dropPagesAhead =
-        qScopeGuard([this] { intake::release(std::move(m_ahead), nullptr); });
+    // Whatever way the run ends, nothing written ahead of it stays.
+    const auto dropPagesAhead = qScopeGuard([this] { m_ahead.reset(); });
     try {
         m_outcome = runSteps();
     } catch (const FileFailure& failure) {

@@ -32,6 +32,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return page >= 1 && page <= m_ticks.size() && m_ticks.testBit(page - 1);
     }
+    void setTicked(int page, bool ticked) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (page >= 1 && page <= m_ticks.size())
+            m_ticks.setBit(page - 1, ticked);
+    }
     // The pages of rows first to last (0-based, clipped to the pages there
     // are) take the ticks those rows have in rows (bit i: row i).
     void copyRows(const QBitArray& rows, int first, int last) {

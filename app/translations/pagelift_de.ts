@@ -21,6 +21,42 @@
     </message>
 </context>
 <context>
+    <name>DocumentIntake</name>
+    <message>
+        <source>The password is not correct.
+
+</source>
+        <translation>Das Passwort ist nicht korrekt.
+
+</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is protected by a password.
+Password:</source>
+        <translation>„%1“ ist durch ein Passwort geschützt.
+Passwort:</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened.
+
+%2</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Reading Page... %1</source>
+        <translation>Seite wird gelesen... %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Pages Found</source>
+        <translation>
+            <numerusform>%n Seite gefunden</numerusform>
+            <numerusform>%n Seiten gefunden</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>DocumentSession</name>
     <message>
         <source>No document is open.</source>
@@ -43,6 +79,61 @@
     </message>
 </context>
 <context>
+    <name>PageList</name>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+    <message>
+        <source>PDF Document Name</source>
+        <translation>Name des PDF-Dokuments</translation>
+    </message>
+    <message>
+        <source>&amp;Tick All Pages</source>
+        <translation>&amp;Alle Seiten ankreuzen</translation>
+    </message>
+    <message>
+        <source>&amp;Untick All Pages</source>
+        <translation>Alle &amp;Kreuze entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Invert Ticks</source>
+        <translation>Kreuze &amp;umkehren</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Selected Rows</source>
+        <translation>&amp;Markierte Zeilen ankreuzen</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Pages...</source>
+        <translation>&amp;Seiten ankreuzen...</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Chapters...</source>
+        <translation>Ka&amp;pitel ankreuzen...</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
+        <translation>Anzukreuzende Seiten, zum Beispiel 1-5, 8, 10-, ungerade oder gerade:</translation>
+    </message>
+    <message>
+        <source>No page was ticked.
+
+%1</source>
+        <translation>Es wurde keine Seite angekreuzt.
+
+%1</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Seite %1</translation>
+    </message>
+    <message>
+        <source>Chapter: %1</source>
+        <translation>Kapitel: %1</translation>
+    </message>
+</context>
+<context>
     <name>PageListModel</name>
     <message>
         <source>Page %1, ticked</source>
@@ -51,6 +142,29 @@
     <message>
         <source>Page %1, not ticked</source>
         <translation>Seite %1, nicht angekreuzt</translation>
+    </message>
+</context>
+<context>
+    <name>PagePreview</name>
+    <message>
+        <source>Preview, no page shown</source>
+        <translation>Vorschau, keine Seite angezeigt</translation>
+    </message>
+    <message>
+        <source>...Generating Page Preview...</source>
+        <translation>...Vorschau wird erstellt...</translation>
+    </message>
+    <message>
+        <source>The temporary folder is not usable</source>
+        <translation>Der temporäre Ordner ist nicht nutzbar</translation>
+    </message>
+    <message>
+        <source>Cannot read the page image</source>
+        <translation>Das Seitenbild kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Preview of page %1</source>
+        <translation>Vorschau der Seite %1</translation>
     </message>
 </context>
 <context>
@@ -205,6 +319,55 @@
     </message>
 </context>
 <context>
+    <name>RunHost</name>
+    <message>
+        <source>There are no pages to extract: tick the pages to extract, or choose to extract all pages.</source>
+        <translation>Es gibt keine Seiten zum Extrahieren: Kreuzen Sie die gewünschten Seiten an oder wählen Sie, alle Seiten zu extrahieren.</translation>
+    </message>
+    <message>
+        <source>There are no pages to extract: the document has no pages.</source>
+        <translation>Es gibt keine Seiten zum Extrahieren: Das Dokument hat keine Seiten.</translation>
+    </message>
+    <message>
+        <source>Choose Folder to Save...</source>
+        <translation>Ordner zum Speichern wählen...</translation>
+    </message>
+    <message>
+        <source>Stop the extraction? The pages already written stay.</source>
+        <translation>Extrahieren abbrechen? Die bereits geschriebenen Seiten bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>The pages could not be extracted.
+%1</source>
+        <translation>Die Seiten konnten nicht extrahiert werden.
+%1</translation>
+    </message>
+    <message>
+        <source>Pages %1 could not be extracted into one file.
+%2</source>
+        <translation>Die Seiten %1 konnten nicht in eine Datei extrahiert werden.
+%2</translation>
+    </message>
+    <message>
+        <source>Page %1 could not be extracted.
+%2</source>
+        <translation>Seite %1 konnte nicht extrahiert werden.
+%2</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the files already there were kept.</source>
+        <translation>Es wurde keine Seite extrahiert: Die vorhandenen Dateien wurden behalten.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: no page was left ticked.</source>
+        <translation>Es wurde keine Seite extrahiert: Es ist keine Seite mehr angekreuzt.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the document has no pages.</source>
+        <translation>Es wurde keine Seite extrahiert: Das Dokument hat keine Seiten.</translation>
+    </message>
+</context>
+<context>
     <name>SplitCommand</name>
     <message>
         <source>1 file in %1 would be replaced; nothing was written. Use --replace or --keep.</source>
@@ -215,32 +378,12 @@
         <translation>%1 Dateien in %2 würden ersetzt; es wurde nichts geschrieben. Verwenden Sie --replace oder --keep.</translation>
     </message>
     <message>
-        <source>1 file in %1 will be replaced. Replace it? [y/N]</source>
-        <translation>Eine Datei in %1 wird ersetzt. Möchten Sie sie ersetzen? [j/N]</translation>
-    </message>
-    <message>
-        <source>%1 files in %2 will be replaced. Replace them? [y/N]</source>
-        <translation>%1 Dateien in %2 werden ersetzt. Möchten Sie sie ersetzen? [j/N]</translation>
-    </message>
-    <message>
-        <source>%1 in %2 will be replaced. Replace it? [y/N]</source>
-        <translation>%1 in %2 wird ersetzt. Möchten Sie die Datei ersetzen? [j/N]</translation>
-    </message>
-    <message>
         <source>%1: %2 of %3 pages</source>
         <translation>%1: %2 von %3 Seiten</translation>
     </message>
     <message>
         <source>, %1 pages/s</source>
         <translation>, %1 Seiten/s</translation>
-    </message>
-    <message>
-        <source>1 page</source>
-        <translation>1 Seite</translation>
-    </message>
-    <message>
-        <source>%1 pages</source>
-        <translation>%1 Seiten</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -321,6 +464,11 @@
 </source>
         <translation>%1: %2: kann nicht gelesen werden (%3)
 </translation>
+    </message>
+    <message>
+        <source>%1 [y/N]</source>
+        <comment>a question answered with the letters of yes or no</comment>
+        <translation>%1 [j/N]</translation>
     </message>
 </context>
 <context>
@@ -469,14 +617,6 @@ Rückgabewert: 0, wenn jedes Dokument aufgeteilt wurde, 1, wenn eines scheiterte
         <translation>0 Dateien</translation>
     </message>
     <message>
-        <source>Page</source>
-        <translation>Seite</translation>
-    </message>
-    <message>
-        <source>PDF Document Name</source>
-        <translation>Name des PDF-Dokuments</translation>
-    </message>
-    <message>
         <source>PREVIEW</source>
         <translation>VORSCHAU</translation>
     </message>
@@ -519,149 +659,6 @@ Rückgabewert: 0, wenn jedes Dokument aufgeteilt wurde, 1, wenn eines scheiterte
     <message>
         <source>Adobe PDF Files (*.pdf)</source>
         <translation>Adobe-PDF-Dateien (*.pdf)</translation>
-    </message>
-    <message>
-        <source>The file &quot;%1&quot; cannot be opened.
-
-%2</source>
-        <translation>Die Datei „%1“ kann nicht geöffnet werden.
-
-%2</translation>
-    </message>
-    <message>
-        <source>Reading Page... %1</source>
-        <translation>Seite wird gelesen... %1</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n Pages Found</source>
-        <translation>
-            <numerusform>%n Seite gefunden</numerusform>
-            <numerusform>%n Seiten gefunden</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is protected by a password.
-Password:</source>
-        <translation>„%1“ ist durch ein Passwort geschützt.
-Passwort:</translation>
-    </message>
-    <message>
-        <source>The password is not correct.
-
-</source>
-        <translation>Das Passwort ist nicht korrekt.
-
-</translation>
-    </message>
-    <message>
-        <source>&amp;Tick All Pages</source>
-        <translation>&amp;Alle Seiten ankreuzen</translation>
-    </message>
-    <message>
-        <source>&amp;Untick All Pages</source>
-        <translation>Alle &amp;Kreuze entfernen</translation>
-    </message>
-    <message>
-        <source>&amp;Invert Ticks</source>
-        <translation>Kreuze &amp;umkehren</translation>
-    </message>
-    <message>
-        <source>Tick &amp;Selected Rows</source>
-        <translation>&amp;Markierte Zeilen ankreuzen</translation>
-    </message>
-    <message>
-        <source>Tick &amp;Pages...</source>
-        <translation>&amp;Seiten ankreuzen...</translation>
-    </message>
-    <message>
-        <source>No page was ticked.
-
-%1</source>
-        <translation>Es wurde keine Seite angekreuzt.
-
-%1</translation>
-    </message>
-    <message>
-        <source>...Generating Page Preview...</source>
-        <translation>...Vorschau wird erstellt...</translation>
-    </message>
-    <message>
-        <source>The temporary folder is not usable</source>
-        <translation>Der temporäre Ordner ist nicht nutzbar</translation>
-    </message>
-    <message>
-        <source>Cannot read the page image</source>
-        <translation>Das Seitenbild kann nicht gelesen werden</translation>
-    </message>
-    <message>
-        <source>1 file in %1 will be replaced. Replace it?</source>
-        <translation>Eine Datei in %1 wird ersetzt. Möchten Sie sie ersetzen?</translation>
-    </message>
-    <message>
-        <source>%1 files in %2 will be replaced. Replace them?</source>
-        <translation>%1 Dateien in %2 werden ersetzt. Möchten Sie sie ersetzen?</translation>
-    </message>
-    <message>
-        <source>%1 in %2 will be replaced. Replace it?</source>
-        <translation>%1 in %2 wird ersetzt. Möchten Sie die Datei ersetzen?</translation>
-    </message>
-    <message>
-        <source>Stop the extraction? The pages already written stay.</source>
-        <translation>Extrahieren abbrechen? Die bereits geschriebenen Seiten bleiben erhalten.</translation>
-    </message>
-    <message>
-        <source>Page %1 could not be extracted.
-%2</source>
-        <translation>Seite %1 konnte nicht extrahiert werden.
-%2</translation>
-    </message>
-    <message>
-        <source>Pages %1 could not be extracted into one file.
-%2</source>
-        <translation>Die Seiten %1 konnten nicht in eine Datei extrahiert werden.
-%2</translation>
-    </message>
-    <message>
-        <source>There are no pages to extract: tick the pages to extract, or choose to extract all pages.</source>
-        <translation>Es gibt keine Seiten zum Extrahieren: Kreuzen Sie die gewünschten Seiten an oder wählen Sie, alle Seiten zu extrahieren.</translation>
-    </message>
-    <message>
-        <source>There are no pages to extract: the document has no pages.</source>
-        <translation>Es gibt keine Seiten zum Extrahieren: Das Dokument hat keine Seiten.</translation>
-    </message>
-    <message>
-        <source>Choose Folder to Save...</source>
-        <translation>Ordner zum Speichern wählen...</translation>
-    </message>
-    <message>
-        <source>The pages could not be extracted.
-%1</source>
-        <translation>Die Seiten konnten nicht extrahiert werden.
-%1</translation>
-    </message>
-    <message>
-        <source>No page was extracted: the files already there were kept.</source>
-        <translation>Es wurde keine Seite extrahiert: Die vorhandenen Dateien wurden behalten.</translation>
-    </message>
-    <message>
-        <source>No page was extracted: no page was left ticked.</source>
-        <translation>Es wurde keine Seite extrahiert: Es ist keine Seite mehr angekreuzt.</translation>
-    </message>
-    <message>
-        <source>No page was extracted: the document has no pages.</source>
-        <translation>Es wurde keine Seite extrahiert: Das Dokument hat keine Seiten.</translation>
-    </message>
-    <message>
-        <source>Tick &amp;Chapters...</source>
-        <translation>Ka&amp;pitel ankreuzen...</translation>
-    </message>
-    <message>
-        <source>Page %1</source>
-        <translation>Seite %1</translation>
-    </message>
-    <message>
-        <source>Chapter: %1</source>
-        <translation>Kapitel: %1</translation>
     </message>
     <message>
         <source>Opens a PDF document and lists its pages.</source>
@@ -730,14 +727,6 @@ Passwort:</translation>
         <translation>Es konnte kein Webbrowser gestartet werden. Das Handbuch finden Sie unter:
 
 %1</translation>
-    </message>
-    <message>
-        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
-        <translation>Anzukreuzende Seiten, zum Beispiel 1-5, 8, 10-, ungerade oder gerade:</translation>
-    </message>
-    <message>
-        <source>Preview of page %1</source>
-        <translation>Vorschau der Seite %1</translation>
     </message>
 </context>
 <context>
@@ -810,6 +799,18 @@ Passwort:</translation>
     <message>
         <source>No pages are given: type pages and ranges such as 1-5, 8, 10-, odd or even.</source>
         <translation>Es wurden keine Seiten angegeben: Geben Sie Seiten und Bereiche wie 1-5, 8, 10-, ungerade oder gerade ein.</translation>
+    </message>
+    <message>
+        <source>1 file in %1 will be replaced. Replace it?</source>
+        <translation>Eine Datei in %1 wird ersetzt. Möchten Sie sie ersetzen?</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 will be replaced. Replace them?</source>
+        <translation>%1 Dateien in %2 werden ersetzt. Möchten Sie sie ersetzen?</translation>
+    </message>
+    <message>
+        <source>%1 in %2 will be replaced. Replace it?</source>
+        <translation>%1 in %2 wird ersetzt. Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,42 @@
     </message>
 </context>
 <context>
+    <name>DocumentIntake</name>
+    <message>
+        <source>The password is not correct.
+
+</source>
+        <translation>La contraseña no es correcta.
+
+</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is protected by a password.
+Password:</source>
+        <translation>«%1» está protegido con contraseña.
+Contraseña:</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened.
+
+%2</source>
+        <translation>No se puede abrir el archivo «%1».
+
+%2</translation>
+    </message>
+    <message>
+        <source>Reading Page... %1</source>
+        <translation>Leyendo página... %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Pages Found</source>
+        <translation>
+            <numerusform>%n página encontrada</numerusform>
+            <numerusform>%n páginas encontradas</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>DocumentSession</name>
     <message>
         <source>No document is open.</source>
@@ -43,6 +79,61 @@
     </message>
 </context>
 <context>
+    <name>PageList</name>
+    <message>
+        <source>Page</source>
+        <translation>Página</translation>
+    </message>
+    <message>
+        <source>PDF Document Name</source>
+        <translation>Nombre del documento PDF</translation>
+    </message>
+    <message>
+        <source>&amp;Tick All Pages</source>
+        <translation>&amp;Marcar todas las páginas</translation>
+    </message>
+    <message>
+        <source>&amp;Untick All Pages</source>
+        <translation>&amp;Desmarcar todas las páginas</translation>
+    </message>
+    <message>
+        <source>&amp;Invert Ticks</source>
+        <translation>&amp;Invertir las marcas</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Selected Rows</source>
+        <translation>Marcar las filas &amp;seleccionadas</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Pages...</source>
+        <translation>Marcar &amp;páginas...</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Chapters...</source>
+        <translation>Marcar &amp;capítulos...</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
+        <translation>Páginas que marcar, por ejemplo 1-5, 8, 10-, impares o pares:</translation>
+    </message>
+    <message>
+        <source>No page was ticked.
+
+%1</source>
+        <translation>No se ha marcado ninguna página.
+
+%1</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Página %1</translation>
+    </message>
+    <message>
+        <source>Chapter: %1</source>
+        <translation>Capítulo: %1</translation>
+    </message>
+</context>
+<context>
     <name>PageListModel</name>
     <message>
         <source>Page %1, ticked</source>
@@ -51,6 +142,29 @@
     <message>
         <source>Page %1, not ticked</source>
         <translation>Página %1, sin marcar</translation>
+    </message>
+</context>
+<context>
+    <name>PagePreview</name>
+    <message>
+        <source>Preview, no page shown</source>
+        <translation>Vista previa, ninguna página mostrada</translation>
+    </message>
+    <message>
+        <source>...Generating Page Preview...</source>
+        <translation>...Generando vista previa...</translation>
+    </message>
+    <message>
+        <source>The temporary folder is not usable</source>
+        <translation>No se puede usar la carpeta temporal</translation>
+    </message>
+    <message>
+        <source>Cannot read the page image</source>
+        <translation>No se puede leer la imagen de la página</translation>
+    </message>
+    <message>
+        <source>Preview of page %1</source>
+        <translation>Vista previa de la página %1</translation>
     </message>
 </context>
 <context>
@@ -205,6 +319,55 @@
     </message>
 </context>
 <context>
+    <name>RunHost</name>
+    <message>
+        <source>There are no pages to extract: tick the pages to extract, or choose to extract all pages.</source>
+        <translation>No hay páginas que extraer: marque las páginas que quiere extraer o elija extraer todas las páginas.</translation>
+    </message>
+    <message>
+        <source>There are no pages to extract: the document has no pages.</source>
+        <translation>No hay páginas que extraer: el documento no tiene páginas.</translation>
+    </message>
+    <message>
+        <source>Choose Folder to Save...</source>
+        <translation>Elegir la carpeta donde guardar...</translation>
+    </message>
+    <message>
+        <source>Stop the extraction? The pages already written stay.</source>
+        <translation>¿Detener la extracción? Las páginas ya escritas se conservan.</translation>
+    </message>
+    <message>
+        <source>The pages could not be extracted.
+%1</source>
+        <translation>No se han podido extraer las páginas.
+%1</translation>
+    </message>
+    <message>
+        <source>Pages %1 could not be extracted into one file.
+%2</source>
+        <translation>No se han podido extraer las páginas %1 en un solo archivo.
+%2</translation>
+    </message>
+    <message>
+        <source>Page %1 could not be extracted.
+%2</source>
+        <translation>No se ha podido extraer la página %1.
+%2</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the files already there were kept.</source>
+        <translation>No se ha extraído ninguna página: se han conservado los archivos existentes.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: no page was left ticked.</source>
+        <translation>No se ha extraído ninguna página: ya no queda ninguna página marcada.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the document has no pages.</source>
+        <translation>No se ha extraído ninguna página: el documento no tiene páginas.</translation>
+    </message>
+</context>
+<context>
     <name>SplitCommand</name>
     <message>
         <source>1 file in %1 would be replaced; nothing was written. Use --replace or --keep.</source>
@@ -215,32 +378,12 @@
         <translation>Se reemplazarían %1 archivos en %2; no se ha escrito nada. Use --replace o --keep.</translation>
     </message>
     <message>
-        <source>1 file in %1 will be replaced. Replace it? [y/N]</source>
-        <translation>Se va a reemplazar un archivo en %1. ¿Reemplazarlo? [s/N]</translation>
-    </message>
-    <message>
-        <source>%1 files in %2 will be replaced. Replace them? [y/N]</source>
-        <translation>Se van a reemplazar %1 archivos en %2. ¿Reemplazarlos? [s/N]</translation>
-    </message>
-    <message>
-        <source>%1 in %2 will be replaced. Replace it? [y/N]</source>
-        <translation>Se va a reemplazar %1 en %2. ¿Reemplazarlo? [s/N]</translation>
-    </message>
-    <message>
         <source>%1: %2 of %3 pages</source>
         <translation>%1: %2 de %3 páginas</translation>
     </message>
     <message>
         <source>, %1 pages/s</source>
         <translation>, %1 páginas/s</translation>
-    </message>
-    <message>
-        <source>1 page</source>
-        <translation>1 página</translation>
-    </message>
-    <message>
-        <source>%1 pages</source>
-        <translation>%1 páginas</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -321,6 +464,11 @@
 </source>
         <translation>%1: %2: no se puede leer (%3)
 </translation>
+    </message>
+    <message>
+        <source>%1 [y/N]</source>
+        <comment>a question answered with the letters of yes or no</comment>
+        <translation>%1 [s/N]</translation>
     </message>
 </context>
 <context>
@@ -469,14 +617,6 @@ Estado de salida: 0 si se dividieron todos los documentos, 1 si alguno falló, 2
         <translation>0 archivos</translation>
     </message>
     <message>
-        <source>Page</source>
-        <translation>Página</translation>
-    </message>
-    <message>
-        <source>PDF Document Name</source>
-        <translation>Nombre del documento PDF</translation>
-    </message>
-    <message>
         <source>PREVIEW</source>
         <translation>VISTA</translation>
     </message>
@@ -519,149 +659,6 @@ Estado de salida: 0 si se dividieron todos los documentos, 1 si alguno falló, 2
     <message>
         <source>Adobe PDF Files (*.pdf)</source>
         <translation>Archivos PDF de Adobe (*.pdf)</translation>
-    </message>
-    <message>
-        <source>The file &quot;%1&quot; cannot be opened.
-
-%2</source>
-        <translation>No se puede abrir el archivo «%1».
-
-%2</translation>
-    </message>
-    <message>
-        <source>Reading Page... %1</source>
-        <translation>Leyendo página... %1</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n Pages Found</source>
-        <translation>
-            <numerusform>%n página encontrada</numerusform>
-            <numerusform>%n páginas encontradas</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is protected by a password.
-Password:</source>
-        <translation>«%1» está protegido con contraseña.
-Contraseña:</translation>
-    </message>
-    <message>
-        <source>The password is not correct.
-
-</source>
-        <translation>La contraseña no es correcta.
-
-</translation>
-    </message>
-    <message>
-        <source>&amp;Tick All Pages</source>
-        <translation>&amp;Marcar todas las páginas</translation>
-    </message>
-    <message>
-        <source>&amp;Untick All Pages</source>
-        <translation>&amp;Desmarcar todas las páginas</translation>
-    </message>
-    <message>
-        <source>&amp;Invert Ticks</source>
-        <translation>&amp;Invertir las marcas</translation>
-    </message>
-    <message>
-        <source>Tick &amp;Selected Rows</source>
-        <translation>Marcar las filas &amp;seleccionadas</translation>
-    </message>
-    <message>
-        <source>Tick &amp;Pages...</source>
-        <translation>Marcar &amp;páginas...</translation>
-    </message>
-    <message>
-        <source>No page was ticked.
-
-%1</source>
-        <translation>No se ha marcado ninguna página.
-
-%1</translation>
-    </message>
-    <message>
-        <source>...Generating Page Preview...</source>
-        <translation>...Generando vista previa...</translation>
-    </message>
-    <message>
-        <source>The temporary folder is not usable</source>
-        <translation>No se puede usar la carpeta temporal</translation>
-    </message>
-    <message>
-        <source>Cannot read the page image</source>
-        <translation>No se puede leer la imagen de la página</translation>
-    </message>
-    <message>
-        <source>1 file in %1 will be replaced. Replace it?</source>
-        <translation>Se va a reemplazar un archivo en %1. ¿Reemplazarlo?</translation>
-    </message>
-    <message>
-        <source>%1 files in %2 will be replaced. Replace them?</source>
-        <translation>Se van a reemplazar %1 archivos en %2. ¿Reemplazarlos?</translation>
-    </message>
-    <message>
-        <source>%1 in %2 will be replaced. Replace it?</source>
-        <translation>Se va a reemplazar %1 en %2. ¿Reemplazarlo?</translation>
-    </message>
-    <message>
-        <source>Stop the extraction? The pages already written stay.</source>
-        <translation>¿Detener la extracción? Las páginas ya escritas se conservan.</translation>
-    </message>
-    <message>
-        <source>Page %1 could not be extracted.
-%2</source>
-        <translation>No se ha podido extraer la página %1.
-%2</translation>
-    </message>
-    <message>
-        <source>Pages %1 could not be extracted into one file.
-%2</source>
-        <translation>No se han podido extraer las páginas %1 en un solo archivo.
-%2</translation>
-    </message>
-    <message>
-        <source>There are no pages to extract: tick the pages to extract, or choose to extract all pages.</source>
-        <translation>No hay páginas que extraer: marque las páginas que quiere extraer o elija extraer todas las páginas.</translation>
-    </message>
-    <message>
-        <source>There are no pages to extract: the document has no pages.</source>
-        <translation>No hay páginas que extraer: el documento no tiene páginas.</translation>
-    </message>
-    <message>
-        <source>Choose Folder to Save...</source>
-        <translation>Elegir la carpeta donde guardar...</translation>
-    </message>
-    <message>
-        <source>The pages could not be extracted.
-%1</source>
-        <translation>No se han podido extraer las páginas.
-%1</translation>
-    </message>
-    <message>
-        <source>No page was extracted: the files already there were kept.</source>
-        <translation>No se ha extraído ninguna página: se han conservado los archivos existentes.</translation>
-    </message>
-    <message>
-        <source>No page was extracted: no page was left ticked.</source>
-        <translation>No se ha extraído ninguna página: ya no queda ninguna página marcada.</translation>
-    </message>
-    <message>
-        <source>No page was extracted: the document has no pages.</source>
-        <translation>No se ha extraído ninguna página: el documento no tiene páginas.</translation>
-    </message>
-    <message>
-        <source>Tick &amp;Chapters...</source>
-        <translation>Marcar &amp;capítulos...</translation>
-    </message>
-    <message>
-        <source>Page %1</source>
-        <translation>Página %1</translation>
-    </message>
-    <message>
-        <source>Chapter: %1</source>
-        <translation>Capítulo: %1</translation>
     </message>
     <message>
         <source>Opens a PDF document and lists its pages.</source>
@@ -730,14 +727,6 @@ Contraseña:</translation>
         <translation>No se pudo iniciar ningún navegador web. El manual de ayuda está en:
 
 %1</translation>
-    </message>
-    <message>
-        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
-        <translation>Páginas que marcar, por ejemplo 1-5, 8, 10-, impares o pares:</translation>
-    </message>
-    <message>
-        <source>Preview of page %1</source>
-        <translation>Vista previa de la página %1</translation>
     </message>
 </context>
 <context>
@@ -810,6 +799,18 @@ Contraseña:</translation>
     <message>
         <source>No pages are given: type pages and ranges such as 1-5, 8, 10-, odd or even.</source>
         <translation>No se indicó ninguna página: escriba páginas e intervalos como 1-5, 8, 10-, impares o pares.</translation>
+    </message>
+    <message>
+        <source>1 file in %1 will be replaced. Replace it?</source>
+        <translation>Se va a reemplazar un archivo en %1. ¿Reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 will be replaced. Replace them?</source>
+        <translation>Se van a reemplazar %1 archivos en %2. ¿Reemplazarlos?</translation>
+    </message>
+    <message>
+        <source>%1 in %2 will be replaced. Replace it?</source>
+        <translation>Se va a reemplazar %1 en %2. ¿Reemplazarlo?</translation>
     </message>
 </context>
 <context>

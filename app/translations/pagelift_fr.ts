@@ -21,6 +21,42 @@
     </message>
 </context>
 <context>
+    <name>DocumentIntake</name>
+    <message>
+        <source>The password is not correct.
+
+</source>
+        <translation>Le mot de passe est incorrect.
+
+</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is protected by a password.
+Password:</source>
+        <translation>«&#xa0;%1&#xa0;» est protégé par un mot de passe.
+Mot de passe&#xa0;:</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened.
+
+%2</source>
+        <translation>Impossible d&apos;ouvrir le fichier «&#xa0;%1&#xa0;».
+
+%2</translation>
+    </message>
+    <message>
+        <source>Reading Page... %1</source>
+        <translation>Lecture de la page... %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Pages Found</source>
+        <translation>
+            <numerusform>%n page trouvée</numerusform>
+            <numerusform>%n pages trouvées</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>DocumentSession</name>
     <message>
         <source>No document is open.</source>
@@ -43,6 +79,61 @@
     </message>
 </context>
 <context>
+    <name>PageList</name>
+    <message>
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>PDF Document Name</source>
+        <translation>Nom du document PDF</translation>
+    </message>
+    <message>
+        <source>&amp;Tick All Pages</source>
+        <translation>&amp;Cocher toutes les pages</translation>
+    </message>
+    <message>
+        <source>&amp;Untick All Pages</source>
+        <translation>&amp;Décocher toutes les pages</translation>
+    </message>
+    <message>
+        <source>&amp;Invert Ticks</source>
+        <translation>&amp;Inverser les coches</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Selected Rows</source>
+        <translation>Cocher les lignes &amp;sélectionnées</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Pages...</source>
+        <translation>Cocher des &amp;pages...</translation>
+    </message>
+    <message>
+        <source>Tick &amp;Chapters...</source>
+        <translation>Cocher des c&amp;hapitres...</translation>
+    </message>
+    <message>
+        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
+        <translation>Pages à cocher, par exemple 1-5, 8, 10-, impaires ou paires&#xa0;:</translation>
+    </message>
+    <message>
+        <source>No page was ticked.
+
+%1</source>
+        <translation>Aucune page n&apos;a été cochée.
+
+%1</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Chapter: %1</source>
+        <translation>Chapitre&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
     <name>PageListModel</name>
     <message>
         <source>Page %1, ticked</source>
@@ -51,6 +142,29 @@
     <message>
         <source>Page %1, not ticked</source>
         <translation>Page %1, non cochée</translation>
+    </message>
+</context>
+<context>
+    <name>PagePreview</name>
+    <message>
+        <source>Preview, no page shown</source>
+        <translation>Aperçu, aucune page affichée</translation>
+    </message>
+    <message>
+        <source>...Generating Page Preview...</source>
+        <translation>...Création de l&apos;aperçu...</translation>
+    </message>
+    <message>
+        <source>The temporary folder is not usable</source>
+        <translation>Le dossier temporaire est inutilisable</translation>
+    </message>
+    <message>
+        <source>Cannot read the page image</source>
+        <translation>Impossible de lire l&apos;image de la page</translation>
+    </message>
+    <message>
+        <source>Preview of page %1</source>
+        <translation>Aperçu de la page %1</translation>
     </message>
 </context>
 <context>
@@ -205,6 +319,55 @@
     </message>
 </context>
 <context>
+    <name>RunHost</name>
+    <message>
+        <source>There are no pages to extract: tick the pages to extract, or choose to extract all pages.</source>
+        <translation>Aucune page à extraire&#xa0;: cochez les pages à extraire ou choisissez d&apos;extraire toutes les pages.</translation>
+    </message>
+    <message>
+        <source>There are no pages to extract: the document has no pages.</source>
+        <translation>Aucune page à extraire&#xa0;: le document n&apos;a aucune page.</translation>
+    </message>
+    <message>
+        <source>Choose Folder to Save...</source>
+        <translation>Choisir le dossier d&apos;enregistrement...</translation>
+    </message>
+    <message>
+        <source>Stop the extraction? The pages already written stay.</source>
+        <translation>Arrêter l&apos;extraction&#xa0;? Les pages déjà écrites sont conservées.</translation>
+    </message>
+    <message>
+        <source>The pages could not be extracted.
+%1</source>
+        <translation>Impossible d&apos;extraire les pages.
+%1</translation>
+    </message>
+    <message>
+        <source>Pages %1 could not be extracted into one file.
+%2</source>
+        <translation>Impossible d&apos;extraire les pages %1 dans un seul fichier.
+%2</translation>
+    </message>
+    <message>
+        <source>Page %1 could not be extracted.
+%2</source>
+        <translation>Impossible d&apos;extraire la page %1.
+%2</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the files already there were kept.</source>
+        <translation>Aucune page n&apos;a été extraite&#xa0;: les fichiers existants ont été conservés.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: no page was left ticked.</source>
+        <translation>Aucune page n&apos;a été extraite&#xa0;: plus aucune page n&apos;est cochée.</translation>
+    </message>
+    <message>
+        <source>No page was extracted: the document has no pages.</source>
+        <translation>Aucune page n&apos;a été extraite&#xa0;: le document n&apos;a aucune page.</translation>
+    </message>
+</context>
+<context>
     <name>SplitCommand</name>
     <message>
         <source>1 file in %1 would be replaced; nothing was written. Use --replace or --keep.</source>
@@ -215,32 +378,12 @@
         <translation>%1 fichiers de %2 seraient remplacés&#xa0;; rien n’a été écrit. Utilisez --replace ou --keep.</translation>
     </message>
     <message>
-        <source>1 file in %1 will be replaced. Replace it? [y/N]</source>
-        <translation>Un fichier de %1 va être remplacé. Le remplacer&#xa0;? [o/N]</translation>
-    </message>
-    <message>
-        <source>%1 files in %2 will be replaced. Replace them? [y/N]</source>
-        <translation>%1 fichiers de %2 vont être remplacés. Les remplacer&#xa0;? [o/N]</translation>
-    </message>
-    <message>
-        <source>%1 in %2 will be replaced. Replace it? [y/N]</source>
-        <translation>%1 dans %2 va être remplacé. Le remplacer&#xa0;? [o/N]</translation>
-    </message>
-    <message>
         <source>%1: %2 of %3 pages</source>
         <translation>%1&#xa0;: %2 pages sur %3</translation>
     </message>
     <message>
         <source>, %1 pages/s</source>
         <translation>, %1 pages/s</translation>
-    </message>
-    <message>
-        <source>1 page</source>
-        <translation>1 page</translation>
-    </message>
-    <message>
-        <source>%1 pages</source>
-        <translation>%1 pages</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -321,6 +464,11 @@
 </source>
         <translation>%1&#xa0;: %2&#xa0;: illisible (%3)
 </translation>
+    </message>
+    <message>
+        <source>%1 [y/N]</source>
+        <comment>a question answered with the letters of yes or no</comment>
+        <translation>%1 [o/N]</translation>
     </message>
 </context>
 <context>
@@ -469,14 +617,6 @@ Code de sortie&#xa0;: 0 si chaque document a été découpé, 1 si l’un d’eu
         <translation>0 fichier</translation>
     </message>
     <message>
-        <source>Page</source>
-        <translation>Page</translation>
-    </message>
-    <message>
-        <source>PDF Document Name</source>
-        <translation>Nom du document PDF</translation>
-    </message>
-    <message>
         <source>PREVIEW</source>
         <translation>APERÇU</translation>
     </message>
@@ -519,149 +659,6 @@ Code de sortie&#xa0;: 0 si chaque document a été découpé, 1 si l’un d’eu
     <message>
         <source>Adobe PDF Files (*.pdf)</source>
         <translation>Fichiers PDF Adobe (*.pdf)</translation>
-    </message>
-    <message>
-        <source>The file &quot;%1&quot; cannot be opened.
-
-%2</source>
-        <translation>Impossible d&apos;ouvrir le fichier «&#xa0;%1&#xa0;».
-
-%2</translation>
-    </message>
-    <message>
-        <source>Reading Page... %1</source>
-        <translation>Lecture de la page... %1</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n Pages Found</source>
-        <translation>
-            <numerusform>%n page trouvée</numerusform>
-            <numerusform>%n pages trouvées</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is protected by a password.
-Password:</source>
-        <translation>«&#xa0;%1&#xa0;» est protégé par un mot de passe.
-Mot de passe&#xa0;:</translation>
-    </message>
-    <message>
-        <source>The password is not correct.
-
-</source>
-        <translation>Le mot de passe est incorrect.
-
-</translation>
-    </message>
-    <message>
-        <source>&amp;Tick All Pages</source>
-        <translation>&amp;Cocher toutes les pages</translation>
-    </message>
-    <message>
-        <source>&amp;Untick All Pages</source>
-        <translation>&amp;Décocher toutes les pages</translation>
-    </message>
-    <message>
-        <source>&amp;Invert Ticks</source>
-        <translation>&amp;Inverser les coches</translation>
-    </message>
-    <message>
-        <source>Tick &amp;Selected Rows</source>
-        <translation>Cocher les lignes &amp;sélectionnées</translation>
-    </message>
-    <message>
-        <source>Tick &amp;Pages...</source>
-        <translation>Cocher des &amp;pages...</translation>
-    </message>
-    <message>
-        <source>No page was ticked.
-
-%1</source>
-        <translation>Aucune page n&apos;a été cochée.
-
-%1</translation>
-    </message>
-    <message>
-        <source>...Generating Page Preview...</source>
-        <translation>...Création de l&apos;aperçu...</translation>
-    </message>
-    <message>
-        <source>The temporary folder is not usable</source>
-        <translation>Le dossier temporaire est inutilisable</translation>
-    </message>
-    <message>
-        <source>Cannot read the page image</source>
-        <translation>Impossible de lire l&apos;image de la page</translation>
-    </message>
-    <message>
-        <source>1 file in %1 will be replaced. Replace it?</source>
-        <translation>Un fichier de %1 va être remplacé. Le remplacer&#xa0;?</translation>
-    </message>
-    <message>
-        <source>%1 files in %2 will be replaced. Replace them?</source>
-        <translation>%1 fichiers de %2 vont être remplacés. Les remplacer&#xa0;?</translation>
-    </message>
-    <message>
-        <source>%1 in %2 will be replaced. Replace it?</source>
-        <translation>%1 dans %2 va être remplacé. Le remplacer&#xa0;?</translation>
-    </message>
-    <message>
-        <source>Stop the extraction? The pages already written stay.</source>
-        <translation>Arrêter l&apos;extraction&#xa0;? Les pages déjà écrites sont conservées.</translation>
-    </message>
-    <message>
-        <source>Page %1 could not be extracted.
-%2</source>
-        <translation>Impossible d&apos;extraire la page %1.
-%2</translation>
-    </message>
-    <message>
-        <source>Pages %1 could not be extracted into one file.
-%2</source>
-        <translation>Impossible d&apos;extraire les pages %1 dans un seul fichier.
-%2</translation>
-    </message>
-    <message>
-        <source>There are no pages to extract: tick the pages to extract, or choose to extract all pages.</source>
-        <translation>Aucune page à extraire&#xa0;: cochez les pages à extraire ou choisissez d&apos;extraire toutes les pages.</translation>
-    </message>
-    <message>
-        <source>There are no pages to extract: the document has no pages.</source>
-        <translation>Aucune page à extraire&#xa0;: le document n&apos;a aucune page.</translation>
-    </message>
-    <message>
-        <source>Choose Folder to Save...</source>
-        <translation>Choisir le dossier d&apos;enregistrement...</translation>
-    </message>
-    <message>
-        <source>The pages could not be extracted.
-%1</source>
-        <translation>Impossible d&apos;extraire les pages.
-%1</translation>
-    </message>
-    <message>
-        <source>No page was extracted: the files already there were kept.</source>
-        <translation>Aucune page n&apos;a été extraite&#xa0;: les fichiers existants ont été conservés.</translation>
-    </message>
-    <message>
-        <source>No page was extracted: no page was left ticked.</source>
-        <translation>Aucune page n&apos;a été extraite&#xa0;: plus aucune page n&apos;est cochée.</translation>
-    </message>
-    <message>
-        <source>No page was extracted: the document has no pages.</source>
-        <translation>Aucune page n&apos;a été extraite&#xa0;: le document n&apos;a aucune page.</translation>
-    </message>
-    <message>
-        <source>Tick &amp;Chapters...</source>
-        <translation>Cocher des c&amp;hapitres...</translation>
-    </message>
-    <message>
-        <source>Page %1</source>
-        <translation>Page %1</translation>
-    </message>
-    <message>
-        <source>Chapter: %1</source>
-        <translation>Chapitre&#xa0;: %1</translation>
     </message>
     <message>
         <source>Opens a PDF document and lists its pages.</source>
@@ -730,14 +727,6 @@ Mot de passe&#xa0;:</translation>
         <translation>Aucun navigateur web n&apos;a pu être lancé. Le manuel d&apos;aide se trouve à l&apos;adresse&#xa0;:
 
 %1</translation>
-    </message>
-    <message>
-        <source>Pages to tick, for example 1-5, 8, 10-, odd or even:</source>
-        <translation>Pages à cocher, par exemple 1-5, 8, 10-, impaires ou paires&#xa0;:</translation>
-    </message>
-    <message>
-        <source>Preview of page %1</source>
-        <translation>Aperçu de la page %1</translation>
     </message>
 </context>
 <context>
@@ -810,6 +799,18 @@ Mot de passe&#xa0;:</translation>
     <message>
         <source>No pages are given: type pages and ranges such as 1-5, 8, 10-, odd or even.</source>
         <translation>Aucune page n&apos;est indiquée&#xa0;: saisissez des pages et des plages comme 1-5, 8, 10-, impaires ou paires.</translation>
+    </message>
+    <message>
+        <source>1 file in %1 will be replaced. Replace it?</source>
+        <translation>Un fichier de %1 va être remplacé. Le remplacer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 will be replaced. Replace them?</source>
+        <translation>%1 fichiers de %2 vont être remplacés. Les remplacer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>%1 in %2 will be replaced. Replace it?</source>
+        <translation>%1 dans %2 va être remplacé. Le remplacer&#xa0;?</translation>
     </message>
 </context>
 <context>
