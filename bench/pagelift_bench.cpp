@@ -24,14 +24,18 @@
 // (tick_all_ms= ...), from the call until the list has repainted.
 //
 // PAGELIFT_WORKERS=N in the environment gives the window's runs N workers
-// (frmStep1::runWorkers); unset or 0 leaves the number to the engine.
+// (RunHost::setWorkers); unset or 0 leaves the number to the engine.
 // PAGELIFT_DRAW_AHEAD=0 has the window draw no page ahead of the user
-// (frmStep1::drawPagesAhead): every picture drawn when it is asked for.
+// (PagePreview::setDrawAhead): every picture drawn when it is asked for.
 
+#include "DocumentIntake.h"
 #include "DocumentOpening.h"
+#include "PageList.h"
 #include "PageListModel.h"
+#include "PagePreview.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
+#include "RunHost.h"
 #include "ScriptedServices.h"
 #include "frmStep1.h"
 
@@ -169,10 +173,12 @@ public:
         for (const QWidget* control : controls)
             if (!control)
                 throw BenchError("the window lacks a control this benchmark drives");
-        window.runWorkers = qEnvironmentVariableIntValue("PAGELIFT_WORKERS");
+        workers = qEnvironmentVariableIntValue("PAGELIFT_WORKERS");
+        window.runHost().setWorkers(workers);
         bool set = false;
         const int ahead = qEnvironmentVariableIntValue("PAGELIFT_DRAW_AHEAD", &set);
-        window.drawPagesAhead = !set || ahead != 0;
+        drawAhead = !set || ahead != 0;
+        window.preview().setDrawAhead(drawAhead);
         window.show();
         QCoreApplication::processEvents();
     }
@@ -188,12 +194,7 @@ public:
         meter.start();
         timer.start();
         window.cmdAdd->click();
-        waitFor(
-            [&] {
-                return window.lblCount->text().endsWith(QLatin1String(" Pages Found")) ||
-                       services.messages.size() > before;
-            },
-            "the page count");
+        waitFor([&] { return !window.intake().isBusy(); }, "the page count");
         const qint64 ns = timer.nsecsElapsed();
         openPauseMs = meter.stopMs();
         checkNoWarnings(services, before);
@@ -225,7 +226,9 @@ public:
         meter.start();
         timer.start();
         window.CmdProcess->click();
-        waitFor([&] { return services.messages.size() > before; }, "the completion message");
+        waitFor([&] { return !window.runHost().isRunning(); }, "the end of the run");
+        if (services.messages.size() <= before)
+            throw BenchError("the run ended without a message");
         const qint64 ns = timer.nsecsElapsed();
         runPauseMs = meter.stopMs();
         checkNoWarnings(services, before);
@@ -303,6 +306,8 @@ public:
     ScriptedServices services;
     frmStep1 window;
     PauseMeter meter;
+    int workers = 0;        // PAGELIFT_WORKERS, 0: the engine's choice
+    bool drawAhead = true;  // PAGELIFT_DRAW_AHEAD
     QString openPauseMs; // longest pause of the event loop while listing
     QString runPauseMs;  // ... and during the extraction run
     int pages = 0;
@@ -347,19 +352,20 @@ int taskTicks(const QString& doc) {
     Bench b;
     const qint64 openNs = b.open(doc);
     frmStep1& w = b.window;
+    PageList& list = w.pageList();
     const int n = b.pages;
     const double all = timeTicks(
-        b, [&] { w.tickAllPages(); }, n, "Tick All Pages");
+        b, [&] { list.tickAllPages(); }, n, "Tick All Pages");
     const double none = timeTicks(
-        b, [&] { w.untickAllPages(); }, 0, "Untick All Pages");
+        b, [&] { list.untickAllPages(); }, 0, "Untick All Pages");
     w.lvModel->setTicked(0, true);
     const double invert = timeTicks(
-        b, [&] { w.invertTicks(); }, n - 1, "Invert Ticks");
-    w.untickAllPages();
+        b, [&] { list.invertTicks(); }, n - 1, "Invert Ticks");
+    list.untickAllPages();
     b.services.textAnswers = {QStringLiteral("1-%1").arg(n)};
     const double range = timeTicks(
-        b, [&] { w.tickPages(); }, n, "Tick Pages...");
-    w.untickAllPages();
+        b, [&] { list.tickPages(); }, n, "Tick Pages...");
+    list.untickAllPages();
     w.lv->setFocus();
     w.lv->selectAll();
     const double space = timeTicks(
@@ -401,9 +407,14 @@ int taskExtract(const QString& doc, const QString& outDir, Pick pick) {
             expected = 1;
         }
     }
-    const int runWorkers =
-        b.window.runWorkers > 0 ? b.window.runWorkers : b.window.state.objPdf->defaultRunWorkers();
     const qint64 ns = b.run(outDir);
+    // What the engine gives a run of this document when not told (not timed).
+    int runWorkers = b.workers;
+    if (runWorkers <= 0) {
+        PdfEngine engine(PdfEngine::Previews::None);
+        engine.OpenDocument(QFileInfo(doc).absoluteFilePath(), QString());
+        runWorkers = engine.defaultRunWorkers();
+    }
     const Tree t = measureTree(outDir);
     // The window after the run, its events handled for a second as they
     // come (not polled: a profile of the process is one of the window).
@@ -424,7 +435,7 @@ int taskExtract(const QString& doc, const QString& outDir, Pick pick) {
               .arg(t.files)
               .arg(expected)
               .arg(b.runPauseMs)
-              .arg(b.window.runWorkers)
+              .arg(b.workers)
               .arg(runWorkers)
               .arg(rssAfter));
     if (t.files != expected)
@@ -475,7 +486,7 @@ int taskPreviewDown(const QString& doc, const QString& pageArg) {
               .arg(fmtSeconds(ns), fmtSeconds(openNs))
               .arg(shown.width())
               .arg(shown.height())
-              .arg(b.window.drawPagesAhead ? 1 : 0));
+              .arg(b.drawAhead ? 1 : 0));
     return 0;
 }
 
