@@ -24,6 +24,7 @@ struct Job {
     PageDrawer::Request request;
     RenderSource source;
     PageDrawer::Done done;
+    int generation = 0; // of the document it draws from
 };
 
 void answerCancelled(Job& job) {
@@ -56,6 +57,7 @@ struct PageDrawer::Impl {
     quint64 lastTicket = 0;
     RenderSource document;
     int documentGeneration = 0;
+    bool openAtOnce = true;
     std::chrono::milliseconds timeout{5000};
     bool quit = false;
 
@@ -99,9 +101,14 @@ struct PageDrawer::Impl {
                     waiting.pop_front();
                     self.inHand = job->ticket;
                     self.stopInHand = false;
+                    // Its helper opens the document for it: nothing to preload.
+                    if (job->generation == documentGeneration)
+                        self.preloaded = documentGeneration;
                 } else {
                     self.preloaded = documentGeneration;
-                    preload = document;
+                    // Not opening at once, it lets go of the one before.
+                    if (openAtOnce)
+                        preload = document;
                     doPreload = true;
                 }
                 limit = timeout;
@@ -185,9 +192,15 @@ void PageDrawer::setDocument(const QString& path, const QString& password) {
         }
         d->document = source;
         ++d->documentGeneration;
-        d->startWorkers(1);
+        if (d->openAtOnce)
+            d->startWorkers(1);
     }
     d->wake.notify_all();
+}
+
+void PageDrawer::setOpenAtOnce(bool atOnce) {
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->openAtOnce = atOnce;
 }
 
 void PageDrawer::setTimeout(std::chrono::milliseconds timeout) {
@@ -200,7 +213,7 @@ quint64 PageDrawer::draw(const Request& request, Done done) {
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         ticket = ++d->lastTicket;
-        Job job{ticket, request, d->document, std::move(done)};
+        Job job{ticket, request, d->document, std::move(done), d->documentGeneration};
         const auto after = std::find_if(d->waiting.begin(), d->waiting.end(), [&](const Job& j) {
             return j.request.priority > request.priority;
         });

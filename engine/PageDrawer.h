@@ -63,6 +63,12 @@ public:
     // path lets go of the document. Requests already given keep theirs.
     void setDocument(const QString& path, const QString& password);
 
+    // Whether setDocument() has a helper open the document at once (the
+    // default), or the first request starts one: a drawer that may never
+    // draw holds no helper, nor the document in its memory. Off, the helper
+    // of the document before is let go at setDocument().
+    void setOpenAtOnce(bool atOnce);
+
     // How long one page may take before it is abandoned (RenderTimeout).
     void setTimeout(std::chrono::milliseconds timeout);
 

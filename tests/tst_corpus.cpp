@@ -48,6 +48,10 @@ namespace {
 // Longest time one file may spend in the engine before it counts as a hang.
 constexpr int kDeadlineSeconds = 20;
 
+// Longest time the window's intake may take to list a file, or give it up,
+// before it counts as a hang (it reads on a thread of its own).
+constexpr int kIntakeDeadlineSeconds = 60;
+
 // Renders for the comparison: small enough to be quick, large enough that a
 // missing image or line of text changes the picture.
 constexpr int kCompareDpi = 20;
@@ -452,8 +456,12 @@ void tst_corpus::corpusFile() {
         frmStep1 window(services);
         window.openDocument(path);
         ++m_intakeChecked;
+        const bool ended = waitForIntake(window, kIntakeDeadlineSeconds * 1000);
         const int rows = listedPages(window);
-        if (out.opened) {
+        if (!ended) {
+            out.faults
+                << QStringLiteral("intake: still reading after %1 s").arg(kIntakeDeadlineSeconds);
+        } else if (out.opened) {
             if (rows != out.pages || !services.messages.isEmpty())
                 out.faults << QStringLiteral("intake: %1 rows and %2 messages for %3 pages")
                                   .arg(rows)
@@ -466,7 +474,8 @@ void tst_corpus::corpusFile() {
                 (services.messages.size() != 1 || !namesFile(services.messages.first().text, path)))
                 out.faults << QStringLiteral("intake: %1 messages for a file that does not open")
                                   .arg(services.messages.size());
-            if (rows != 0 || window.state.objPdf || window.CmdProcess->isEnabled())
+            if (rows != 0 || window.session().isOpen() || window.session().hasEngine() ||
+                window.CmdProcess->isEnabled())
                 out.faults << QStringLiteral(
                     "intake: a document that does not open is left loaded");
         }

@@ -167,8 +167,7 @@ QString messageList(const ScriptedServices& services) {
 int fullDiskChild(const QString& document, const QString& destination, qint64 limit) {
     ScriptedServices services;
     frmStep1 window(services);
-    window.openDocument(document);
-    if (!window.CmdProcess->isEnabled()) {
+    if (!openAndList(window, document) || !window.CmdProcess->isEnabled()) {
         std::printf("NOT OPENED %s\n", qPrintable(messageList(services)));
         return 3;
     }
@@ -180,6 +179,10 @@ int fullDiskChild(const QString& document, const QString& destination, qint64 li
     services.folderAnswers << destination;
     window.OptExtractAll->click();
     window.CmdProcess_Click();
+    if (!waitForRun(window)) {
+        std::printf("RUN DID NOT END %s\n", qPrintable(messageList(services)));
+        return 5;
+    }
     for (const auto& m : services.messages)
         std::printf("MESSAGE %d %s\n", int(m.icon),
                     qPrintable(QString(m.text).replace(u'\n', u' ')));
@@ -194,6 +197,7 @@ class tst_faults : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -220,10 +224,12 @@ private slots:
     void tempFolderUnusableForPreview();
 
 private:
-    // Opens the document in a new window; false when it did not open.
+    // Opens the document in a new window and waits for its rows; false when
+    // it did not open.
     bool openWindow(const QString& document);
-    // Runs an extraction of all pages into destination; the messages it showed.
-    void runAll(const QString& destination);
+    // Runs an extraction of all pages into destination and waits for its end
+    // (its messages answered); false when it did not end within two minutes.
+    bool runAll(const QString& destination);
     // The window can be used again: a new document can be picked, and a run
     // started while a document is open.
     QString usable() const;
@@ -235,6 +241,11 @@ private:
     std::unique_ptr<frmStep1> m_window;
     QString m_mounted; // a small filesystem mounted by the test, unmounted in cleanup
 };
+
+void tst_faults::initTestCase() {
+    // Closing a window here must not end the test program.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
 
 void tst_faults::init() {
     m_sandbox = std::make_unique<QTemporaryDir>();
@@ -268,14 +279,15 @@ void tst_faults::cleanup() {
 
 bool tst_faults::openWindow(const QString& document) {
     m_window = std::make_unique<frmStep1>(m_services);
-    m_window->openDocument(document);
-    return m_window->CmdProcess->isEnabled() && m_services.messages.isEmpty();
+    return openAndList(*m_window, document) && m_window->CmdProcess->isEnabled() &&
+           m_services.messages.isEmpty();
 }
 
-void tst_faults::runAll(const QString& destination) {
+bool tst_faults::runAll(const QString& destination) {
     m_services.folderAnswers << destination;
     m_window->OptExtractAll->click();
     m_window->CmdProcess_Click();
+    return waitForRun(*m_window);
 }
 
 QString tst_faults::usable() const {
@@ -283,6 +295,8 @@ QString tst_faults::usable() const {
         return QStringLiteral("cmdAdd stays disabled");
     if (!m_window->CmdProcess->isEnabled())
         return QStringLiteral("CmdProcess stays disabled with a document open");
+    if (m_window->intake().isBusy())
+        return QStringLiteral("the intake stays busy");
     if (m_window->LblPreviewStatus->text() == kGenerating)
         return QStringLiteral("the preview status stays on \"%1\"").arg(kGenerating);
     return QString();
@@ -312,14 +326,15 @@ void tst_faults::hostileIntake() {
     QVERIFY(openWindow(m_document));
     const auto before = snapshot(m_root);
 
-    m_window->openDocument(path);
+    QVERIFY(openAndList(*m_window, path));
 
     QVERIFY2(m_services.messages.size() == 1, qPrintable(messageList(m_services)));
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
     QVERIFY2(m_services.messages.first().text.contains(QLatin1String("x.pdf")),
              qPrintable(m_services.messages.first().text));
     QCOMPARE(listedPages(*m_window), 0);
-    QVERIFY(!m_window->state.objPdf);
+    QVERIFY(!m_window->session().isOpen());
+    QVERIFY(!m_window->session().hasEngine());
     QVERIFY(m_window->cmdAdd->isEnabled());
     QVERIFY(!m_window->CmdProcess->isEnabled());
     const QStringList changed = changes(before, snapshot(m_root), {QStringLiteral("tmp")});
@@ -342,7 +357,7 @@ void tst_faults::destinationIsAFile() {
     QVERIFY(openWindow(m_document));
     const auto before = snapshot(m_root);
 
-    runAll(m_root + u'/' + pick);
+    QVERIFY(runAll(m_root + u'/' + pick));
 
     QCOMPARE(m_services.messages.size(), 1);
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
@@ -361,7 +376,7 @@ void tst_faults::destinationIsAFile() {
     // The next run, into a real folder, writes every page.
     const QString good = m_root + QStringLiteral("/good");
     QVERIFY(QDir().mkpath(good));
-    runAll(good);
+    QVERIFY(runAll(good));
     QCOMPARE(m_services.messages.size(), 2);
     QCOMPARE(m_services.messages.last().icon, QMessageBox::Information);
     QCOMPARE(QDir(good + QStringLiteral("/Report")).entryList(QDir::Files).size(), 5);
@@ -380,17 +395,19 @@ void tst_faults::documentFolderChangedDuringRun() {
     QVERIFY(openWindow(m_document));
     const QString folder = m_out + QStringLiteral("/Report");
     bool done = false;
-    m_window->onYield = [&] {
-        if (done || !QFileInfo::exists(folder + QStringLiteral("/Report1.pdf")))
+    // Once page 1 is written, before the run goes on to page 2.
+    actDuringRun(*m_window, [&](const RunServices::Progress& progress) {
+        if (done || progress.page != 1)
             return;
         done = true;
-        QDir(folder).removeRecursively();
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Report1.pdf")));
+        QVERIFY(QDir(folder).removeRecursively());
         if (replaceByFile)
             writeBytes(folder, kVictim);
-    };
+    });
     const auto before = snapshot(m_root);
-    runAll(m_out);
-    m_window->onYield = nullptr;
+    QVERIFY(runAll(m_out));
+    actDuringRun(*m_window, nullptr);
 
     QVERIFY(done);
     QCOMPARE(m_services.messages.size(), 1);
@@ -423,10 +440,13 @@ void tst_faults::sourceChangedDuringRun() {
     QVERIFY(openWindow(m_document));
     const QString folder = m_out + QStringLiteral("/Report");
     bool done = false;
-    m_window->onYield = [&] {
-        if (done || !QFileInfo::exists(folder + QStringLiteral("/Report2.pdf")))
+    // Once page 2 is written (the workers may have copied the next pages
+    // ahead from the document as it was), before the run goes on to page 3.
+    actDuringRun(*m_window, [&](const RunServices::Progress& progress) {
+        if (done || progress.page != 2)
             return;
         done = true;
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Report2.pdf")));
         const QByteArray original = readBytes(m_document);
         QVERIFY(QFile::remove(m_document));
         if (change == QLatin1String("shorter"))
@@ -435,10 +455,10 @@ void tst_faults::sourceChangedDuringRun() {
             writeBytes(m_document, "not a PDF any more\n");
         else if (change == QLatin1String("truncated"))
             writeBytes(m_document, original.left(original.size() / 2));
-    };
+    });
     const auto before = snapshot(m_root);
-    runAll(m_out);
-    m_window->onYield = nullptr;
+    QVERIFY(runAll(m_out));
+    actDuringRun(*m_window, nullptr);
 
     QVERIFY(done);
     QVERIFY2(m_services.messages.size() == 1, qPrintable(messageList(m_services)));
@@ -483,7 +503,7 @@ void tst_faults::documentFolderCannotBeMade() {
         QSKIP("a tmpfs cannot be mounted here (needs root)");
     QVERIFY(openWindow(m_document));
 
-    runAll(drive);
+    QVERIFY(runAll(drive));
 
     QCOMPARE(m_services.messages.size(), 1);
     const QString text = m_services.messages.first().text;
@@ -547,7 +567,7 @@ void tst_faults::smallFilesystemFillsDuringRun() {
     QVERIFY(openWindow(document));
     const auto before = snapshot(m_root);
 
-    runAll(small);
+    QVERIFY(runAll(small));
 
     QVERIFY2(m_services.messages.size() == 1, qPrintable(messageList(m_services)));
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
@@ -582,9 +602,9 @@ void tst_faults::smallDiskFillsWithPagesWrittenAhead() {
     const int pages = 30;
     writeBytes(document, pagesOfNoise(pages, 48 * 1024, 256 * 1024));
     QVERIFY(openWindow(document));
-    m_window->runWorkers = 4;
+    m_window->runHost().setWorkers(4);
 
-    runAll(small);
+    QVERIFY(runAll(small));
 
     QVERIFY2(m_services.messages.size() == 1, qPrintable(messageList(m_services)));
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Warning);
@@ -636,7 +656,7 @@ void tst_faults::hiddenFilesOfKilledRunsAreRemoved() {
     QVERIFY(::flock(lockHolder.handle(), LOCK_EX) == 0);
     QVERIFY(openWindow(m_document));
 
-    runAll(m_out);
+    QVERIFY(runAll(m_out));
 
     QCOMPARE(m_services.messages.size(), 1);
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Information);
@@ -680,7 +700,7 @@ void tst_faults::pagesWithDamagedStreamsAreWritten() {
     }
     QVERIFY(openWindow(document));
 
-    runAll(m_out);
+    QVERIFY(runAll(m_out));
 
     QVERIFY2(m_services.messages.size() == 1, qPrintable(messageList(m_services)));
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Information);
@@ -695,20 +715,25 @@ void tst_faults::windowClosedDuringRun() {
     m_window->show();
     const QString folder = m_out + QStringLiteral("/Report");
     bool closed = false;
-    m_window->onYield = [&] {
-        if (!closed && QFileInfo::exists(folder + QStringLiteral("/Report2.pdf"))) {
-            closed = true;
-            m_window->close();
-        }
-    };
+    // Closed once page 2 is written, while the workers write the next pages
+    // ahead.
+    actDuringRun(*m_window, [&](const RunServices::Progress& progress) {
+        if (closed || progress.page != 2)
+            return;
+        closed = true;
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Report2.pdf")));
+        QVERIFY(m_window->close());
+    });
     const auto before = snapshot(m_root);
-    runAll(m_out);
-    m_window->onYield = nullptr;
+    QVERIFY(runAll(m_out));
+    actDuringRun(*m_window, nullptr);
 
     // The run stops where it is: no further page, no message, no folder opened.
     QVERIFY(closed);
+    QVERIFY(!m_window->isVisible());
     QVERIFY2(m_services.messages.isEmpty(), qPrintable(messageList(m_services)));
     QVERIFY(m_services.shellOpened.isEmpty());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Report3.pdf")));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Report4.pdf")));
     const QString outputs = checkOutputFolder(folder);
     QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
@@ -724,7 +749,7 @@ void tst_faults::linkAtPageFileName() {
     QVERIFY(openWindow(m_document));
     m_services.messageAnswers << QMessageBox::Yes; // replace what stands at Report2.pdf
 
-    runAll(m_out);
+    QVERIFY(runAll(m_out));
 
     QCOMPARE(m_services.messages.size(), 2);
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Question);
@@ -746,13 +771,16 @@ void tst_faults::linkAtRewrittenCopyName() {
     QVERIFY(openWindow(damaged));
     const auto before = snapshot(m_root);
 
-    runAll(m_out);
+    QVERIFY(runAll(m_out));
 
     QCOMPARE(m_services.messages.size(), 1);
     QCOMPARE(m_services.messages.first().icon, QMessageBox::Information);
     QCOMPARE(readBytes(m_victim), kVictim);
     QVERIFY(QFileInfo(planted).isSymLink());
-    QVERIFY(m_window->state.sPdfFile != planted);
+    // The run went on with a copy of its own, elsewhere.
+    QVERIFY(m_window->session().path() != planted);
+    QVERIFY2(m_window->session().path().startsWith(m_window->tempFolderPath()),
+             qPrintable(m_window->session().path()));
     const QString outputs = checkOutputFolder(m_out + QStringLiteral("/Broken"));
     QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
     const QStringList changed = changes(before, snapshot(m_root), {QStringLiteral("out")});
@@ -791,21 +819,22 @@ void tst_faults::tempFolderUnusableForPreview() {
             m_tmpDir->set(QStringLiteral("/sys"));
         }
     }
-    bool removed = false;
-    m_window->onYield = [&] {
-        // Between the new temporary file and the render.
-        if (how == QLatin1String("removed") && !removed && !QDir(m_temp).isEmpty()) {
-            removed = true;
-            QVERIFY(QDir(m_temp).removeRecursively());
-        }
-    };
     const auto before = snapshot(m_root);
-    selectPage(*m_window, 2);
+    selectPageQuietly(*m_window, 2);
     m_window->lv_ItemClick();
-    m_window->onYield = nullptr;
-
+    const QString gone = m_root + QStringLiteral("/gone");
+    if (how == QLatin1String("removed")) {
+        // Between the new temporary file and the picture drawn into it: the
+        // temporary folder goes from under the helper. It is moved away in
+        // one step, whatever the helper writes meanwhile, and removed later.
+        QCOMPARE(m_window->preview().pageDrawing(), 2);
+        QVERIFY(!QDir(m_temp).isEmpty());
+        QVERIFY(QDir().rename(m_temp, gone));
+    }
+    QVERIFY(waitForPreview(*m_window));
     if (how == QLatin1String("removed"))
-        QVERIFY(removed);
+        QVERIFY(QDir(gone).removeRecursively());
+
     QVERIFY(m_services.messages.size() <= 1);
     const QString status = m_window->LblPreviewStatus->text();
     QVERIFY2(!status.isEmpty() || m_services.messages.size() == 1,
@@ -823,6 +852,8 @@ void tst_faults::tempFolderUnusableForPreview() {
     QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(QDir().mkpath(m_temp));
     m_window->lv_ItemClick();
+    QCOMPARE(m_window->preview().pageDrawing(), 2);
+    QVERIFY(waitForPreview(*m_window));
     QCOMPARE(m_window->LblPreviewStatus->text(), QString());
     QVERIFY(!m_window->pdfPreview->pixmap().isNull());
 }

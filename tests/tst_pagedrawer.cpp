@@ -206,10 +206,10 @@ private slots:
     // page is drawn by a new one.
     void aHelperThatDiesFailsOnlyItsPage() {
         Answers answers;
+        const QList<qint64> before = renderHelpers();
         PageDrawer drawer(1);
         drawer.setTimeout(std::chrono::minutes(5));
         drawer.setDocument(m_slow, QString());
-        const QList<qint64> before = renderHelpers();
         drawer.draw(pageRequest(1), answers.done());
         drawer.draw(pageRequest(2), answers.done());
         QList<qint64> mine;
@@ -219,7 +219,7 @@ private slots:
                 if (!before.contains(pid))
                     mine << pid;
             return !mine.isEmpty();
-        }));
+        }, 30000));
         QTest::qWait(200); // drawing page 1 by now
         for (qint64 pid : mine)
             ::kill(pid_t(pid), SIGKILL);

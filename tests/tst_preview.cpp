@@ -1,5 +1,6 @@
 // The page preview of the window: a click or a keyboard move on the page list
-// renders that page through the engine into the temporary folder and shows it.
+// has that page drawn by a helper program into the temporary folder, and
+// shows it once it comes; the window goes on meanwhile.
 
 #include "PdfFixtures.h"
 #include "PeerTools.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -20,7 +22,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +31,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -56,6 +60,41 @@ double differing(const QImage& a, const QImage& b) {
     return differingShare(a, b, 64);
 }
 
+// The CPU time process pid has used, in clock ticks; -1 when it cannot be read.
+qint64 cpuTicks(qint64 pid) {
+    const QByteArray stat = procFile(pid, "stat");
+    const qsizetype name = stat.lastIndexOf(')');
+    if (name < 0)
+        return -1;
+    // After the name: state, ppid, ... utime (the 14th field) and stime.
+    const QList<QByteArray> fields = stat.mid(name + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+}
+
+// Waits until process pid has used no CPU for a while: a helper that has
+// opened its document and waits for a page to draw.
+bool waitUntilIdle(qint64 pid) {
+    qint64 last = -1;
+    QElapsedTimer still;
+    still.start();
+    return QTest::qWaitFor(
+        [&] {
+            const qint64 now = cpuTicks(pid);
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+            return now >= 0 && still.elapsed() >= 200;
+        },
+        60000);
+}
+
+// Waits until process pid, idle at since ticks, works again: it has a page
+// to draw.
+bool waitUntilBusy(qint64 pid, qint64 since) {
+    return QTest::qWaitFor([&] { return cpuTicks(pid) >= since + 3; }, 60000);
+}
+
 } // namespace
 
 class TestPreview : public QObject {
@@ -70,17 +109,16 @@ private slots:
     void aClickAgainShowsTheKeptPicture();
     void checkBoxClickIsNoPreview();
     void dotTmpInFolderName();
-    void selectionChangedDuringSecondYield();
+    void rowChosenWhileDrawingWins();
     void linkAtImageNameIsReplaced();
-    void previewAfterEngineReleased();
     void failureKeepsPicture_data();
     void failureKeepsPicture();
     void nothingWithoutSelectedRow_data();
     void nothingWithoutSelectedRow();
     void previewDuringRunLeavesOutputAlone();
     void eventsHandledWhileDrawingAndLatestRowWins();
-    void intakeOrRunDuringDrawingKeepsItsEngine_data();
-    void intakeOrRunDuringDrawingKeepsItsEngine();
+    void documentOrRunWhileDrawing_data();
+    void documentOrRunWhileDrawing();
     void abandonedRendersLeaveNothingBehind();
     void killedRendererGivesStatusAndNextClickWorks_data();
     void killedRendererGivesStatusAndNextClickWorks();
@@ -97,11 +135,14 @@ private:
     bool openFixture(int pages = 6);
     // Opens the document at path as m_doc and waits until its pages are listed.
     bool openDocument(const QString& path, int pages);
-    // Makes row current and selected without a preview of its own, then
-    // previews it (the handler returns once the preview is done).
-    void previewRow(int row);
+    // Makes row current and selected without a preview of its own, and
+    // previews it as a click does; previewRow then waits until the picture is
+    // shown or the status says why not.
+    void askRow(int row);
+    bool previewRow(int row);
     void clickRow(int row);
-    // Waits until jpgs images are in the temporary folder (each preview writes one).
+    // Waits until jpgs images are in the temporary folder (each picture drawn
+    // writes one) and the last of them is shown.
     bool waitForImages(int jpgs);
     QStringList images() const;
     // The window's own temporary folder, where the previews go (ends with "/").
@@ -114,6 +155,9 @@ private:
     // Checks that the picture shown is page as Poppler draws it, fitted to the box, and
     // clearly not another of the pages 1 to others.
     void checkShows(int page, int others = 3);
+    // The one helper that draws the rows chosen (drawing ahead is off), once
+    // it has opened the document and waits; 0 when there is not one.
+    qint64 idleHelper();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::optional<TmpDirOverride> m_tmpDir;
@@ -133,7 +177,7 @@ void TestPreview::init() {
     m_services = std::make_unique<ScriptedServices>();
     m_window = std::make_unique<frmStep1>(*m_services);
     // The click's own drawing; the tests of drawing ahead turn it on.
-    m_window->drawPagesAhead = false;
+    m_window->preview().setDrawAhead(false);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -147,21 +191,23 @@ void TestPreview::cleanup() {
 
 bool TestPreview::openFixture(int pages) {
     fixtures::writeNumberedPages(m_doc, pages);
-    m_window->openDocument(m_doc);
-    return QTest::qWaitFor([&] { return listedPages(*m_window) == pages; }) &&
-           m_window->state.objPdf != nullptr;
+    return openDocument(m_doc, pages);
 }
 
 bool TestPreview::openDocument(const QString& path, int pages) {
     m_doc = path;
-    m_window->openDocument(path);
-    return QTest::qWaitFor([&] { return listedPages(*m_window) == pages; }) &&
-           m_window->state.objPdf != nullptr && m_services->messages.isEmpty();
+    return openAndList(*m_window, path) && listedPages(*m_window) == pages &&
+           m_window->intake().hasDocument() && m_services->messages.isEmpty();
 }
 
-void TestPreview::previewRow(int row) {
+void TestPreview::askRow(int row) {
     selectPageQuietly(*m_window, row + 1);
     m_window->lv_ItemClick();
+}
+
+bool TestPreview::previewRow(int row) {
+    askRow(row);
+    return waitForPreview(*m_window);
 }
 
 void TestPreview::clickRow(int row) {
@@ -182,11 +228,15 @@ QStringList TestPreview::images() const {
 }
 
 bool TestPreview::waitForImages(int jpgs) {
-    // A preview runs whole inside one turn of the event loop, so once its image
-    // is there the picture is shown too.
-    const bool reached = QTest::qWaitFor([&] { return images().size() >= jpgs; }, 60000);
+    // The image is written before its picture is shown: the preview has it in
+    // hand until then.
+    const auto shown = [&] {
+        return images().size() >= jpgs && m_window->preview().pageDrawing() == 0 &&
+               m_window->LblPreviewStatus->text() != Generating;
+    };
+    const bool reached = QTest::qWaitFor(shown, 60000);
     QTest::qWait(20); // a stray second preview would show up here
-    return reached && images().size() == jpgs;
+    return reached && shown() && images().size() == jpgs;
 }
 
 bool TestPreview::pressAndWait(Qt::Key key) {
@@ -205,11 +255,11 @@ bool TestPreview::waitForPagesAhead(const QList<int>& pages) {
     return QTest::qWaitFor(
         [&] {
             QList<int> ahead;
-            for (const PreviewFiles::Picture& kept : m_window->previewFiles().pictures())
+            for (const PreviewFiles::Picture& kept : m_window->preview().previewFiles().pictures())
                 if (kept.drawnAhead)
                     ahead << kept.page;
             std::sort(ahead.begin(), ahead.end());
-            return ahead == pages && m_window->pageDrawingAhead() == 0;
+            return ahead == pages && m_window->preview().pageDrawingAhead() == 0;
         },
         60000);
 }
@@ -242,6 +292,14 @@ void TestPreview::checkShows(int page, int others) {
                                 .arg(share)
                                 .arg(ownShare)));
     }
+}
+
+qint64 TestPreview::idleHelper() {
+    // The helper opens the document as soon as it is read.
+    if (!QTest::qWaitFor([] { return renderHelpers().size() == 1; }, 60000))
+        return 0;
+    const qint64 helper = renderHelpers().first();
+    return waitUntilIdle(helper) ? helper : 0;
 }
 
 void TestPreview::clickedRowsShowTheirPages() {
@@ -328,6 +386,7 @@ void TestPreview::checkBoxClickIsNoPreview() {
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, box);
     QVERIFY(!isTicked(*m_window, 3));
     QTest::qWait(50);
+    QCOMPARE(m_window->preview().pageDrawing(), 0);
     QCOMPARE(filesIn(previews()).size(), 2);
     checkShows(3);
 }
@@ -345,45 +404,38 @@ void TestPreview::dotTmpInFolderName() {
     QCOMPARE(m_window->LblPreviewStatus->text(), QString());
 }
 
-void TestPreview::selectionChangedDuringSecondYield() {
+// Another row chosen while the first one's picture is being made (its files
+// are there, its page not drawn yet): only the row chosen last is shown, and
+// nothing of the first stays.
+void TestPreview::rowChosenWhileDrawingWins() {
     QVERIFY(openFixture());
-    int yields = 0;
-    m_window->onYield = [&] {
-        if (++yields != 2)
-            return;
-        // Another row chosen while the first one's file is being made; quietly,
-        // so that no preview of its own runs.
-        selectPageQuietly(*m_window, 3);
-    };
-    clickRow(0);
+    QSignalSpy shown(&m_window->preview(), &PagePreview::pictureShown);
+    askRow(0);
+    QCOMPARE(m_window->preview().pageDrawing(), 1);
+    selectPage(*m_window, 3);
     QVERIFY(waitForImages(1));
-    m_window->onYield = nullptr;
-    QVERIFY(yields >= 3); // and more while the page is drawn
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().first().toInt(), 3);
     checkShows(3);
     QCOMPARE(filesIn(previews()).size(), 2);
 }
 
 void TestPreview::linkAtImageNameIsReplaced() {
-    QVERIFY(openFixture());
+    // A first page slow enough to be drawing while the link is planted.
+    const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
+    fixtures::writeSlowFirstPage(slow, 100000, 3);
+    QVERIFY(openDocument(slow, 3));
+    m_window->preview().setRenderTimeout(600000);
     const QString victim = m_dir->filePath(QStringLiteral("victim.txt"));
     writeBytes(victim, "keep");
-    int yields = 0;
-    QString planted;
-    m_window->onYield = [&] {
-        if (++yields != 2)
-            return;
-        // The empty file exists now: plant a link where its image will go.
-        const QStringList tmps =
-            QDir(previews()).entryList({QStringLiteral("cDg*.tmp")}, QDir::Files);
-        if (tmps.size() != 1)
-            return;
-        planted = previews() + tmps.first().chopped(4) + QLatin1String(".jpg");
-        QVERIFY(QFile::link(victim, planted));
-    };
-    clickRow(0);
-    QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }, 60000));
-    m_window->onYield = nullptr;
-    QVERIFY(!planted.isEmpty());
+    askRow(0);
+    // The empty file exists now: plant a link where its image will go.
+    const QStringList tmps = QDir(previews()).entryList({QStringLiteral("cDg*.tmp")}, QDir::Files);
+    QCOMPARE(tmps.size(), 1);
+    const QString planted = previews() + tmps.first().chopped(4) + QLatin1String(".jpg");
+    QVERIFY(QFile::link(victim, planted));
+    QVERIFY(waitForPreview(*m_window));
+    QVERIFY(!m_window->pdfPreview->pixmap().isNull());
     QVERIFY2(!QFileInfo(planted).isSymLink(), "the link was followed, not replaced");
     QCOMPARE(readBytes(victim), QByteArray("keep"));
     QVERIFY(!QImage(planted).isNull());
@@ -392,24 +444,10 @@ void TestPreview::linkAtImageNameIsReplaced() {
     QVERIFY(m_services->messages.isEmpty());
 }
 
-void TestPreview::previewAfterEngineReleased() {
-    QVERIFY(openFixture());
-    clickRow(0);
-    QVERIFY(waitForImages(1));
-    // As a finished run leaves it.
-    m_window->state.objPdf.reset();
-    clickRow(2);
-    QVERIFY(waitForImages(2));
-    checkShows(3);
-    QVERIFY(m_window->state.objPdf);
-    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
-    QVERIFY(m_services->messages.isEmpty());
-}
-
 void TestPreview::failureKeepsPicture_data() {
     QTest::addColumn<QString>("failure");
     QTest::newRow("temporary folder missing") << "missing temp";
-    QTest::newRow("document gone with the engine") << "document gone";
+    QTest::newRow("document gone with its helper") << "document gone";
     QTest::newRow("render abandoned") << "render timeout";
 }
 
@@ -419,25 +457,36 @@ void TestPreview::failureKeepsPicture() {
     clickRow(0);
     QVERIFY(waitForImages(1));
     const qint64 before = m_window->pdfPreview->pixmap().cacheKey();
+    QSignalSpy failed(&m_window->preview(), &PagePreview::failed);
 
     if (failure == QLatin1String("missing temp")) {
         m_tmpDir->set(m_dir->filePath(QStringLiteral("missing")));
     } else if (failure == QLatin1String("document gone")) {
-        m_window->state.objPdf.reset();
+        // The helper that had it open ends (killed from outside): the one
+        // that replaces it finds no document.
         QVERIFY(QFile::remove(m_doc));
+        const QList<qint64> helpers = renderHelpers();
+        QCOMPARE(helpers.size(), 1);
+        QVERIFY(::kill(pid_t(helpers.first()), SIGKILL) == 0);
+        QVERIFY(
+            QTest::qWaitFor([&] { return procFile(helpers.first(), "stat").contains(") Z "); }));
     } else {
         // Every render takes longer than this.
-        m_window->state.objPdf->setRenderTimeout(0);
+        m_window->preview().setRenderTimeout(0);
     }
     clickRow(2);
-    QVERIFY(QTest::qWaitFor([&] {
-        const QString status = m_window->LblPreviewStatus->text();
-        return !status.isEmpty() && status != Generating;
-    }));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QString status = m_window->LblPreviewStatus->text();
+            return !status.isEmpty() && status != Generating;
+        },
+        60000));
     QTest::qWait(20);
     QCOMPARE(m_window->pdfPreview->pixmap().cacheKey(), before);
     QVERIFY(!m_window->LblPreviewStatus->text().isEmpty());
     QVERIFY(m_window->LblPreviewStatus->text() != Generating);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toInt(), 3);
     QVERIFY(m_services->messages.isEmpty());
     QCOMPARE(images().size(), 1);
 }
@@ -455,6 +504,7 @@ void TestPreview::nothingWithoutSelectedRow() {
         m_window->lv->clearSelection();
     }
     m_window->lv_ItemClick();
+    QCOMPARE(m_window->preview().pageDrawing(), 0);
     QTest::qWait(20);
     QCOMPARE(filesIn(previews()), QStringList());
     QVERIFY(m_window->pdfPreview->pixmap().isNull());
@@ -462,6 +512,9 @@ void TestPreview::nothingWithoutSelectedRow() {
     QVERIFY(m_services->messages.isEmpty());
 }
 
+// Previews asked for at every step of a run (the run waits until each is
+// shown) draw beside the run and leave its files alone; after the run, a
+// page not drawn before is drawn without reading the document again.
 void TestPreview::previewDuringRunLeavesOutputAlone() {
     QVERIFY(openFixture());
     const QString out = m_dir->filePath(QStringLiteral("out"));
@@ -469,27 +522,43 @@ void TestPreview::previewDuringRunLeavesOutputAlone() {
     m_window->OptExtractAll->click();
     m_services->folderAnswers << out;
 
-    // Between the run's pages, previews of pages other than the one being
-    // copied move the engine's current page and render from its document.
-    int runYields = 0;
-    int previews = 0;
-    bool previewing = false;
-    bool previewedMidRun = true;
-    m_window->onYield = [&] {
-        if (previewing || ++runYields % 3 != 0)
-            return;
-        previewing = true;
-        previewedMidRun = previewedMidRun && !m_window->CmdProcess->isEnabled();
-        selectPageQuietly(*m_window, previews % 3 + 1);
-        m_window->lv_ItemClick();
-        ++previews;
-        previewing = false;
+    QSemaphore answered;
+    QList<int> shownPages;
+    const QMetaObject::Connection shownCounted =
+        connect(&m_window->preview(), &PagePreview::pictureShown, this, [&](int page) {
+            shownPages << page;
+            answered.release();
+        });
+    const QMetaObject::Connection failedCounted =
+        connect(&m_window->preview(), &PagePreview::failed, this, [&] { answered.release(); });
+    int asked = 0;
+    bool askedMidRun = true;
+    std::atomic<bool> waitedInVain{false};
+    m_window->runHost().onRunThread = [&](const RunServices::Progress&) {
+        QMetaObject::invokeMethod(
+            m_window.get(),
+            [&] {
+                askedMidRun = askedMidRun && !m_window->CmdProcess->isEnabled();
+                askRow(asked % 3);
+                ++asked;
+            },
+            Qt::BlockingQueuedConnection);
+        if (!answered.tryAcquire(1, 60000))
+            waitedInVain = true;
     };
     m_window->CmdProcess->click();
-    m_window->onYield = nullptr;
+    QVERIFY(waitForRun(*m_window));
+    m_window->runHost().onRunThread = nullptr;
+    disconnect(shownCounted);
+    disconnect(failedCounted);
 
-    QVERIFY(previews >= 3);
-    QVERIFY(previewedMidRun);
+    QVERIFY(!waitedInVain);
+    QVERIFY(asked >= 3);
+    QVERIFY(askedMidRun);
+    QList<int> askedPages;
+    for (int i = 0; i < asked; ++i)
+        askedPages << i % 3 + 1;
+    QCOMPARE(shownPages, askedPages);
     // Each of the three pages drawn once, then shown again from its file.
     QCOMPARE(images().size(), 3);
     QCOMPARE(m_services->messages.size(), 1); // the completion message only
@@ -511,150 +580,174 @@ void TestPreview::previewDuringRunLeavesOutputAlone() {
         QVERIFY2(text.contains(QStringLiteral("Page %1").arg(page)), qPrintable(text));
     }
 
-    // The run released the engine: the next click on a page not drawn before
-    // loads the document again.
-    QVERIFY(!m_window->state.objPdf);
+    // The run released the document's engine; the next click on a page not
+    // drawn before draws it from the file, reading nothing.
+    QVERIFY(!m_window->session().hasEngine());
+    std::atomic<int> readings{0};
+    m_window->intake().beforeParse = [&] {
+        ++readings;
+    };
     clickRow(4);
     QVERIFY(waitForImages(4));
     checkShows(5);
-    QVERIFY(m_window->state.objPdf);
+    QCOMPARE(readings.load(), 0);
+    QVERIFY(!m_window->session().hasEngine());
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
 }
 
 // The page is drawn in another process while the window goes on: its timers
-// fire, clicks on other rows move the selection, and once the page in hand is
-// drawn only the row chosen last is drawn and shown, once: no stale picture,
-// no queue of the rows clicked on the way, no second render beside the first.
+// fire, clicks on other rows move the selection, each stops the page in hand
+// and only the row chosen last is drawn and shown, once: no stale picture, no
+// queue of the rows clicked on the way, no second render beside the first.
 void TestPreview::eventsHandledWhileDrawingAndLatestRowWins() {
-    const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
-    // Slow enough to be drawing for every yield that follows, on any machine.
-    fixtures::writeSlowFirstPage(slow, 1000000, 3);
-    QVERIFY(openDocument(slow, 3));
-    // However busy the machine, the slow page is drawn, not given up.
-    m_window->state.objPdf->setRenderTimeout(600000);
+    // Pages 1 and 2 are never drawn to their end; 3 to 5 are numbered 2 to 4.
+    const QString endless = m_dir->filePath(QStringLiteral("Endless.pdf"));
+    fixtures::writeEndlessFirstPage(endless, 4);
+    const QString twice = m_dir->filePath(QStringLiteral("Twice endless.pdf"));
+    QString error;
+    QVERIFY2(runTool(tool("qpdf"),
+                     {QStringLiteral("--empty"), QStringLiteral("--pages"), endless,
+                      QStringLiteral("1,1,2-4"), QStringLiteral("--"), twice},
+                     nullptr, &error),
+             qPrintable(error));
+    QVERIFY(openDocument(twice, 5));
+    // Only an answer that never came would end the wait.
+    m_window->preview().setRenderTimeout(600000);
+    QSignalSpy shown(&m_window->preview(), &PagePreview::pictureShown);
+    QSignalSpy failed(&m_window->preview(), &PagePreview::failed);
 
     int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(20);
-    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
-    ticker.start();
-    int yields = 0;
-    int pictures = 0;
-    qint64 shown = m_window->pdfPreview->pixmap().cacheKey();
     qsizetype mostHelpers = 0;
     QStringList statuses;
-    m_window->onYield = [&] {
-        ++yields;
-        if (m_window->pdfPreview->pixmap().cacheKey() != shown) {
-            shown = m_window->pdfPreview->pixmap().cacheKey();
-            ++pictures;
-        }
-        if (yields >= 4 && yields <= 10) {
-            mostHelpers = std::max(mostHelpers, renderHelpers().size());
-            statuses << m_window->LblPreviewStatus->text();
-        }
-        // Yields 1 and 2 are the handler's own; from the third it waits
-        // for the slow page.
-        if (yields == 4)
+    QList<int> drawing;
+    QTimer ticker;
+    ticker.setInterval(20);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (++ticks > 10)
+            return;
+        mostHelpers = std::max(mostHelpers, renderHelpers().size());
+        statuses << m_window->LblPreviewStatus->text();
+        drawing << m_window->preview().pageDrawing();
+        if (ticks == 3)
             clickRow(1);
-        else if (yields == 8)
-            clickRow(2);
-    };
-    previewRow(0);
-    m_window->onYield = nullptr;
-    const int ticksDuring = ticks;
+        else if (ticks == 8)
+            clickRow(4);
+    });
+    ticker.start();
+    askRow(0);
+    QVERIFY(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 60000));
+    ticker.stop();
 
-    QVERIFY2(yields > 10, qPrintable(QString::number(yields)));
-    QVERIFY2(ticksDuring > 0, qPrintable(QString::number(ticksDuring)));
-    QCOMPARE(currentPage(*m_window), 3);
-    QCOMPARE(statuses, QStringList(7, Generating));
+    QVERIFY2(ticks > 10, qPrintable(QString::number(ticks)));
+    QCOMPARE(currentPage(*m_window), 5);
+    QCOMPARE(statuses, QStringList(10, Generating));
+    QCOMPARE(drawing.mid(0, 3), QList<int>(3, 1));
+    QCOMPARE(drawing.mid(4, 4), QList<int>(4, 2));
     QCOMPARE(mostHelpers, 1);
-    if (m_window->pdfPreview->pixmap().cacheKey() != shown)
-        ++pictures;
-    QCOMPARE(pictures, 1);
-    checkShows(3);
+    QTest::qWait(20); // a stale picture would come now
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().first().toInt(), 5);
+    QCOMPARE(failed.size(), 0);
+    checkShows(5, 0); // the endless pages cannot be drawn to compare with
     QCOMPARE(m_window->LblPreviewStatus->text(), QString());
     QCOMPARE(images().size(), 1);
+    QCOMPARE(filesIn(previews()).size(), 2);
     QVERIFY(m_services->messages.isEmpty());
 }
 
-void TestPreview::intakeOrRunDuringDrawingKeepsItsEngine_data() {
+void TestPreview::documentOrRunWhileDrawing_data() {
     QTest::addColumn<bool>("run");
     QTest::newRow("another document opened") << false;
     QTest::newRow("an extraction run") << true;
 }
 
-// An intake or a run started while a page is drawn replaces or releases the
-// engine that draws it: the preview keeps that engine until it is done (the
-// sanitizer build sees any use of one destroyed), and shows nothing of a
-// document that is no longer open.
-void TestPreview::intakeOrRunDuringDrawingKeepsItsEngine() {
+// Another document opened, or a run started, while a page is drawn: the
+// window answers at once; the other document shows nothing of the first,
+// and its rows are drawn when chosen; the run writes its files as ever, and
+// the page drawn meanwhile is shown.
+void TestPreview::documentOrRunWhileDrawing() {
     QFETCH(bool, run);
     const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
-    // Slow enough to be drawing for every yield that follows, on any machine.
+    // Slow enough to be drawing while the run or the intake goes on, on any
+    // machine.
     fixtures::writeSlowFirstPage(slow, 1000000, 3);
     QVERIFY(openDocument(slow, 3));
     // However busy the machine, the slow page is drawn, not given up.
-    m_window->state.objPdf->setRenderTimeout(600000);
+    m_window->preview().setRenderTimeout(600000);
     const QString other = m_dir->filePath(QStringLiteral("Other.pdf"));
     fixtures::writeNumberedPages(other, 5);
     const QString out = m_dir->filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
+    QSignalSpy shown(&m_window->preview(), &PagePreview::pictureShown);
+    QSignalSpy failed(&m_window->preview(), &PagePreview::failed);
 
-    const PdfEngine* drawing = m_window->state.objPdf.get();
-    int yields = 0;
-    bool replaced = false;
-    m_window->onYield = [&] {
-        if (++yields != 5)
-            return;
-        if (run) {
-            m_window->OptExtractAll->click();
-            m_services->folderAnswers << out;
-            m_window->CmdProcess->click();
-        } else {
-            m_window->openDocument(other);
-        }
-        replaced = m_window->state.objPdf.get() != drawing;
-    };
-    previewRow(0);
-    m_window->onYield = nullptr;
-
-    QVERIFY(replaced);
-    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
+    askRow(0);
     if (run) {
-        // The run went to its end, and the page drawn for the preview is shown.
+        m_window->OptExtractAll->click();
+        m_services->folderAnswers << out;
+        m_window->CmdProcess->click();
+        QVERIFY(m_window->runHost().isRunning());
+        QCOMPARE(m_window->preview().pageDrawing(), 1);
+        QVERIFY(waitForRun(*m_window));
+        // The run went to its end, its files whole and right.
         QCOMPARE(m_services->messages.size(), 1);
         QCOMPARE(m_services->messages.first().icon, QMessageBox::Information);
-        QCOMPARE(QDir(out + QStringLiteral("/Slow")).entryList(QDir::Files).size(), 3);
-        QVERIFY(!m_window->state.objPdf);
+        const QString folder = out + QStringLiteral("/Slow/");
+        const QStringList written = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(written, QStringList({QStringLiteral("Slow1.pdf"), QStringLiteral("Slow2.pdf"),
+                                       QStringLiteral("Slow3.pdf")}));
+        for (int page = 1; page <= 3; ++page) {
+            const std::unique_ptr<Poppler::Document> doc =
+                Poppler::Document::load(folder + written.at(page - 1));
+            QVERIFY(doc);
+            QCOMPARE(doc->numPages(), 1);
+        }
+        // The page drawn for the preview is shown; nothing read the
+        // document again for it.
+        QVERIFY(waitForPreview(*m_window, 600000));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().first().toInt(), 1);
         checkShows(1, 0);
-        // The engine went with the preview, and its renderer with it.
-        QCOMPARE(renderHelpers(), QList<qint64>());
+        QVERIFY(!m_window->session().hasEngine());
     } else {
-        // The other document is open; nothing of the first is shown.
+        m_window->openDocument(other);
+        QCOMPARE(m_window->preview().pageDrawing(), 0);
+        QVERIFY(waitForIntake(*m_window));
         QCOMPARE(listedPages(*m_window), 5);
+        m_doc = other;
+        // The first document's page is stopped, and its files go.
+        QVERIFY(QTest::qWaitFor([&] { return filesIn(previews()).isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([] { return renderHelpers().size() == 1; }));
         QVERIFY(m_window->pdfPreview->pixmap().isNull());
+        QVERIFY(shown.isEmpty());
+        clickRow(1);
+        QVERIFY(waitForImages(1));
+        checkShows(2);
+        QCOMPARE(shown.size(), 1);
         QVERIFY(m_services->messages.isEmpty());
         QCOMPARE(renderHelpers().size(), 1); // the other document's
     }
+    QCOMPARE(failed.size(), 0);
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
 }
 
-// A render past its deadline kills its renderer: nothing of it stays in the
+// A render past its deadline kills its helper: nothing of it stays in the
 // program, however many there are (a thread left drawing would keep its
-// memory), and the next click draws with a new renderer.
+// memory), and the next click draws with a new helper.
 void TestPreview::abandonedRendersLeaveNothingBehind() {
     const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
     fixtures::writeSlowFirstPage(slow, 1000000, 3);
     QVERIFY(openDocument(slow, 3));
     // A picture first, so that what any preview needs once is in place.
-    previewRow(1);
+    QVERIFY(previewRow(1));
     QVERIFY(!m_window->pdfPreview->pixmap().isNull());
     const qint64 picture = m_window->pdfPreview->pixmap().cacheKey();
-    m_window->state.objPdf->setRenderTimeout(200);
+    m_window->preview().setRenderTimeout(200);
 
     const int threads = threadCount();
     const qint64 memory = memoryInUseKb();
     for (int i = 0; i < 10; ++i) {
-        previewRow(0);
+        QVERIFY(previewRow(0));
         QVERIFY2(m_window->LblPreviewStatus->toolTip().contains(QLatin1String("took too long")),
                  qPrintable(m_window->LblPreviewStatus->toolTip()));
         QCOMPARE(renderHelpers(), QList<qint64>());
@@ -664,8 +757,8 @@ void TestPreview::abandonedRendersLeaveNothingBehind() {
     QVERIFY2(growth < 8 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(growth)));
     QCOMPARE(m_window->pdfPreview->pixmap().cacheKey(), picture);
 
-    m_window->state.objPdf->setRenderTimeout(600000);
-    previewRow(2);
+    m_window->preview().setRenderTimeout(600000);
+    QVERIFY(previewRow(2));
     QCOMPARE(m_window->LblPreviewStatus->text(), QString());
     checkShows(3, 0);
     QCOMPARE(renderHelpers().size(), 1);
@@ -680,7 +773,7 @@ void TestPreview::killedRendererGivesStatusAndNextClickWorks_data() {
     QTest::newRow("killed while waiting") << int(SIGKILL) << false;
 }
 
-// A renderer that ends while it draws gives a clear status at once (no wait
+// A helper that ends while it draws gives a clear status at once (no wait
 // for the deadline), and the next click draws with a new one; one that ended
 // while it waited is replaced unseen.
 void TestPreview::killedRendererGivesStatusAndNextClickWorks() {
@@ -689,20 +782,16 @@ void TestPreview::killedRendererGivesStatusAndNextClickWorks() {
     const QString slow = m_dir->filePath(QStringLiteral("Slow.pdf"));
     fixtures::writeSlowFirstPage(slow, 1000000, 3);
     QVERIFY(openDocument(slow, 3));
-    m_window->state.objPdf->setRenderTimeout(60000);
-    qint64 killed = 0;
+    m_window->preview().setRenderTimeout(60000);
+    const qint64 killed = idleHelper();
+    QVERIFY(killed);
     if (drawing) {
-        int yields = 0;
-        m_window->onYield = [&] {
-            if (killed || ++yields < 4)
-                return;
-            const QList<qint64> helpers = renderHelpers();
-            if (helpers.size() == 1 && ::kill(pid_t(helpers.first()), signal) == 0)
-                killed = helpers.first();
-        };
-        previewRow(0);
-        m_window->onYield = nullptr;
-        QVERIFY(killed);
+        const qint64 idle = cpuTicks(killed);
+        askRow(0);
+        // It has the page and draws it.
+        QVERIFY(waitUntilBusy(killed, idle));
+        QVERIFY(::kill(pid_t(killed), signal) == 0);
+        QVERIFY(waitForPreview(*m_window));
         // Not the deadline's status: the end was seen as it came.
         QVERIFY2(
             m_window->LblPreviewStatus->toolTip().contains(QLatin1String("ended unexpectedly")),
@@ -710,9 +799,6 @@ void TestPreview::killedRendererGivesStatusAndNextClickWorks() {
         QVERIFY(m_window->pdfPreview->pixmap().isNull());
         QCOMPARE(renderHelpers(), QList<qint64>()); // reaped
     } else {
-        const QList<qint64> helpers = renderHelpers();
-        QCOMPARE(helpers.size(), 1);
-        killed = helpers.first();
         QVERIFY(::kill(pid_t(killed), signal) == 0);
         QVERIFY(QTest::qWaitFor([&] { return procFile(killed, "stat").contains(") Z "); }));
     }
@@ -720,14 +806,14 @@ void TestPreview::killedRendererGivesStatusAndNextClickWorks() {
 
     clickRow(1);
     QVERIFY(waitForImages(1));
-    QVERIFY(QTest::qWaitFor([&] { return m_window->LblPreviewStatus->text().isEmpty(); }, 60000));
+    QCOMPARE(m_window->LblPreviewStatus->text(), QString());
     checkShows(2, 0);
     const QList<qint64> now = renderHelpers();
     QCOMPARE(now.size(), 1);
     QVERIFY(now.first() != killed);
 }
 
-// The password goes to the renderer over its input: another user's ps, or
+// The password goes to the helper over its input: another user's ps, or
 // anything that reads /proc, never sees it.
 void TestPreview::passwordNeverInRenderersCommandLineOrEnvironment() {
     const QByteArray password = "pagelift-secret-4711";
@@ -736,7 +822,7 @@ void TestPreview::passwordNeverInRenderersCommandLineOrEnvironment() {
                              QStringLiteral("owner-0815"));
     m_services->passwordAnswers << QString::fromLatin1(password);
     QVERIFY(openDocument(locked, 3));
-    previewRow(1);
+    QVERIFY(previewRow(1));
     QVERIFY(!m_window->pdfPreview->pixmap().isNull());
     QCOMPARE(m_window->LblPreviewStatus->text(), QString());
 
@@ -759,7 +845,7 @@ void TestPreview::posterDrawnAt2000Pixels() {
     const QString poster = m_dir->filePath(QStringLiteral("Poster.pdf"));
     fixtures::writePoster(poster, 14400, 14400);
     QVERIFY(openDocument(poster, 1));
-    previewRow(0);
+    QVERIFY(previewRow(0));
     QCOMPARE(m_window->LblPreviewStatus->text(), QString());
     QCOMPARE(images().size(), 1);
     QCOMPARE(QImageReader(previews() + images().first()).size(), QSize(2000, 2000));
@@ -769,8 +855,8 @@ void TestPreview::posterDrawnAt2000Pixels() {
 }
 
 // Closing the window while a page is drawn ends the program at once: the
-// renderers are killed (nothing waits for the drawing, which would never
-// end) and the window's temporary folder goes. The program is a child run as
+// helpers are ended (nothing waits for the drawing, which would never end)
+// and the window's temporary folder goes. The program is a child run as
 // main() runs it.
 void TestPreview::windowEndsPromptlyWhileDrawing() {
     const QString endless = m_dir->filePath(QStringLiteral("Endless.pdf"));
@@ -813,7 +899,7 @@ void TestPreview::windowEndsPromptlyWhileDrawing() {
 // other is removed as a new picture is shown, and the next document takes
 // none of them along.
 void TestPreview::filesStayFewWhileArrowingThrough() {
-    m_window->drawPagesAhead = true;
+    m_window->preview().setDrawAhead(true);
     constexpr int pages = 40;
     QVERIFY(openFixture(pages));
     clickRow(0);
@@ -831,14 +917,16 @@ void TestPreview::filesStayFewWhileArrowingThrough() {
     // The pages next to the last are kept already: none is drawn ahead.
     QVERIFY(waitForPagesAhead({}));
     // Only the pictures kept have files, and those are of the last pages.
+    const PreviewFiles& kept = m_window->preview().previewFiles();
     QStringList keptFiles;
-    for (const PreviewFiles::Picture& kept : m_window->previewFiles().pictures()) {
-        QVERIFY2(kept.page > pages - PreviewFiles::Recent, qPrintable(QString::number(kept.page)));
-        keptFiles << QFileInfo(kept.image).fileName() << QFileInfo(kept.tmpFile).fileName();
+    for (const PreviewFiles::Picture& picture : kept.pictures()) {
+        QVERIFY2(picture.page > pages - PreviewFiles::Recent,
+                 qPrintable(QString::number(picture.page)));
+        keptFiles << QFileInfo(picture.image).fileName() << QFileInfo(picture.tmpFile).fileName();
     }
     keptFiles.sort();
     QCOMPARE(filesIn(previews()), keptFiles);
-    QCOMPARE(m_window->previewFiles().pictures().size(), PreviewFiles::Recent);
+    QCOMPARE(kept.pictures().size(), PreviewFiles::Recent);
 
     // Another document: none of the pictures stays.
     const QString other = m_dir->filePath(QStringLiteral("Other.pdf"));
@@ -851,7 +939,7 @@ void TestPreview::filesStayFewWhileArrowingThrough() {
 // previous one's where it is not kept: Down (or Up) then shows it from that
 // file, without drawing it again.
 void TestPreview::downShowsThePageDrawnAhead() {
-    m_window->drawPagesAhead = true;
+    m_window->preview().setDrawAhead(true);
     QVERIFY(openFixture());
     clickRow(2);
     QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }, 60000));
@@ -860,10 +948,13 @@ void TestPreview::downShowsThePageDrawnAhead() {
     const QStringList drawnBefore = images();
     QCOMPARE(drawnBefore.size(), 3);
 
-    int generating = 0;
-    m_window->onYield = [&] {
-        generating += m_window->LblPreviewStatus->text() == Generating;
-    };
+    // Looked at as each row's preview has been asked for.
+    int drawnOnTheWay = 0;
+    const QMetaObject::Connection watch =
+        connect(&m_window->pageList(), &PageList::previewWanted, this, [&] {
+            drawnOnTheWay += m_window->preview().pageDrawing() != 0 ||
+                             m_window->LblPreviewStatus->text() == Generating;
+        });
     m_window->lv->setFocus();
     QVERIFY(pressAndWait(Qt::Key_Down));
     checkShows(4, 5);
@@ -871,10 +962,10 @@ void TestPreview::downShowsThePageDrawnAhead() {
     checkShows(3, 4);
     QVERIFY(pressAndWait(Qt::Key_Up));
     checkShows(2, 4);
-    m_window->onYield = nullptr;
+    disconnect(watch);
     // Shown from the files drawn ahead: nothing was drawn on the way, and no
     // "...Generating..." showed.
-    QCOMPARE(generating, 0);
+    QCOMPARE(drawnOnTheWay, 0);
     for (const QString& image : drawnBefore)
         QVERIFY2(images().contains(image), qPrintable(image));
     // Once the user is idle again, the next ones are drawn ahead.
@@ -883,24 +974,24 @@ void TestPreview::downShowsThePageDrawnAhead() {
 }
 
 // A page that takes for ever is being drawn ahead: a key that asks for
-// another page has it drawn at once by the engine's own helper, and the
-// drawing ahead of a row far from it stops.
+// another page has it drawn at once by the helper of the rows chosen, and
+// the drawing ahead of a row far from it stops.
 void TestPreview::drawingAheadNeverHoldsAClickUp() {
-    m_window->drawPagesAhead = true;
+    m_window->preview().setDrawAhead(true);
     const QString endless = m_dir->filePath(QStringLiteral("Endless.pdf"));
     fixtures::writeEndlessFirstPage(endless, 5);
     QVERIFY(openDocument(endless, 5));
     // No render is abandoned on the way: only an answer that never came
     // would end the wait.
-    m_window->state.objPdf->setRenderTimeout(10 * 60 * 1000);
+    m_window->preview().setRenderTimeout(10 * 60 * 1000);
     clickRow(1);
     QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }, 60000));
     // Page 3 drawn ahead, then page 1, which never ends.
-    QVERIFY(QTest::qWaitFor([&] { return m_window->pageDrawingAhead() == 1; }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return m_window->preview().pageDrawingAhead() == 1; }, 60000));
     m_window->lv->setFocus();
     QVERIFY(pressAndWait(Qt::Key_End));
     checkShows(5, 0); // page 1 cannot be drawn to compare with
-    QVERIFY(QTest::qWaitFor([&] { return m_window->pageDrawingAhead() != 1; }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return m_window->preview().pageDrawingAhead() != 1; }, 60000));
     // Page 3, drawn ahead before, is kept as a recent picture.
     QVERIFY(waitForPagesAhead({3, 4}));
     QVERIFY(m_services->messages.isEmpty());
@@ -909,7 +1000,7 @@ void TestPreview::drawingAheadNeverHoldsAClickUp() {
 // Pictures are of their own document: the same page of the next one is
 // drawn from it, not taken from the pictures of the last.
 void TestPreview::picturesOfTheLastDocumentAreNotShown() {
-    m_window->drawPagesAhead = true;
+    m_window->preview().setDrawAhead(true);
     QVERIFY(openFixture());
     clickRow(0);
     QVERIFY(QTest::qWaitFor([&] { return !m_window->pdfPreview->pixmap().isNull(); }, 60000));
@@ -933,35 +1024,42 @@ namespace {
 
 // The child of windowEndsPromptlyWhileDrawing: the program as main() runs it,
 // with document open, that closes its window once the first page of document
-// is being drawn, and says "closing", its temporary folder and its
-// renderers' process ids on one line.
+// is being drawn, and says "closing", its temporary folder and its helpers'
+// process ids on one line.
 int closeWhileDrawing(int argc, char** argv) {
     PdfEngine::tuneProcessHeap();
     PdfEngine::keepRendererReady();
     QApplication app(argc, argv);
     ScriptedServices services;
     frmStep1 window(services);
+    window.preview().setRenderTimeout(600000);
     window.show();
-    window.openDocument(QString::fromLocal8Bit(argv[2]));
-    if (!window.state.objPdf)
-        return 3;
-    window.state.objPdf->setRenderTimeout(600000);
-    int yields = 0;
-    window.onYield = [&] {
-        // Yields 1 and 2 are the handler's own; then it waits for the page.
-        if (++yields != 5)
+    bool asked = false;
+    QObject::connect(&window.intake(), &DocumentIntake::busyChanged, &window, [&](bool busy) {
+        if (busy || asked)
             return;
-        QByteArray line = "closing " + QFile::encodeName(window.tempFolderPath());
-        for (qint64 pid : renderHelpers())
-            line += ' ' + QByteArray::number(pid);
-        std::printf("%s\n", line.constData());
-        std::fflush(stdout);
-        window.close();
-    };
-    QTimer::singleShot(0, &window, [&] {
+        asked = true;
+        if (!window.intake().hasDocument()) {
+            app.exit(3);
+            return;
+        }
         selectPageQuietly(window, 1);
         window.lv_ItemClick();
+        // The page's helper has it by then, and draws.
+        QTimer::singleShot(500, &window, [&] {
+            if (window.preview().pageDrawing() != 1) {
+                app.exit(4);
+                return;
+            }
+            QByteArray line = "closing " + QFile::encodeName(window.tempFolderPath());
+            for (qint64 pid : renderHelpers())
+                line += ' ' + QByteArray::number(pid);
+            std::printf("%s\n", line.constData());
+            std::fflush(stdout);
+            window.close();
+        });
     });
+    window.openDocument(QString::fromLocal8Bit(argv[2]));
     return app.exec();
 }
 

@@ -1,10 +1,13 @@
 // The extraction run of the window, end to end: the real engine on fixture
 // documents in a temporary folder, the folder picker and message boxes
-// answered by ScriptedServices, and actions during the run taken at its yields.
+// answered by ScriptedServices, and actions during the run taken at its steps
+// (its start and each page written) while the run's thread waits for them.
 
 #include "frmStep1.h"
 
+#include "AppInfo.h"
 #include "ExtractionPlan.h"
+#include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "PeerTools.h"
 #include "ScriptedServices.h"
@@ -17,10 +20,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,10 +82,19 @@ struct Session {
     QString watched;          // folder whose new files are recorded in order
     QStringList filesInOrder; // files of watched in the order they appeared
     QStringList captions;     // each new caption of LblExtractProgress
-    int yields = 0;
-    bool busyAtEveryYield = true;    // CmdProcess and cmdAdd disabled at every yield
-    std::function<void()> duringRun; // called at every yield of the run
+    int steps = 0;            // steps of the run acted at
+    bool busyAtEveryStep = true; // CmdProcess and cmdAdd disabled at every step
+    // Called at every step of the run, on the window's thread.
+    std::function<void(const RunServices::Progress&)> duringRun;
     QString lastCaption;
+
+    ~Session() {
+        // A run that a failed check left going ends before its window does.
+        if (window.runHost().isRunning()) {
+            window.close();
+            waitForRun(window);
+        }
+    }
 
     void observe() {
         const QString text = window.LblExtractProgress->text();
@@ -93,30 +108,62 @@ struct Session {
     }
 
     // Presses CmdProcess with destination as the folder picker's answer (an
-    // empty destination cancels the picker).
+    // empty destination cancels the picker) and waits until the run has
+    // ended and its message been answered. A step's caption reaches the
+    // window before the next step is acted at: the captions seen at the steps
+    // and at the end are every caption the run showed, in order.
     void run(const QString& destination) {
         if (!destination.isEmpty())
             services.folderAnswers << destination;
         watched = destination;
         lastCaption = window.LblExtractProgress->text();
-        window.onYield = [this] {
-            ++yields;
-            busyAtEveryYield =
-                busyAtEveryYield && !window.CmdProcess->isEnabled() && !window.cmdAdd->isEnabled();
+        actDuringRun(window, [this](const RunServices::Progress& progress) {
+            ++steps;
+            busyAtEveryStep =
+                busyAtEveryStep && !window.CmdProcess->isEnabled() && !window.cmdAdd->isEnabled();
             observe();
             if (duringRun)
-                duringRun();
-        };
-        services.onMessage = [this](const ScriptedServices::Message&) {
-            observe();
-        };
+                duringRun(progress);
+        });
+        services.onMessage = [this](const ScriptedServices::Message&) { observe(); };
         window.CmdProcess->click();
-        window.onYield = nullptr;
+        QVERIFY(waitForRun(window));
+        observe();
+        actDuringRun(window, nullptr);
         services.onMessage = nullptr;
     }
 
     void tick(int page) { setTicked(window, page); }
 };
+
+// Calls painted at every paint of widget while it lives.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* widget, std::function<void()> painted)
+        : m_widget(widget), m_painted(std::move(painted)) {
+        widget->installEventFilter(this);
+    }
+    ~PaintWatch() override { m_widget->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    std::function<void()> m_painted;
+};
+
+// How the document at path loads on its own: 3 for a damaged one that had to
+// be reconstructed.
+int loadStatus(const QString& path) {
+    PdfEngine engine(PdfEngine::Previews::None);
+    engine.OpenDocument(path, QString());
+    return engine.QueryDocumentInfo(2);
+}
 
 } // namespace
 
@@ -133,8 +180,8 @@ private:
     std::unique_ptr<Session> open(const QString& documentPath, int expectedRows) {
         auto session = std::make_unique<Session>();
         session->window.show();
-        session->window.openDocument(documentPath);
-        if (listedPages(session->window) != expectedRows ||
+        if (!openAndList(session->window, documentPath) ||
+            listedPages(session->window) != expectedRows ||
             !session->window.CmdProcess->isEnabled()) {
             qWarning("%s was not listed with %d rows", qPrintable(documentPath), expectedRows);
             return nullptr;
@@ -203,11 +250,11 @@ private slots:
         QCOMPARE(done.text, QString::fromLatin1(plan::CompletionMessage));
         QCOMPARE(done.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(s->services.shellOpened, QStringList{out + QStringLiteral("/Report/")});
-        QCOMPARE(s->window.state.sOutFolder, out + QStringLiteral("/Report/"));
+        QCOMPARE(s->window.runHost().outFolder(), out + QStringLiteral("/Report/"));
 
-        QVERIFY(s->yields > 0);
-        QVERIFY(s->busyAtEveryYield);
-        QVERIFY(!s->window.state.objPdf);
+        QVERIFY(s->steps > 0);
+        QVERIFY(s->busyAtEveryStep);
+        QVERIFY(!s->window.session().hasEngine());
         QVERIFY(s->window.CmdProcess->isEnabled());
         QVERIFY(s->window.cmdAdd->isEnabled());
     }
@@ -257,7 +304,7 @@ private slots:
                      qPrintable(error));
             s = std::make_unique<Session>();
             s->window.show();
-            s->window.openDocument(document);
+            QVERIFY(openAndList(s->window, document));
             if (!s->window.CmdProcess->isEnabled())
                 QSKIP("a document without pages is not offered for extraction");
             s->window.OptExtractAll->click();
@@ -268,6 +315,7 @@ private slots:
         }
         const QString out = outFolder();
         const QString captionBefore = s->window.LblExtractProgress->text();
+        QSignalSpy started(&s->window.runHost(), &RunHost::started);
 
         s->run(out);
 
@@ -276,25 +324,26 @@ private slots:
         QVERIFY2(s->services.messages.first().text.contains(QLatin1String("no pages to extract")),
                  qPrintable(s->services.messages.first().text));
         QVERIFY(s->services.folderTitles.isEmpty());
-        QCOMPARE(s->yields, 0);
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(s->steps, 0);
         QVERIFY(filesUnder(out).isEmpty());
         QVERIFY(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         QCOMPARE(s->window.LblExtractProgress->text(), captionBefore);
         QVERIFY(s->services.shellOpened.isEmpty());
-        QVERIFY(s->window.state.sOutFolder.isEmpty());
-        QVERIFY(s->window.state.objPdf);
+        QVERIFY(s->window.runHost().outFolder().isEmpty());
+        QVERIFY(s->window.session().hasEngine());
         QVERIFY(s->window.CmdProcess->isEnabled());
     }
 
-    // A box ticked during the run on a row ahead is written; a preview during
-    // the run (it moves the engine's current page) changes no written page.
+    // A box ticked during the run on a row ahead is written; a row chosen
+    // for its preview during the run changes no written page.
     void tickedDuringRun() {
         const QString document = numbered(QStringLiteral("Report.pdf"), 5);
         auto s = open(document, 5);
         QVERIFY(s);
         s->tick(1);
-        s->duringRun = [&] {
-            if (s->window.LblExtractProgress->text() == caption(1, 5) && !isTicked(s->window, 4)) {
+        s->duringRun = [&](const RunServices::Progress& progress) {
+            if (progress.page == 1) {
                 s->tick(4);
                 selectPage(s->window, 3);
             }
@@ -320,6 +369,7 @@ private slots:
         const QString document = temp + QStringLiteral("/Broken.pdf");
         fixtures::writeDamaged(document, 3);
         const QByteArray sourceHash = sha256Of(document);
+        QCOMPARE(loadStatus(document), 3);
 
         QStringList copies;
         std::vector<std::unique_ptr<Session>> sessions; // each keeps its copy while it lives
@@ -327,7 +377,6 @@ private slots:
             sessions.push_back(open(document, 3));
             Session* s = sessions.back().get();
             QVERIFY(s);
-            QCOMPARE(s->window.state.objPdf->QueryDocumentInfo(2), 3);
             s->window.OptExtractAll->click();
             const QString out = outFolder(outName);
 
@@ -336,7 +385,7 @@ private slots:
             QCOMPARE(s->services.messages.size(), 1);
             QCOMPARE(s->services.messages.first().text,
                      QString::fromLatin1(plan::CompletionMessage));
-            const QString copy = s->window.state.sPdfFile;
+            const QString copy = s->window.session().path();
             const QFileInfo copyInfo(copy);
             QCOMPARE(copyInfo.fileName(), QStringLiteral("Broken.pdf"));
             QVERIFY(copyInfo.isFile());
@@ -372,7 +421,7 @@ private slots:
         auto s = std::make_unique<Session>();
         s->services.passwordAnswers << QStringLiteral("user");
         s->window.show();
-        s->window.openDocument(document);
+        QVERIFY(openAndList(s->window, document));
         QCOMPARE(listedPages(s->window), 2);
         s->window.OptExtractAll->click();
         const QString out = outFolder();
@@ -436,16 +485,18 @@ private slots:
         QVERIFY(s);
         s->tick(1);
         const QString captionBefore = s->window.LblExtractProgress->text();
+        QSignalSpy started(&s->window.runHost(), &RunHost::started);
 
         s->run(QString());
 
         QCOMPARE(s->services.folderTitles.size(), 1);
         QVERIFY(s->services.messages.isEmpty());
-        QCOMPARE(s->yields, 0);
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(s->steps, 0);
         QCOMPARE(s->window.LblExtractProgress->text(), captionBefore);
-        QVERIFY(s->window.state.sOutFolder.isEmpty());
-        QCOMPARE(s->window.state.sPdfFile, document);
-        QVERIFY(s->window.state.objPdf);
+        QVERIFY(s->window.runHost().outFolder().isEmpty());
+        QCOMPARE(s->window.session().path(), document);
+        QVERIFY(s->window.session().hasEngine());
         QVERIFY(s->window.CmdProcess->isEnabled());
         QVERIFY(s->window.cmdAdd->isEnabled());
         QVERIFY(s->services.shellOpened.isEmpty());
@@ -475,7 +526,7 @@ private slots:
         QCOMPARE(s->services.messages.first().icon, QMessageBox::Information);
         QCOMPARE(s->services.messages.first().text, QString::fromLatin1(plan::CompletionMessage));
         QCOMPARE(s->services.shellOpened, QStringList{out + QStringLiteral("/Report/")});
-        QVERIFY(!s->window.state.objPdf);
+        QVERIFY(!s->window.session().hasEngine());
         QVERIFY(s->window.CmdProcess->isEnabled());
     }
 
@@ -529,9 +580,8 @@ private slots:
         const QString out = outFolder();
         const QString blocker = out + QStringLiteral("/Report");
         if (sourceRemoved) {
-            s->duringRun = [&] {
-                if (s->window.LblExtractProgress->text() == caption(1, 3) &&
-                    QFile::exists(document))
+            s->duringRun = [&](const RunServices::Progress& progress) {
+                if (progress.page == 1)
                     QVERIFY(QFile::remove(document));
             };
         } else {
@@ -574,8 +624,8 @@ private slots:
         }
     }
 
-    // A run releases the engine; the next run, also after a preview, loads
-    // the document again.
+    // A run releases the engine; the next run loads the document again, also
+    // after a preview between the two, which draws without reading it.
     void secondRun_data() {
         QTest::addColumn<bool>("previewBetween");
         QTest::newRow("straight after the first run") << false;
@@ -590,13 +640,12 @@ private slots:
         s->tick(3);
         const QString first = outFolder(QStringLiteral("out1"));
         s->run(first);
-        QVERIFY(!s->window.state.objPdf);
+        QVERIFY(!s->window.session().hasEngine());
         QCOMPARE(filesUnder(first).size(), 2);
 
         if (previewBetween) {
-            selectPage(s->window, 2);
-            s->window.lv_ItemClick();
-            QVERIFY(s->window.state.objPdf);
+            QVERIFY(showPreviewOf(s->window, 2));
+            QVERIFY(!s->window.session().hasEngine());
         }
 
         const QString second = outFolder(QStringLiteral("out2"));
@@ -610,20 +659,22 @@ private slots:
         QCOMPARE(s->services.messages.last().icon, QMessageBox::Information);
         QCOMPARE(s->services.messages.last().text, QString::fromLatin1(plan::CompletionMessage));
         QCOMPARE(s->services.shellOpened.last(), second + QStringLiteral("/Report/"));
-        QVERIFY(!s->window.state.objPdf);
+        QCOMPARE(s->window.LblExtractProgress->text(), caption(3, 3));
+        QVERIFY(!s->window.session().hasEngine());
     }
 
-    // Closing the window at a yield ends the run there: no completion
-    // message, no further page, and every file written is a whole PDF.
+    // Closing the window at a step of the run ends the run there: no
+    // completion message, no further page, every file written a whole PDF
+    // and nothing written ahead left.
     void closedDuringRun_data() {
-        QTest::addColumn<int>("closeAtYield");
-        QTest::newRow("before the first page") << 1;
-        QTest::newRow("before a page is written") << 4;
-        QTest::newRow("right after a page is written") << 5;
-        QTest::newRow("before the last page") << 8;
+        QTest::addColumn<int>("closeAtPage"); // the step's page; 0: the run's start
+        QTest::newRow("at its start, before the first page") << 0;
+        QTest::newRow("right after the first page is written") << 1;
+        QTest::newRow("right after a page is written") << 2;
+        QTest::newRow("before the last page") << 3;
     }
     void closedDuringRun() {
-        QFETCH(int, closeAtYield);
+        QFETCH(int, closeAtPage);
         const QString document = numbered(QStringLiteral("Report.pdf"), 4);
         auto s = open(document, 4);
         QVERIFY(s);
@@ -631,8 +682,8 @@ private slots:
         const QString out = outFolder();
         QStringList filesAtClose;
         bool closed = false;
-        s->duringRun = [&] {
-            if (s->yields == closeAtYield) {
+        s->duringRun = [&](const RunServices::Progress& progress) {
+            if (progress.page == closeAtPage) {
                 filesAtClose = filesUnder(out);
                 closed = s->window.close();
             }
@@ -641,16 +692,72 @@ private slots:
         s->run(out);
 
         QVERIFY(closed);
+        QVERIFY(!s->window.isVisible());
         QVERIFY(s->services.messages.isEmpty());
         QVERIFY(s->services.shellOpened.isEmpty());
         QCOMPARE(filesUnder(out), filesAtClose);
+        QCOMPARE(filesAtClose.size(), closeAtPage);
         for (const QString& file : filesAtClose) {
             const int page = file.mid(QStringLiteral("Report/Report").size()).chopped(4).toInt();
             const QString error = checkPagesLike(out + QLatin1Char('/') + file, document, {page});
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
-        if (closeAtYield == 5)
-            QCOMPARE(filesAtClose.size(), 2);
+        // Made by the first page the run wrote.
+        const QString folder = out + QStringLiteral("/Report");
+        QCOMPARE(QFileInfo::exists(folder), closeAtPage > 0);
+        if (closeAtPage > 0)
+            QCOMPARE(unnamedFilesIn(folder).open, 0);
+    }
+
+    // While the run's thread is busy (held at the step of page 1), the
+    // window goes on: it paints, a click on a box ticks a row ahead (whose
+    // page is then written), Help answers; Extract and Select stay off.
+    void windowHandlesEventsDuringRun() {
+        const QString document = numbered(QStringLiteral("Report.pdf"), 5);
+        auto s = open(document, 5);
+        QVERIFY(s);
+        QVERIFY(QTest::qWaitForWindowExposed(&s->window));
+        s->tick(1);
+        s->tick(5);
+        const QString out = outFolder();
+        std::atomic<bool> held{false};
+        std::atomic<bool> heldInVain{false}; // the window never let it go
+        QSemaphore goOn;
+        s->window.runHost().onRunThread = [&](const RunServices::Progress& progress) {
+            if (progress.page != 1)
+                return;
+            held = true;
+            heldInVain = !goOn.tryAcquire(1, 60000);
+        };
+        QStringList painted; // the caption at each paint of LblExtractProgress
+        const auto watch = std::make_unique<PaintWatch>(s->window.LblExtractProgress, [&] {
+            painted << s->window.LblExtractProgress->text();
+        });
+        s->services.folderAnswers << out;
+
+        s->window.CmdProcess->click();
+        QVERIFY(QTest::qWaitFor([&] { return held.load(); }, 60000));
+        // The caption of the run's start, painted while its thread is held.
+        QVERIFY(QTest::qWaitFor([&] { return painted.contains(caption(0, 5)); }, 10000));
+        QVERIFY(!s->window.CmdProcess->isEnabled());
+        QVERIFY(!s->window.cmdAdd->isEnabled());
+        QTest::mouseClick(s->window.lv->viewport(), Qt::LeftButton, {},
+                          tickBoxRect(s->window, 4).center());
+        QVERIFY(isTicked(s->window, 4));
+        s->window.CmdHelp->click();
+        QCOMPARE(s->services.shellOpened, QStringList{QString::fromUtf8(AppInfo::HelpUrl)});
+        goOn.release();
+        QVERIFY(waitForRun(s->window));
+
+        QVERIFY(!heldInVain);
+        QCOMPARE(filesUnder(out), QStringList({QStringLiteral("Report/Report1.pdf"),
+                                               QStringLiteral("Report/Report4.pdf"),
+                                               QStringLiteral("Report/Report5.pdf")}));
+        QCOMPARE(s->services.messages.size(), 1);
+        QCOMPARE(s->services.messages.first().text, QString::fromLatin1(plan::CompletionMessage));
+        QCOMPARE(s->window.LblExtractProgress->text(), caption(5, 5));
+        QVERIFY(s->window.CmdProcess->isEnabled());
+        QVERIFY(s->window.cmdAdd->isEnabled());
     }
 };
 

@@ -2,7 +2,8 @@
 // stopped: the replace question before the first page, the same question for
 // a file that a box ticked during the run would replace, and Escape during a
 // run. Real engine on fixture PDFs in a temporary folder; the questions are
-// answered by ScriptedServices, keys are pressed at the run's yields.
+// answered by ScriptedServices, keys are pressed at the run's steps while its
+// thread waits for them.
 
 #include "frmStep1.h"
 
@@ -81,6 +82,11 @@ void tst_runsafety::init() {
 }
 
 void tst_runsafety::cleanup() {
+    // A run that a failed check left going ends before its window does.
+    if (m_window && m_window->runHost().isRunning()) {
+        m_window->close();
+        waitForRun(*m_window);
+    }
     m_window.reset();
     m_services.reset();
     m_tmpDir.reset();
@@ -89,8 +95,8 @@ void tst_runsafety::cleanup() {
 
 bool tst_runsafety::openReport(int pages) {
     fixtures::writeNumberedPages(m_document, pages);
-    m_window->openDocument(m_document);
-    return listedPages(*m_window) == pages && m_window->CmdProcess->isEnabled();
+    return openAndList(*m_window, m_document) && listedPages(*m_window) == pages &&
+           m_window->CmdProcess->isEnabled();
 }
 
 void tst_runsafety::userFile(const QString& name) {
@@ -164,6 +170,7 @@ void tst_runsafety::replaceQuestion() {
     m_services->folderAnswers << m_out;
 
     w.CmdProcess->click();
+    QVERIFY(waitForRun(w));
 
     QStringList shown;
     for (const auto& message : std::as_const(m_services->messages))
@@ -216,17 +223,23 @@ void tst_runsafety::questionBeforeTheRewrite() {
     // A damaged document is rewritten before its pages are copied; a No
     // comes before that too, so nothing at all is written.
     fixtures::writeDamaged(m_document, 2);
-    m_window->openDocument(m_document);
-    QCOMPARE(m_window->state.objPdf->QueryDocumentInfo(2), 3);
+    {
+        PdfEngine engine(PdfEngine::Previews::None);
+        engine.OpenDocument(m_document, QString());
+        QCOMPARE(engine.QueryDocumentInfo(2), 3);
+    }
+    QVERIFY(openAndList(*m_window, m_document));
     m_window->OptExtractAll->click();
     userFile(QStringLiteral("Report1.pdf"));
     m_services->folderAnswers << m_out;
     m_services->messageAnswers << QMessageBox::No;
 
     m_window->CmdProcess->click();
+    QVERIFY(waitForRun(*m_window));
 
     QCOMPARE(m_services->messages.size(), 1);
-    QCOMPARE(m_window->state.sPdfFile, m_document);
+    QCOMPARE(m_services->messages.first().icon, QMessageBox::Question);
+    QCOMPARE(m_window->session().path(), m_document);
     QVERIFY(m_window->tempFolderPath().isEmpty());
     QCOMPARE(pagesOf(folder() + QStringLiteral("Report1.pdf")), 7);
 }
@@ -246,17 +259,18 @@ void tst_runsafety::boxTickedDuringRunAsksAgain() {
     userFile(QStringLiteral("Report4.pdf")); // not ticked when the run starts
     const QByteArray before = sha256Of(folder() + QStringLiteral("Report4.pdf"));
     bool ticked = false;
-    w.onYield = [&] {
-        if (!ticked && w.LblExtractProgress->text() == plan::ProgressCaption(1, 5)) {
+    actDuringRun(w, [&](const RunServices::Progress& progress) {
+        if (progress.page == 1) {
             ticked = true;
             setTicked(w, 4);
         }
-    };
+    });
     m_services->messageAnswers << answer;
     m_services->folderAnswers << m_out;
 
     w.CmdProcess->click();
-    w.onYield = nullptr;
+    QVERIFY(waitForRun(w));
+    actDuringRun(w, nullptr);
 
     QVERIFY(ticked);
     QCOMPARE(m_services->messages.size(), 2);
@@ -312,25 +326,23 @@ void tst_runsafety::escapeStopsTheRun() {
         w.ChkAllinOne->setChecked(mode == Mode::SingleFile);
     }
     // Escape goes to whichever control has the focus during the run.
+    // The single file is written after the run's start, the others page by page.
+    const int escapeAtPage = mode == Mode::SingleFile ? 0 : 2;
     bool pressed = false;
     bool busyAtEscape = false;
-    int yields = 0;
-    w.onYield = [&] {
-        ++yields;
-        const bool due = mode == Mode::SingleFile
-                             ? yields == 3
-                             : w.LblExtractProgress->text() == plan::ProgressCaption(2, 5);
-        if (pressed || !due)
+    actDuringRun(w, [&](const RunServices::Progress& progress) {
+        if (pressed || progress.page != escapeAtPage)
             return;
         pressed = true;
         busyAtEscape = !w.CmdProcess->isEnabled() && !w.cmdAdd->isEnabled();
         QTest::keyClick(w.lv, Qt::Key_Escape);
-    };
+    });
     m_services->messageAnswers << answer;
     m_services->folderAnswers << m_out;
 
     w.CmdProcess->click();
-    w.onYield = nullptr;
+    QVERIFY(waitForRun(w));
+    actDuringRun(w, nullptr);
 
     QVERIFY(pressed);
     QVERIFY(busyAtEscape);
@@ -360,6 +372,7 @@ void tst_runsafety::escapeStopsTheRun() {
         m_services->messageAnswers << QMessageBox::Yes; // replace the pages written
         m_services->folderAnswers << m_out;
         w.CmdProcess->click();
+        QVERIFY(waitForRun(w));
         QCOMPARE(m_services->messages.last().text, QString::fromLatin1(plan::CompletionMessage));
         QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), mode == Mode::SingleFile ? 1 : 5);
     }

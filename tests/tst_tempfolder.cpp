@@ -7,7 +7,6 @@
 
 #include "frmStep1.h"
 
-#include "ExtractionPlan.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "PrivateTempFolder.h"
@@ -103,8 +102,9 @@ private:
     // A folder of the test's own for the children's runtime files.
     QString runtimeFolder() const;
 
-    // A window with a numbered document of pages pages open, shown.
-    bool openWindow(int pages = 3);
+    // A window with a numbered document of pages pages open and listed,
+    // shown; drawAhead as the preview's drawing ahead.
+    bool openWindow(int pages = 3, bool drawAhead = true);
     // Previews page (from 1) and waits for its picture.
     bool preview(int page);
 
@@ -135,13 +135,14 @@ void tst_tempfolder::cleanup() {
     m_sandbox.reset();
 }
 
-bool tst_tempfolder::openWindow(int pages) {
+bool tst_tempfolder::openWindow(int pages, bool drawAhead) {
     const QString document = m_sandbox->filePath(QStringLiteral("Report.pdf"));
     fixtures::writeNumberedPages(document, pages);
     m_window = std::make_unique<frmStep1>(*m_services);
+    m_window->preview().setDrawAhead(drawAhead);
     m_window->show();
-    m_window->openDocument(document);
-    return listedPages(*m_window) == pages && m_services->messages.isEmpty();
+    return openAndList(*m_window, document) && listedPages(*m_window) == pages &&
+           m_services->messages.isEmpty();
 }
 
 bool tst_tempfolder::preview(int page) {
@@ -153,6 +154,8 @@ void tst_tempfolder::previewFilesOwnerOnly() {
     QVERIFY(m_window->tempFolderPath().isEmpty()); // nothing made before it is needed
     QVERIFY(preview(2));
     QVERIFY(preview(3));
+    // The pictures drawn ahead are among those looked at, once drawn.
+    QVERIFY(previewSettled(*m_window));
 
     const QString folder = m_window->tempFolderPath();
     QVERIFY(folder.endsWith(QLatin1Char('/')));
@@ -196,16 +199,12 @@ void tst_tempfolder::folderGoesWithTheWindow() {
         m_window->cmdEnd->click();
         QVERIFY(!m_window->isVisible());
     } else if (how == QLatin1String("close mid-preview")) {
-        // Closed between the new empty file and the render of its image.
-        int yields = 0;
-        m_window->onYield = [&] {
-            if (++yields == 2)
-                m_window->close();
-        };
-        selectPage(*m_window, 3);
+        // Closed between the new empty file and the picture drawn into it
+        // (page 3 is not drawn ahead from page 1).
+        selectPageQuietly(*m_window, 3);
         m_window->lv_ItemClick();
-        m_window->onYield = nullptr;
-        QCOMPARE(yields, 2);
+        QCOMPARE(m_window->preview().pageDrawing(), 3);
+        QVERIFY(m_window->close());
     } else {
         m_window.reset();
     }
@@ -217,20 +216,27 @@ void tst_tempfolder::folderGoesWithTheWindow() {
 void tst_tempfolder::rewrittenCopyInside() {
     const QString document = m_sandbox->filePath(QStringLiteral("Broken.pdf"));
     fixtures::writeDamaged(document, 2);
+    {
+        // Damaged: the run works on a repaired copy.
+        PdfEngine engine(PdfEngine::Previews::None);
+        engine.OpenDocument(document, QString());
+        QCOMPARE(engine.QueryDocumentInfo(2), 3);
+    }
     m_window = std::make_unique<frmStep1>(*m_services);
-    m_window->openDocument(document);
-    QCOMPARE(m_window->state.objPdf->QueryDocumentInfo(2), 3);
+    QVERIFY(openAndList(*m_window, document));
+    QCOMPARE(m_window->session().path(), document);
     const QString out = m_sandbox->filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
     m_services->folderAnswers << out;
     m_window->OptExtractAll->click();
     m_window->CmdProcess->click();
+    QVERIFY(waitForRun(*m_window));
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(m_services->messages.first().icon, QMessageBox::Information);
 
     // tmp/pagelift-XXXXXX/copy-XXXXXX/Broken.pdf, every folder owner-only.
     const QString folder = m_window->tempFolderPath();
-    const QString copy = m_window->state.sPdfFile;
+    const QString copy = m_window->session().path();
     QVERIFY2(copy.startsWith(folder), qPrintable(copy));
     QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("Broken.pdf"));
     QCOMPARE(modeOf(folder), 0700);
@@ -245,7 +251,9 @@ void tst_tempfolder::rewrittenCopyInside() {
 }
 
 void tst_tempfolder::folderMadeAgainWhenGone() {
-    QVERIFY(openWindow());
+    // Each preview makes its picture when it is asked for (none kept from
+    // drawing ahead), in the folder of that moment.
+    QVERIFY(openWindow(3, false));
     QVERIFY(preview(1));
     const QString first = m_window->tempFolderPath();
     // A cleaner of the temporary folder takes it while the window is open.
@@ -431,8 +439,7 @@ int windowChild(int argc, char** argv) {
     ScriptedServices services;
     frmStep1 window(services);
     window.show();
-    window.openDocument(QString::fromLocal8Bit(argv[3]));
-    if (!showPreviewOf(window, 1))
+    if (!openAndList(window, QString::fromLocal8Bit(argv[3])) || !showPreviewOf(window, 1))
         return 3;
     bool said = false;
     const auto sayReady = [&] {
@@ -447,10 +454,12 @@ int windowChild(int argc, char** argv) {
     } else {
         services.folderAnswers << QString::fromLocal8Bit(argv[4]);
         window.OptExtractAll->click();
-        const int pages = listedPages(window);
-        window.onYield = [&window, &sayReady, pages] {
-            if (window.LblExtractProgress->text() == plan::ProgressCaption(5, pages))
-                sayReady();
+        // Told on the window's thread once page 5 is written; the run goes
+        // on meanwhile (a run held for the window's thread would hold up
+        // the window's end, which waits for the run).
+        window.runHost().onRunThread = [&window, &sayReady](const RunServices::Progress& progress) {
+            if (progress.page == 5)
+                QMetaObject::invokeMethod(&window, sayReady, Qt::QueuedConnection);
         };
         services.onMessage = [&](const ScriptedServices::Message&) {
             sayReady();

@@ -1,9 +1,10 @@
 #include "RunThread.h"
 
-#include <QMetaObject>
+#include "Inbox.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -19,9 +20,8 @@ public:
     std::unique_lock<std::mutex> naming() override { return std::unique_lock(m_naming); }
 
     Existing replaceExisting(const QStringList& taken, const QString& documentFolder) override {
-        const std::optional<int> answer = ask([=](RunThread& owner) {
-            emit owner.existingFound(taken, documentFolder);
-        });
+        const std::optional<int> answer =
+            ask([=](RunThread& owner) { emit owner.existingFound(taken, documentFolder); });
         return answer ? Existing(*answer) : Existing::Cancel;
     }
 
@@ -55,10 +55,10 @@ public:
         m_answered.notify_all();
     }
 
-    // Runs what on the host's thread, with the owner, if it still lives.
-    template <typename F> void post(F what) {
-        QMetaObject::invokeMethod(
-            &m_owner, [owner = &m_owner, what] { what(*owner); }, Qt::QueuedConnection);
+    // Runs what on the host's thread, with the owner, if it still lives
+    // (its inbox goes with it).
+    void post(std::function<void(RunThread&)> what) {
+        m_owner.m_inbox->post([owner = &m_owner, what = std::move(what)] { what(*owner); });
     }
 
 private:
@@ -89,7 +89,7 @@ private:
 
 RunThread::RunThread(DocumentSession& session, PrivateTempFolder& temp, const RunChoice& choice,
                      QObject* parent)
-    : QObject(parent), m_bridge(std::make_unique<Bridge>(*this)),
+    : QObject(parent), m_inbox(new Inbox(this)), m_bridge(std::make_unique<Bridge>(*this)),
       m_run(std::make_unique<ExtractionRun>(session, temp, *m_bridge, choice)) {}
 
 RunThread::~RunThread() {

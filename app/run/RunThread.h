@@ -11,6 +11,7 @@
 #include <thread>
 
 class DocumentSession;
+class Inbox;
 class PrivateTempFolder;
 
 // One extraction run on a thread of its own, for a host whose thread must
@@ -69,6 +70,8 @@ signals:
 
 private:
     class Bridge;
+    // What the run's thread tells the host's goes through here.
+    Inbox* m_inbox;
     std::unique_ptr<Bridge> m_bridge;
     std::unique_ptr<ExtractionRun> m_run;
     std::thread m_thread;

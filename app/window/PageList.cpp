@@ -43,8 +43,8 @@ void addChapters(const std::vector<OutlineEntry>& entries, int depth,
 } // namespace
 
 PageList::PageList(QTreeView* list, WindowServices& services, QWidget* dialogParent)
-    : QObject(list), lv(list), m_model(new PageListModel(list)), m_services(services),
-      m_dialogParent(dialogParent) {
+    : QObject(list), lv(list), m_viewport(list->viewport()), m_model(new PageListModel(list)),
+      m_services(services), m_dialogParent(dialogParent) {
     m_model->setHeaderLabels(tr("Page"), tr("PDF Document Name"));
     lv->setModel(m_model);
     // The name column takes whatever the page column leaves, so the two fit
@@ -56,7 +56,7 @@ PageList::PageList(QTreeView* list, WindowServices& services, QWidget* dialogPar
     // Keys, the menu (right click reaches the viewport, the Menu key the
     // list), tooltips and presses come through eventFilter.
     lv->installEventFilter(this);
-    lv->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     setupPreviewSignals();
 }
 
@@ -303,7 +303,7 @@ void PageList::showPageToolTip(QHelpEvent* help) {
 
 bool PageList::eventFilter(QObject* watched, QEvent* event) {
     const bool list = watched == lv;
-    const bool viewport = watched == lv->viewport();
+    const bool viewport = watched == m_viewport;
     if (!list && !viewport)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {

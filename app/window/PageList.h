@@ -88,6 +88,9 @@ private:
     bool usable() const { return !m_filling && m_model->rowCount() > 0; }
 
     QTreeView* lv;
+    // lv's viewport, known by itself: the list is no scroll area any more
+    // while its children, the viewport among them, go.
+    QWidget* m_viewport;
     PageListModel* m_model;
     WindowServices& m_services;
     QWidget* m_dialogParent;

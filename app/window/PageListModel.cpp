@@ -106,6 +106,21 @@ void PageListModel::tellTicks(int first, int last) {
     emit ticksChanged(first, last);
 }
 
+std::vector<PageListModel::RowSpan> PageListModel::spansOf(const QItemSelection& selection) {
+    std::vector<RowSpan> spans;
+    for (const QItemSelectionRange& range : selection)
+        spans.emplace_back(range.top(), range.bottom());
+    std::sort(spans.begin(), spans.end());
+    std::vector<RowSpan> merged;
+    for (const RowSpan& span : spans) {
+        if (!merged.empty() && span.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, span.second);
+        else
+            merged.push_back(span);
+    }
+    return merged;
+}
+
 int PageListModel::tickedCount() const {
     return int(m_ticks.count(true));
 }

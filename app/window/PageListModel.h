@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QItemSelection>
 #include <QBitArray>
 #include <QIcon>
 #include <QString>
@@ -44,6 +45,10 @@ public:
     void tickPages(const QList<int>& pages);
     // Whether any row in spans is unticked.
     bool anyUnticked(const std::vector<RowSpan>& spans) const;
+    // The rows of selection, as ascending spans that do not touch (the
+    // selection's own ranges, merged: a list of every selected row would
+    // hold a whole long document's).
+    static std::vector<RowSpan> spansOf(const QItemSelection& selection);
     // The ticks of every row (bit i: row i), and how many are set.
     const QBitArray& ticks() const { return m_ticks; }
     int tickedCount() const;

@@ -67,8 +67,7 @@ struct PagePreview::Mailbox {
     }
 };
 
-PagePreview::PagePreview(QLabel* preview, QLabel* status, PrivateTempFolder& temp,
-                         QObject* parent)
+PagePreview::PagePreview(QLabel* preview, QLabel* status, PrivateTempFolder& temp, QObject* parent)
     : QObject(parent), pdfPreview(preview), LblPreviewStatus(status), m_temp(temp),
       m_drawer(std::make_unique<PageDrawer>(1)), m_aheader(std::make_unique<PageDrawer>(1)),
       m_mailbox(std::make_shared<Mailbox>()) {
@@ -87,6 +86,17 @@ void PagePreview::setRenderTimeout(int milliseconds) {
         m_drawer->setTimeout(timeout);
     if (m_aheader)
         m_aheader->setTimeout(timeout);
+}
+
+void PagePreview::setDrawAhead(bool on) {
+    m_drawAhead = on;
+    if (!m_aheader)
+        return;
+    //MUT m_aheader->setOpenAtOnce(on);
+    if (!on) {
+        stopDrawing(m_ahead, m_aheader.get());
+        m_aheader->release();
+    }
 }
 
 void PagePreview::setDocument(const QString& path, const QString& password, int pageCount) {
@@ -186,20 +196,20 @@ void PagePreview::showPage(int page) {
     request.longestSide = kLongestSide;
     request.file = picture.image;
     m_drawing.page = page;
-    m_drawing.ticket = m_drawer->draw(request, [mailbox = m_mailbox,
-                                                picture](PageDrawer::Answer answer) {
-        QString error;
-        QString message;
-        if (answer.error) {
-            error = answer.error->kind() == PdfError::Kind::Cancelled ? QStringLiteral("-")
-                                                                      : answer.error->reason();
-            message = QString::fromUtf8(answer.error->what());
-        }
-        mailbox->deliver(picture, [picture, ticket = answer.ticket, error,
-                                   message](PagePreview* owner) {
-            owner->drawn(ticket, picture, error, message);
+    m_drawing.ticket =
+        m_drawer->draw(request, [mailbox = m_mailbox, picture](PageDrawer::Answer answer) {
+            QString error;
+            QString message;
+            if (answer.error) {
+                error = answer.error->kind() == PdfError::Kind::Cancelled ? QStringLiteral("-")
+                                                                          : answer.error->reason();
+                message = QString::fromUtf8(answer.error->what());
+            }
+            mailbox->deliver(picture,
+                             [picture, ticket = answer.ticket, error, message](PagePreview* owner) {
+                                 owner->drawn(ticket, picture, error, message);
+                             });
         });
-    });
 }
 
 void PagePreview::drawn(quint64 ticket, const PreviewFiles::Picture& picture, const QString& error,
@@ -306,13 +316,13 @@ void PagePreview::drawAhead() {
     request.longestSide = kLongestSide;
     request.file = picture.image;
     m_ahead.page = page;
-    m_ahead.ticket = m_aheader->draw(request, [mailbox = m_mailbox,
-                                               picture](PageDrawer::Answer answer) {
-        const bool ok = !answer.error;
-        mailbox->deliver(picture, [picture, ticket = answer.ticket, ok](PagePreview* owner) {
-            owner->aheadDrawn(ticket, picture, ok);
+    m_ahead.ticket =
+        m_aheader->draw(request, [mailbox = m_mailbox, picture](PageDrawer::Answer answer) {
+            const bool ok = !answer.error;
+            mailbox->deliver(picture, [picture, ticket = answer.ticket, ok](PagePreview* owner) {
+                owner->aheadDrawn(ticket, picture, ok);
+            });
         });
-    });
 }
 
 void PagePreview::aheadDrawn(quint64 ticket, const PreviewFiles::Picture& picture, bool drawn) {

@@ -43,8 +43,10 @@ public:
     // ahead.
     void setBusy(bool busy);
 
-    // A run wants the memory: the helpers let go of the document (the next
-    // picture starts one again).
+    // A run wants the memory: the helper drawing ahead lets go of the
+    // document (the next picture drawn ahead starts one again); the one that
+    // draws the rows chosen stays, so that a row chosen during the run shows
+    // at once.
     void releaseHelpers();
 
     // The window goes: nothing more is drawn or shown, and nothing more is
@@ -52,8 +54,9 @@ public:
     void end();
 
     // Whether the rows next to the one shown are drawn ahead while the user
-    // looks at a picture (so that Down or Up shows its page at once).
-    void setDrawAhead(bool on) { m_drawAhead = on; }
+    // looks at a picture (so that Down or Up shows its page at once). Off,
+    // the helper for drawing ahead ends, and none opens the next document.
+    void setDrawAhead(bool on);
     // How long a page may take to draw before its status says so.
     void setRenderTimeout(int milliseconds);
 

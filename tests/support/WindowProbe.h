@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
 
@@ -144,4 +146,40 @@ inline void actDuringRun(frmStep1& window,
         QMetaObject::invokeMethod(
             &window, [&] { act(progress); }, Qt::BlockingQueuedConnection);
     };
+}
+
+// Waits until the preview draws nothing, neither the page asked for nor one
+// ahead of it, over a few turns of the event loop (a drawing ahead starts
+// from the loop once a picture is shown): false if that takes more than
+// timeout.
+inline bool previewSettled(const frmStep1& window, int timeout = 60000) {
+    int quietChecks = 0;
+    return QTest::qWaitFor(
+        [&] {
+            const bool quiet =
+                window.preview().pageDrawing() == 0 && window.preview().pageDrawingAhead() == 0;
+            quietChecks = quiet ? quietChecks + 1 : 0;
+            return quietChecks >= 3;
+        },
+        timeout);
+}
+
+// Waits until the preview has no page in hand: the page asked for last is
+// shown, or the status says why not. False if that takes more than timeout.
+inline bool waitForPreview(const frmStep1& window, int timeout = 60000) {
+    return QTest::qWaitFor([&] { return window.preview().pageDrawing() == 0; }, timeout);
+}
+
+// The check box of page's row in the list's viewport, for a click on it.
+inline QRect tickBoxRect(const frmStep1& window, int page) {
+    QStyleOptionViewItem option;
+    option.initFrom(window.lv);
+    option.rect = pageRowRect(window, page);
+    option.rect.setWidth(window.lv->columnWidth(0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay |
+                      QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = window.lv->iconSize();
+    option.text = pageCell(window, page).data().toString();
+    return window.lv->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option,
+                                              window.lv);
 }
