@@ -34,9 +34,16 @@ using fixtures::OfficePage;
 using fixtures::ScanContent;
 using fixtures::ScanLook;
 
+// How a case's file is written, and whether it is a scan (whose picture is
+// also tried compressed hard, as a cheap scanner's JPEG is).
+struct Maker {
+    std::function<void(const QString& path)> write;
+    bool scanned;
+};
+
 struct Case {
     const char* name;
-    std::function<void(const QString& path)> write;
+    Maker make;
     bool blank;
 };
 
@@ -47,16 +54,12 @@ ScanLook look(std::function<void(ScanLook&)> change = {}) {
     return l;
 }
 
-std::function<void(const QString&)> scan(const ScanLook& l, ScanContent content) {
-    return [=](const QString& path) {
-        fixtures::writeScannedPage(path, l, content);
-    };
+Maker scan(const ScanLook& l, ScanContent content) {
+    return {[=](const QString& path) { fixtures::writeScannedPage(path, l, content); }, true};
 }
 
-std::function<void(const QString&)> office(OfficePage kind) {
-    return [=](const QString& path) {
-        fixtures::writeOfficePage(path, kind);
-    };
+Maker office(OfficePage kind) {
+    return {[=](const QString& path) { fixtures::writeOfficePage(path, kind); }, false};
 }
 
 const std::vector<Case>& cases() {
@@ -107,7 +110,9 @@ const std::vector<Case>& cases() {
               ScanContent::None),
          true},
         {"scan, the other side showing through",
-         scan(look([](ScanLook& l) { l.showThrough = 40; }), ScanContent::None), true},
+         scan(look([](ScanLook& l) { l.showThrough = 55; }), ScanContent::None), true},
+        {"scan, sheet narrower than the glass",
+         scan(look([](ScanLook& l) { l.sheetEdge = 9; }), ScanContent::None), true},
         // Scanned pages with very little on them.
         {"scan, page number only", scan(look(), ScanContent::PageNumber), false},
         {"scan, page number above a dark band",
@@ -120,7 +125,7 @@ const std::vector<Case>& cases() {
         {"scan, page number on grey paper, other side showing through",
          scan(look([](ScanLook& l) {
                   l.paper = 215;
-                  l.showThrough = 40;
+                  l.showThrough = 55;
               }),
               ScanContent::PageNumber),
          false},
@@ -230,8 +235,9 @@ private slots:
         QTest::addColumn<int>("quality");
         for (int i = 0; i < int(cases().size()); ++i)
             for (int quality : {0, 40})
-                QTest::addRow("%s%s", cases()[size_t(i)].name, quality ? ", JPEG at 40 %" : "")
-                    << i << quality;
+                if (quality == 0 || cases()[size_t(i)].make.scanned)
+                    QTest::addRow("%s%s", cases()[size_t(i)].name, quality ? ", JPEG at 40 %" : "")
+                        << i << quality;
     }
     void fixturePages() {
         QFETCH(int, which);
@@ -239,7 +245,7 @@ private slots:
         const Case& c = cases()[size_t(which)];
         const QString pdf = m_dir.filePath(QStringLiteral("case%1.pdf").arg(which));
         if (!QFileInfo::exists(pdf))
-            c.write(pdf);
+            c.make.write(pdf);
         QString error;
         QImage picture = drawn(pdf, 1, &error);
         QVERIFY2(!picture.isNull(), qPrintable(error));
@@ -247,13 +253,13 @@ private slots:
         if (quality)
             picture = recompressed(picture, quality);
         const blank::Verdict verdict = blank::judge(picture);
-        qInfo("MEASURE %s | %s", QTest::currentDataTag(), qPrintable(described(verdict)));
         QVERIFY2(verdict.blank == c.blank, qPrintable(described(verdict)));
         QCOMPARE(verdict.ink == 0, c.blank);
     }
 
-    // Pictures no page drawing gives the helper's JPEG: one that could not be
-    // drawn, one with transparency, a page all dark.
+    // Pictures the helper never gives (none at all, a transparent one), and
+    // what the rule says of colours and frames: a page all dark is ink, not
+    // dark paper; yellow is ink; a dark frame all round is the scan's edge.
     void pictures_data() {
         QTest::addColumn<QImage>("picture");
         QTest::addColumn<bool>("blank");
@@ -279,6 +285,13 @@ private slots:
             painter.fillRect(400, 500, 30, 30, Qt::black);
         }
         QTest::newRow("one mark on grey") << grey << false;
+        QImage yellow(850, 1100, QImage::Format_RGB32);
+        yellow.fill(Qt::white);
+        {
+            QPainter painter(&yellow);
+            painter.fillRect(400, 500, 30, 12, Qt::yellow);
+        }
+        QTest::newRow("one yellow mark") << yellow << false;
     }
     void pictures() {
         QFETCH(QImage, picture);
@@ -322,7 +335,6 @@ private slots:
         const QImage picture = drawn(pdf, page, &error);
         QVERIFY2(!picture.isNull(), qPrintable(error));
         const blank::Verdict verdict = blank::judge(picture);
-        qInfo("MEASURE %s | %s", QTest::currentDataTag(), qPrintable(described(verdict)));
         QVERIFY2(verdict.blank == blank, qPrintable(described(verdict)));
     }
 };

@@ -17,6 +17,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -142,8 +143,8 @@ void tst_chapters::cleanup() {
 }
 
 bool tst_chapters::open(const QString& document) {
-    m_window->openDocument(document);
-    return listedPages(*m_window) == 12 && m_window->CmdProcess->isEnabled();
+    return openAndList(*m_window, document) && listedPages(*m_window) == 12 &&
+           m_window->CmdProcess->isEnabled();
 }
 
 // A tree nested as the outline, each chapter with its pages, none ticked;
@@ -220,18 +221,22 @@ void tst_chapters::menuNeedsAnOutline() {
     QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
     QVERIFY(!tickChapters->isEnabled());
 
+    // While the rows come in (the outline is known by then), the list is
+    // not the user's yet.
     bool checked = false;
-    m_window->onYield = [&] {
-        if (checked || listedPages(*m_window) != 3)
-            return;
-        checked = true;
-        QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
-        QVERIFY(!tickChapters->isEnabled());
-        m_window->tickChapters(); // called anyway: nothing is asked
-        QVERIFY(m_services->chaptersOffered.isEmpty());
-    };
+    const QMetaObject::Connection filling =
+        connect(m_window->lvModel, &QAbstractItemModel::rowsInserted, this, [&] {
+            if (checked)
+                return;
+            checked = true;
+            QVERIFY(m_window->intake().isBusy());
+            QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
+            QVERIFY(!tickChapters->isEnabled());
+            m_window->pageList().tickChapters(); // called anyway: nothing is asked
+            QVERIFY(m_services->chaptersOffered.isEmpty());
+        });
     QVERIFY(open(m_chapters));
-    m_window->onYield = nullptr;
+    disconnect(filling);
     QVERIFY(checked);
     QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
     QVERIFY(tickChapters->isEnabled());
@@ -240,7 +245,7 @@ void tst_chapters::menuNeedsAnOutline() {
     QVERIFY(open(m_plain));
     QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
     QVERIFY(!tickChapters->isEnabled());
-    m_window->tickChapters();
+    m_window->pageList().tickChapters();
     QVERIFY(m_services->chaptersOffered.isEmpty());
 }
 
@@ -283,10 +288,32 @@ void tst_chapters::tickChapters() {
 // and the tooltips stay.
 void tst_chapters::chaptersOutliveTheEngine() {
     QVERIFY(open(m_chapters));
-    m_window->state.objPdf.reset();
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    m_services->folderAnswers << out.path();
+    m_window->OptExtractAll->click();
+    m_window->CmdProcess->click();
+    QVERIFY(waitForRun(*m_window));
+    QCOMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_services->messages.first().icon, QMessageBox::Information);
+    QVERIFY(!m_window->session().hasEngine());
+
     m_services->chapterAnswers << QList<int>{4};
-    m_window->tickChapters();
+    m_window->pageList().tickChapters();
+    QCOMPARE(m_services->chaptersOffered.size(), 1);
+    QCOMPARE(described(m_services->chaptersOffered.first()), kChapters);
     QCOMPARE(tickedPages(*m_window), QList<int>({6, 7}));
+
+    QWidget* viewport = m_window->lv->viewport();
+    const QPoint at = pageRowRect(*m_window, 5).center() + QPoint(40, 0);
+    QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &event);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    QVERIFY2(shown.toPlainText().contains(QLatin1String("Chapter: Section 1.1")),
+             qPrintable(shown.toPlainText()));
+    QVERIFY(!m_window->session().hasEngine());
 }
 
 // The tooltip of a row, computed when the mouse rests on it: the page's

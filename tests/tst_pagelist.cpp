@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -62,6 +63,7 @@ class tst_pagelist : public QObject {
 
     QTemporaryDir m_dir;
     QString m_long, m_twelve;
+    QString m_longer; // listed in more than one share
 
 private slots:
     void initTestCase();
@@ -97,6 +99,8 @@ void tst_pagelist::initTestCase() {
     m_twelve = m_dir.filePath(QStringLiteral("Twelve.pdf"));
     fixtures::writeNumberedPages(m_long, 150);
     fixtures::writeNumberedPages(m_twelve, 12);
+    m_longer = m_dir.filePath(QStringLiteral("Longer.pdf"));
+    fixtures::writeSharedResources(m_longer, 2500);
 }
 
 void tst_pagelist::init() {
@@ -112,8 +116,8 @@ void tst_pagelist::cleanup() {
 }
 
 bool tst_pagelist::open(const QString& document, int pages) {
-    m_window->openDocument(document);
-    return listedPages(*m_window) == pages && m_window->CmdProcess->isEnabled();
+    return openAndList(*m_window, document) && listedPages(*m_window) == pages &&
+           m_window->CmdProcess->isEnabled();
 }
 
 // The design's font (replaced here by whatever font the machine has), a large
@@ -137,14 +141,16 @@ void tst_pagelist::pageNumbersWhole() {
     if (!changedAfter)
         lv->setFont(font);
 
-    // Already wide enough while the first rows come in.
+    // Already wide enough when the first rows come in.
     int widthAtFirstRow = -1;
-    m_window->onYield = [&] {
-        if (widthAtFirstRow < 0 && listedPages(*m_window) > 0)
-            widthAtFirstRow = lv->columnWidth(0);
-    };
+    const QMetaObject::Connection firstRows =
+        connect(m_window->lvModel, &QAbstractItemModel::rowsInserted, this, [&] {
+            if (widthAtFirstRow < 0)
+                widthAtFirstRow = lv->columnWidth(0);
+        });
     QVERIFY(open(m_long, 150));
-    m_window->onYield = nullptr;
+    disconnect(firstRows);
+    QVERIFY(widthAtFirstRow > 0);
     if (changedAfter)
         lv->setFont(font);
     QCoreApplication::processEvents();
@@ -261,21 +267,28 @@ void tst_pagelist::menuWaitsForAList() {
         QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
     m_window->lvMenu->close();
 
-    // Nor in a list that is still being filled.
+    // Nor in a list that is still being filled: looked at from the event
+    // loop once its first share of rows is there.
     bool checked = false;
-    m_window->onYield = [&] {
-        if (checked || listedPages(*m_window) != 3)
+    int listedThen = 0;
+    connect(m_window->lvModel, &QAbstractItemModel::rowsInserted, m_window.get(), [&] {
+        if (checked)
             return;
         checked = true;
-        QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
-        for (QAction* action : m_window->lvMenu->actions())
-            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
-        // Called anyway: the partial list stays as it is.
-        m_window->tickAllPages();
-    };
-    QVERIFY(open(m_twelve, 12));
-    m_window->onYield = nullptr;
+        QTimer::singleShot(0, m_window.get(), [&] {
+            listedThen = listedPages(*m_window);
+            QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
+            for (QAction* action : m_window->lvMenu->actions())
+                QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+            // Called anyway: the partial list stays as it is.
+            m_window->pageList().tickAllPages();
+            m_window->lv->selectAll();
+            m_window->pageList().tickSelectedRows();
+        });
+    });
+    QVERIFY(open(m_longer, 2500));
     QVERIFY(checked);
+    QVERIFY2(listedThen > 0 && listedThen < 2500, qPrintable(QString::number(listedThen)));
     QCOMPARE(tickedPages(*m_window), QList<int>());
 }
 
@@ -390,8 +403,8 @@ void tst_pagelist::tickPages() {
 void tst_pagelist::tickPagesOffersTheLastText() {
     QVERIFY(open(m_twelve, 12));
     m_services->textAnswers << QStringLiteral("2-x") << QStringLiteral("2-4");
-    m_window->tickPages();
-    m_window->tickPages();
+    m_window->pageList().tickPages();
+    m_window->pageList().tickPages();
     QCOMPARE(m_services->textOffered, QStringList({QString(), QStringLiteral("2-x")}));
     QCOMPARE(tickedPages(*m_window), QList<int>({2, 3, 4}));
 }
@@ -411,7 +424,7 @@ void tst_pagelist::rowsReadAloud() {
     QCOMPARE(name(1), QStringLiteral("Page 1, not ticked"));
     QCOMPARE(name(2), QStringLiteral("Page 2, ticked"));
     QCOMPARE(name(12), QStringLiteral("Page 12, not ticked"));
-    m_window->invertTicks();
+    m_window->pageList().invertTicks();
     QCOMPARE(name(1), QStringLiteral("Page 1, ticked"));
     QCOMPARE(name(2), QStringLiteral("Page 2, not ticked"));
 }

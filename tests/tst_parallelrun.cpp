@@ -3,8 +3,9 @@
 // run reaches its row. A box unticked meanwhile, a failure on an earlier page,
 // a window closed and a source replaced leave no file of it, named or not.
 // The real engine on fixture documents in a temporary folder, the dialogs
-// answered by ScriptedServices, actions taken at the run's yields once the
-// pages ahead are written (seen as the unnamed files the process holds).
+// answered by ScriptedServices, actions taken at the run's steps (while its
+// thread waits for them) once the pages ahead are written (seen as the
+// unnamed files the process holds).
 
 #include "frmStep1.h"
 
@@ -41,13 +42,24 @@ struct Session {
     void setTicked(int page, bool ticked) { ::setTicked(window, page, ticked); }
     QString caption() const { return window.LblExtractProgress->text(); }
 
-    // Presses CmdProcess with folder as the folder picker's answer; during
-    // the run, atYield is called at every yield.
-    void run(const QString& folder, const std::function<void()>& atYield = {}) {
+    ~Session() {
+        // A run that a failed check left going ends before its window does.
+        if (window.runHost().isRunning()) {
+            window.close();
+            waitForRun(window);
+        }
+    }
+
+    // Presses CmdProcess with folder as the folder picker's answer and waits
+    // until the run has ended; atStep is called at every step of the run
+    // (its start, then each page written) while its thread waits.
+    void run(const QString& folder,
+             const std::function<void(const RunServices::Progress&)>& atStep = {}) {
         services.folderAnswers << folder;
-        window.onYield = atYield;
+        actDuringRun(window, atStep);
         window.CmdProcess->click();
-        window.onYield = nullptr;
+        QVERIFY(waitForRun(window));
+        actDuringRun(window, nullptr);
     }
 };
 
@@ -112,8 +124,8 @@ private:
         if (!password.isEmpty())
             s->services.passwordAnswers << password;
         s->window.show();
-        s->window.openDocument(document);
-        if (listedPages(s->window) != pages || !s->window.CmdProcess->isEnabled()) {
+        if (!openAndList(s->window, document) || listedPages(s->window) != pages ||
+            !s->window.CmdProcess->isEnabled()) {
             qWarning("%s was not listed with %d rows", qPrintable(document), pages);
             return nullptr;
         }
@@ -196,7 +208,7 @@ private slots:
         for (int workers : {1, 4}) {
             auto s = open(source, pages, password);
             QVERIFY(s);
-            s->window.runWorkers = workers;
+            s->window.runHost().setWorkers(workers);
             if (ticked.isEmpty())
                 s->window.OptExtractAll->click();
             for (int page : ticked)
@@ -213,11 +225,11 @@ private slots:
             QCOMPARE(leftovers(reportFolder(out)), QString());
             outFolders.insert(workers, out);
             if (document == Document::Damaged) {
-                QVERIFY(s->window.state.sPdfFile != source);
+                QVERIFY(s->window.session().path() != source);
                 // Kept for the comparison below: it goes with its window.
                 rewrittenCopy = path(QStringLiteral("rewritten.pdf"));
                 QFile::remove(rewrittenCopy);
-                QVERIFY(QFile::copy(s->window.state.sPdfFile, rewrittenCopy));
+                QVERIFY(QFile::copy(s->window.session().path(), rewrittenCopy));
             }
         }
 
@@ -262,7 +274,7 @@ private slots:
         fixtures::writeNumberedPages(source, 6);
         auto s = open(source, 6);
         QVERIFY(s);
-        s->window.runWorkers = 2;
+        s->window.runHost().setWorkers(2);
         for (int page = 1; page <= 5; ++page)
             s->setTicked(page, true);
         const QString out = makeFolder(QStringLiteral("out"));
@@ -270,9 +282,9 @@ private slots:
         bool changed = false;
         bool page4Seen = false;
 
-        s->run(out, [&] {
+        s->run(out, [&](const RunServices::Progress& progress) {
             page4Seen = page4Seen || QFileInfo::exists(folder + QStringLiteral("/Report4.pdf"));
-            if (changed || s->caption() != plan::ProgressCaption(1, 6))
+            if (changed || progress.page != 1)
                 return;
             changed = true;
             // Pages 2 to 5 written ahead, none of them named yet.
@@ -311,7 +323,7 @@ private slots:
         fixtures::writeNumberedPages(source, 6);
         auto s = open(source, 6);
         QVERIFY(s);
-        s->window.runWorkers = 3;
+        s->window.runHost().setWorkers(3);
         s->window.OptExtractAll->click();
         const QString out = makeFolder(QStringLiteral("out"));
         const QString folder = reportFolder(out);
@@ -321,8 +333,8 @@ private slots:
         s->services.messageAnswers << QMessageBox::Yes; // replace what stands there
         bool waited = false;
 
-        s->run(out, [&] {
-            if (waited || s->caption() != plan::ProgressCaption(2, 6))
+        s->run(out, [&](const RunServices::Progress& progress) {
+            if (waited || progress.page != 2)
                 return;
             waited = true;
             QVERIFY(waitForPagesAhead(folder, 3)); // pages 4 to 6; page 3 failed
@@ -359,15 +371,15 @@ private slots:
         fixtures::writeNumberedPages(source, 8);
         auto s = open(source, 8);
         QVERIFY(s);
-        s->window.runWorkers = 3;
+        s->window.runHost().setWorkers(3);
         s->window.OptExtractAll->click();
         const QString out = makeFolder(QStringLiteral("out"));
         const QString folder = reportFolder(out);
         bool closed = false;
 
-        bool tried = false; // once: a failed wait is not waited for again at every yield
-        s->run(out, [&] {
-            if (tried || s->caption() != plan::ProgressCaption(2, 8))
+        bool tried = false; // once: a failed wait is not waited for again at every step
+        s->run(out, [&](const RunServices::Progress& progress) {
+            if (tried || progress.page != 2)
                 return;
             tried = true;
             QVERIFY(waitForPagesAhead(folder, 3));
@@ -396,14 +408,14 @@ private slots:
         fixtures::writeSelfContained(second, 6);
         auto s = open(source, 6);
         QVERIFY(s);
-        s->window.runWorkers = 2;
+        s->window.runHost().setWorkers(2);
         s->window.OptExtractAll->click();
         const QString out = makeFolder(QStringLiteral("out"));
         const QString folder = reportFolder(out);
         bool replaced = false;
 
-        s->run(out, [&] {
-            if (replaced || s->caption() != plan::ProgressCaption(2, 6))
+        s->run(out, [&](const RunServices::Progress& progress) {
+            if (replaced || progress.page != 2)
                 return;
             replaced = true;                       // once: a failure below fails the test as it is
             QVERIFY(waitForPagesAhead(folder, 4)); // pages 3 to 6, of the first

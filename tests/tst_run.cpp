@@ -79,10 +79,10 @@ struct Session {
     ScriptedServices services;
     frmStep1 window{services};
 
-    QString watched;          // folder whose new files are recorded in order
-    QStringList filesInOrder; // files of watched in the order they appeared
-    QStringList captions;     // each new caption of LblExtractProgress
-    int steps = 0;            // steps of the run acted at
+    QString watched;             // folder whose new files are recorded in order
+    QStringList filesInOrder;    // files of watched in the order they appeared
+    QStringList captions;        // each new caption of LblExtractProgress
+    int steps = 0;               // steps of the run acted at
     bool busyAtEveryStep = true; // CmdProcess and cmdAdd disabled at every step
     // Called at every step of the run, on the window's thread.
     std::function<void(const RunServices::Progress&)> duringRun;
@@ -125,7 +125,9 @@ struct Session {
             if (duringRun)
                 duringRun(progress);
         });
-        services.onMessage = [this](const ScriptedServices::Message&) { observe(); };
+        services.onMessage = [this](const ScriptedServices::Message&) {
+            observe();
+        };
         window.CmdProcess->click();
         QVERIFY(waitForRun(window));
         observe();
@@ -730,9 +732,8 @@ private slots:
             heldInVain = !goOn.tryAcquire(1, 60000);
         };
         QStringList painted; // the caption at each paint of LblExtractProgress
-        const auto watch = std::make_unique<PaintWatch>(s->window.LblExtractProgress, [&] {
-            painted << s->window.LblExtractProgress->text();
-        });
+        const auto watch = std::make_unique<PaintWatch>(
+            s->window.LblExtractProgress, [&] { painted << s->window.LblExtractProgress->text(); });
         s->services.folderAnswers << out;
 
         s->window.CmdProcess->click();

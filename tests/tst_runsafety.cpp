@@ -23,9 +23,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeView>
 #include <QtTest>
 
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -50,6 +52,8 @@ private slots:
     void boxTickedDuringRunAsksAgain();
     void escapeStopsTheRun_data();
     void escapeStopsTheRun();
+    void runWaitsForTheStopAnswer_data();
+    void runWaitsForTheStopAnswer();
     void escapeWithoutARunAsksNothing();
 
 private:
@@ -376,6 +380,69 @@ void tst_runsafety::escapeStopsTheRun() {
         QCOMPARE(m_services->messages.last().text, QString::fromLatin1(plan::CompletionMessage));
         QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), mode == Mode::SingleFile ? 1 : 5);
     }
+}
+
+void tst_runsafety::runWaitsForTheStopAnswer_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Yes: ends where it was when Escape came") << QMessageBox::Yes;
+    QTest::newRow("No: the run goes on") << QMessageBox::No;
+}
+
+// Escape pressed while the run goes on (not at a step it waits at): the run
+// waits while the question is open, so that the page in hand is the last
+// one a Yes leaves, however long the question is read.
+void tst_runsafety::runWaitsForTheStopAnswer() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    constexpr int pages = 40;
+    QVERIFY(openReport(pages));
+    frmStep1& w = *m_window;
+    w.OptExtractAll->click();
+    std::atomic<bool> escapeSent{false};
+    w.runHost().onRunThread = [&](const RunServices::Progress& progress) {
+        // Pages slow enough that the run is far from its end when Escape
+        // comes; Escape sent without waiting for it.
+        if (progress.page > 0)
+            QThread::msleep(5);
+        if (progress.page == 2 && !escapeSent.exchange(true))
+            QMetaObject::invokeMethod(
+                &w, [&w] { QTest::keyClick(w.lv, Qt::Key_Escape); }, Qt::QueuedConnection);
+    };
+    QStringList atQuestion, afterReading;
+    m_services->onMessage = [&](const ScriptedServices::Message& message) {
+        if (message.icon != QMessageBox::Question)
+            return;
+        atQuestion = filesIn(folder());
+        // The user reads the question; the window's events go on meanwhile.
+        QTest::qWait(300);
+        afterReading = filesIn(folder());
+    };
+    m_services->messageAnswers << answer;
+    m_services->folderAnswers << m_out;
+
+    w.CmdProcess->click();
+    QVERIFY(waitForRun(w));
+    w.runHost().onRunThread = nullptr;
+
+    QCOMPARE(m_services->messages.first().text,
+             QStringLiteral("Stop the extraction? The pages already written stay."));
+    QVERIFY(!atQuestion.isEmpty());
+    // Nothing named while it was open but the page in hand.
+    QVERIFY2(afterReading.size() - atQuestion.size() <= 1,
+             qPrintable(QStringLiteral("%1 files at the question, %2 after it")
+                            .arg(atQuestion.size())
+                            .arg(afterReading.size())));
+    const QStringList written = QDir(folder()).entryList(QDir::Files, QDir::Name);
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(written.size(), afterReading.size());
+        QVERIFY(written.size() < pages);
+        QCOMPARE(m_services->messages.size(), 1);
+        QCOMPARE(w.LblExtractProgress->text(), plan::ProgressCaption(int(written.size()), pages));
+    } else {
+        QCOMPARE(written.size(), pages);
+        QCOMPARE(m_services->messages.size(), 2);
+        QCOMPARE(m_services->messages.last().text, QString::fromLatin1(plan::CompletionMessage));
+    }
+    QVERIFY(w.CmdProcess->isEnabled());
 }
 
 void tst_runsafety::escapeWithoutARunAsksNothing() {

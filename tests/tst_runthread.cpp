@@ -1,7 +1,8 @@
 // RunThread on its own, with Qt Core only: the test's thread is the host, as
 // the window's is. It answers the run's questions and changes its ticks while
 // the run's thread and its workers write the pages, and ends the run in the
-// middle. Built under ThreadSanitizer as well, where any report fails it.
+// middle. Built under ThreadSanitizer as well, where any report fails it
+// (hence no peer tool started: a process forked beside the run's threads).
 
 #include "RunThread.h"
 
@@ -9,7 +10,6 @@
 #include "EngineProbe.h"
 #include "PageTicks.h"
 #include "PdfFixtures.h"
-#include "PeerTools.h"
 #include "PrivateTempFolder.h"
 #include "TestFiles.h"
 
@@ -27,9 +27,10 @@
 
 namespace {
 
-// Pages enough that the host's answer to an early step comes while the run
-// still has most of them ahead.
-constexpr int kLongRun = 60;
+// Pages enough that a run let go at its second page, with one worker (a few
+// dozen pages written ahead at most), cannot be over before the host has
+// acted: the host acts while the run goes on.
+constexpr int kLongRun = 200;
 
 // Runs the host's event loop until done() holds, waking on each event (a
 // step of the run acted on at once); false after timeout.
@@ -268,17 +269,15 @@ private slots:
             userFile(QStringLiteral("Report5.pdf"));
         }
         const QByteArray userBefore = sha256Of(folder() + QStringLiteral("Report5.pdf"));
+        // Held there until the host acts: the run cannot be over by then.
         Gate atSecondPage;
-        if (when == QLatin1String("held") || question)
-            host.onRunThread = [&](const RunServices::Progress& progress) {
-                if (progress.page == 2)
-                    atSecondPage.hold();
-            };
+        host.onRunThread = [&](const RunServices::Progress& progress) {
+            if (progress.page == 2)
+                atSecondPage.hold();
+        };
         QStringList filesAtEnd;
         bool ended = false;
         const auto endNow = [&] {
-            if (ended)
-                return;
             ended = true;
             if (when == QLatin1String("destroyed"))
                 host.run.reset();
@@ -286,29 +285,26 @@ private slots:
                 host.run->end();
             filesAtEnd = filesIn(folder());
         };
-        if (when == QLatin1String("running"))
-            host.onProgress = [&](const RunServices::Progress& progress) {
-                if (progress.page >= 2)
-                    endNow();
-            };
         if (question)
             host.onFileQuestion = [&] {
                 host.ticks->setTicked(6, true); // a row the run never reaches
                 endNow();
             };
 
-        host.start(choice(), 3);
-        if (when == QLatin1String("held") || question) {
-            QVERIFY(QTest::qWaitFor([&] { return atSecondPage.isHeld(); }, 120000));
-            if (question)
-                host.ticks->setTicked(5, true); // ahead of the run: a file of the user's
-            else
-                endNow();
+        host.start(choice(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return atSecondPage.isHeld(); }, 120000));
+        if (when == QLatin1String("held")) {
+            endNow();
             atSecondPage.letGo();
+        } else if (question) {
+            host.ticks->setTicked(5, true); // ahead of the run: a file of the user's
+            atSecondPage.letGo();
+        } else {
+            // Let go first: the run names its next pages while it is ended.
+            atSecondPage.letGo();
+            endNow();
         }
         if (when == QLatin1String("destroyed")) {
-            QVERIFY(waitUntil([&] { return !host.pagesShown.isEmpty(); }));
-            endNow();
             QVERIFY(!host.outcome); // nobody is left to tell of its end
         } else {
             QVERIFY(host.waitForEnd());
@@ -317,43 +313,73 @@ private slots:
 
         QVERIFY(ended);
         QCOMPARE(filesIn(folder()), filesAtEnd);
-        QVERIFY(!filesAtEnd.contains(QStringLiteral("Report%1.pdf").arg(kLongRun)));
-        for (const QString& name : filesAtEnd)
-            if (!question || name != QLatin1String("Report5.pdf"))
-                QCOMPARE(pagesOf(folder() + name), 1);
-        if (when == QLatin1String("held"))
-            QCOMPARE(filesAtEnd, reportFiles({1, 2}));
         if (question) {
             QCOMPARE(host.filesAsked, QStringList{folder() + QStringLiteral("Report5.pdf")});
             QCOMPARE(sha256Of(folder() + QStringLiteral("Report5.pdf")), userBefore);
             QCOMPARE(filesAtEnd, reportFiles({1, 2, 3, 5}));
+        } else {
+            // The pages from the first on, as many as were named by then.
+            QList<int> named;
+            for (int page = 1; page <= filesAtEnd.size(); ++page)
+                named << page;
+            QCOMPARE(filesAtEnd, reportFiles(named));
+            QVERIFY(named.size() >= 2 && named.size() < kLongRun);
+            if (when == QLatin1String("held"))
+                QCOMPARE(named.size(), 2);
         }
+        for (const QString& name : filesAtEnd)
+            if (!question || name != QLatin1String("Report5.pdf"))
+                QCOMPARE(pagesOf(folder() + name), 1);
         QCOMPARE(unnamedFilesIn(folder()).open, 0);
     }
 
-    // A stop asked from the host's thread while the run goes on ends it after
-    // the page in hand: the pages before it, whole, and nothing else.
+    // A stop asked from the host's thread ends the run after the page in
+    // hand: the pages before it, whole, and nothing else. Asked while the
+    // run goes on, or while the host holds it (as it does while it asks the
+    // user), when nothing is named until it is let go.
+    void stopFromTheHost_data() {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("while the run goes on") << false;
+        QTest::newRow("while the host holds it") << true;
+    }
     void stopFromTheHost() {
+        QFETCH(bool, held);
         Host host;
         openReport(host, kLongRun);
-        host.onProgress = [&](const RunServices::Progress& progress) {
+        Gate atSecondPage;
+        host.onRunThread = [&](const RunServices::Progress& progress) {
             if (progress.page == 2)
-                host.run->requestStop();
+                atSecondPage.hold();
         };
 
-        host.start(choice(), 3);
+        host.start(choice(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return atSecondPage.isHeld(); }, 120000));
+        if (held) {
+            host.run->setHeld(true);
+            atSecondPage.letGo();
+            QVERIFY(waitUntil([&] { return host.pagesShown.size() == 2; }));
+            QTest::qWait(100);
+            QCOMPARE(filesIn(folder()), reportFiles({1, 2}));
+            host.run->requestStop();
+            host.run->setHeld(false);
+        } else {
+            atSecondPage.letGo();
+            host.run->requestStop();
+        }
         QVERIFY(host.waitForEnd());
 
         QCOMPARE(host.outcome->end, RunOutcome::End::Stopped);
         const int pages = host.outcome->pagesWritten;
         QVERIFY2(pages >= 2 && pages < kLongRun, qPrintable(QString::number(pages)));
+        if (held)
+            QCOMPARE(pages, 2);
         QList<int> written;
         for (int page = 1; page <= pages; ++page)
             written << page;
         QCOMPARE(host.pagesShown, written);
         QCOMPARE(filesIn(folder()), reportFiles(written));
         for (int page : written)
-            QCOMPARE(qpdfCheck(folder() + QStringLiteral("Report%1.pdf").arg(page)), 0);
+            QCOMPARE(pagesOf(folder() + QStringLiteral("Report%1.pdf").arg(page)), 1);
         QCOMPARE(unnamedFilesIn(folder()).open, 0);
     }
 };

@@ -7,6 +7,7 @@
 
 #include "frmStep1.h"
 
+#include "EndSignals.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "PrivateTempFolder.h"
@@ -434,6 +435,9 @@ namespace {
 // pages being written into OUT, five of them done), "question" (the replace
 // question of a run into OUT open, as a modal box is).
 int windowChild(int argc, char** argv) {
+    // As main() does: a signal that comes before the event loop runs is
+    // told once it does, instead of ending the process at once.
+    EndSignals::catchEarly();
     QApplication app(argc, argv);
     const QString mode = QString::fromLocal8Bit(argv[2]);
     ScriptedServices services;
@@ -450,7 +454,7 @@ int windowChild(int argc, char** argv) {
         std::fflush(stdout);
     };
     if (mode == QLatin1String("preview")) {
-        sayReady();
+        QTimer::singleShot(0, &window, sayReady);
     } else {
         services.folderAnswers << QString::fromLocal8Bit(argv[4]);
         window.OptExtractAll->click();

@@ -246,7 +246,7 @@ void tst_translations::captions() {
                  qPrintable(w.lv->model()->headerData(column, Qt::Horizontal).toString()));
     // The preview's working status, shown on one line in the preview box.
     const QString working =
-        QCoreApplication::translate("frmStep1", "...Generating Page Preview...");
+        QCoreApplication::translate("PagePreview", "...Generating Page Preview...");
     QVERIFY2(w.LblPreviewStatus->fontMetrics().horizontalAdvance(working) <=
                  w.LblPreviewStatus->contentsRect().width(),
              qPrintable(working));
@@ -337,17 +337,17 @@ void tst_translations::messages() {
     ScriptedServices services;
     frmStep1 w(services);
 
-    w.openDocument(one);
+    QVERIFY(openAndList(w, one));
     QCOMPARE(w.lblCount->text(), onePage);
-    w.openDocument(three);
+    QVERIFY(openAndList(w, three));
     QCOMPARE(w.lblCount->text(), pageCount);
 
     services.textAnswers << QStringLiteral("0");
-    w.tickPages();
+    w.pageList().tickPages();
     QCOMPARE(services.messages.size(), 1);
     QCOMPARE(services.messages.last().text, badRange);
 
-    w.openDocument(notes);
+    QVERIFY(openAndList(w, notes));
     QCOMPARE(services.messages.size(), 2);
     QCOMPARE(services.messages.last().text, notPdf.arg(QDir::toNativeSeparators(notes)));
 
@@ -413,7 +413,8 @@ void tst_translations::digitsStayPlain() {
     for (QChar c : caption)
         QVERIFY2(!c.isDigit() || (c >= u'0' && c <= u'9'), qPrintable(caption));
 
-    const QString count = QCoreApplication::translate("frmStep1", "%n Pages Found", nullptr, 12345);
+    const QString count =
+        QCoreApplication::translate("DocumentIntake", "%n Pages Found", nullptr, 12345);
     QVERIFY2(count.contains(QLatin1String("12345")), qPrintable(count));
 }
 
@@ -440,29 +441,36 @@ void tst_translations::fileNamesStayTheSame() {
     ScriptedServices services;
     frmStep1 w(services);
     w.show();
-    w.openDocument(document);
+    QVERIFY(openAndList(w, document));
     QCOMPARE(listedPages(w), 3);
 
-    // The preview's folder and files.
+    // The preview's folder and files: each picture (the one shown and those
+    // drawn ahead) a JPEG beside its empty .tmp file of the same name.
     QVERIFY(showPreviewOf(w, 2));
+    QVERIFY(previewSettled(w));
     const QString tempFolder = w.tempFolderPath();
     QVERIFY2(QDir(tempFolder).dirName().startsWith(QLatin1String("pagelift-")),
              qPrintable(tempFolder));
     const QStringList previewFiles = entriesUnder(tempFolder);
-    QCOMPARE(previewFiles.size(), 2);
-    QVERIFY2(previewFiles.at(0).startsWith(QLatin1String("cDg")) &&
-                 previewFiles.at(0).endsWith(QLatin1String(".jpg")) &&
-                 previewFiles.at(1).endsWith(QLatin1String(".tmp")),
+    QVERIFY2(!previewFiles.isEmpty() && previewFiles.size() % 2 == 0,
              qPrintable(previewFiles.join(u' ')));
+    for (int i = 0; i + 1 < previewFiles.size(); i += 2) {
+        const QString image = previewFiles.at(i);
+        QVERIFY2(image.startsWith(QLatin1String("cDg")) && image.endsWith(QLatin1String(".jpg")) &&
+                     previewFiles.at(i + 1) == image.chopped(4) + QStringLiteral(".tmp"),
+                 qPrintable(previewFiles.join(u' ')));
+    }
 
     // A file per ticked page, then the combined file.
     setTicked(w, 1);
     setTicked(w, 3);
     services.folderAnswers << dest;
     w.CmdProcess->click();
+    QVERIFY(waitForRun(w));
     w.ChkAllinOne->setChecked(true);
     services.folderAnswers << dest;
     w.CmdProcess->click();
+    QVERIFY(waitForRun(w));
 
     QCOMPARE(entriesUnder(dest),
              QStringList({"Quarterly Report", "Quarterly Report/Quarterly Report1.pdf",
@@ -471,7 +479,7 @@ void tst_translations::fileNamesStayTheSame() {
     // The run spoke the language all the same.
     QCOMPARE(services.folderTitles.size(), 2);
     QCOMPARE(services.folderTitles.first(),
-             QCoreApplication::translate("frmStep1", "Choose Folder to Save..."));
+             QCoreApplication::translate("RunHost", "Choose Folder to Save..."));
     QCOMPARE(services.folderTitles.first() == QLatin1String("Choose Folder to Save..."),
              language == English);
     QCOMPARE(services.messages.size(), 2);

@@ -35,7 +35,8 @@ void tst_wayland::windowShowsAndWorks() {
 
     services.openAnswers << pdf;
     window.cmdAdd->click();
-    QTRY_COMPARE(window.lblCount->text(), QStringLiteral("3 Pages Found"));
+    QVERIFY(waitForIntake(window));
+    QCOMPARE(window.lblCount->text(), QStringLiteral("3 Pages Found"));
     selectPage(window, 2);
     QVERIFY(QTest::qWaitFor([&] { return !window.pdfPreview->pixmap().isNull(); }, 60000));
     // Drawn by the compositor's client: the window's own picture of itself.

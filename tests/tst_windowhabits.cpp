@@ -93,8 +93,8 @@ struct Harness {
     bool choose(const QString& path) {
         services.openAnswers << path;
         window.cmdAdd->click();
-        return QTest::qWaitFor([&] { return window.CmdProcess->isEnabled(); }) &&
-               window.state.sPdfFile == path;
+        return waitForIntake(window) && window.CmdProcess->isEnabled() &&
+               window.session().path() == path;
     }
 
     // Extracts every page into folder, as chosen in the picker; true once the
@@ -104,11 +104,8 @@ struct Harness {
         services.folderAnswers << folder;
         window.OptExtractAll->click();
         window.CmdProcess->click();
-        return QTest::qWaitFor(
-                   [&] {
-                       return services.messages.size() > before && window.CmdProcess->isEnabled();
-                   },
-                   60000) &&
+        return waitForRun(window) && services.messages.size() > before &&
+               window.CmdProcess->isEnabled() &&
                services.messages.last().text.contains(QLatin1String("Completed"));
     }
 };

@@ -18,10 +18,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
+#include <atomic>
 #include <optional>
 
 class tst_windowstate : public QObject {
@@ -93,8 +96,8 @@ void tst_windowstate::cleanup() {
 }
 
 bool tst_windowstate::open(const QString& document, int pages) {
-    m_window->openDocument(document);
-    return listedPages(*m_window) == pages && m_window->CmdProcess->isEnabled();
+    return openAndList(*m_window, document) && listedPages(*m_window) == pages &&
+           m_window->CmdProcess->isEnabled();
 }
 
 bool tst_windowstate::preview(int page) {
@@ -127,17 +130,25 @@ void tst_windowstate::cancelKeepsTheWindow() {
     setTicked(w, 2);
     QVERIFY(preview(2));
     const qint64 picture = w.pdfPreview->pixmap().cacheKey();
-    const PdfEngine* engine = w.state.objPdf.get();
-    const QString file = w.state.sPdfFile;
+    const QString file = w.session().path();
     const QStringList captions{w.LblPDF->text(), w.lblCount->text(), w.LblExtractProgress->text()};
+    std::atomic<int> readings{0};
+    w.intake().beforeParse = [&] {
+        ++readings;
+    };
 
     w.cmdAdd->click(); // no answer scripted: the dialog is cancelled
+    // Whatever the click left to the event loop happens before the checks.
+    QCoreApplication::processEvents();
 
     QCOMPARE(m_services->openFilters.size(), 1);
     QVERIFY(w.CmdProcess->isEnabled());
-    QCOMPARE(w.state.objPdf.get(), engine);
-    QCOMPARE(w.state.sPdfFile, file);
-    QCOMPARE(w.state.sPdfPassword, locked ? QStringLiteral("secret") : QString());
+    // The document stays as it was read: nothing is read again.
+    QVERIFY(!w.intake().isBusy());
+    QCOMPARE(readings.load(), 0);
+    QVERIFY(w.session().hasEngine());
+    QCOMPARE(w.session().path(), file);
+    QCOMPARE(w.session().password(), locked ? QStringLiteral("secret") : QString());
     QCOMPARE(tickedPages(w), QList<int>({1, 2}));
     QCOMPARE(w.pdfPreview->pixmap().cacheKey(), picture);
     QCOMPARE(QStringList({w.LblPDF->text(), w.lblCount->text(), w.LblExtractProgress->text()}),
@@ -148,6 +159,7 @@ void tst_windowstate::cancelKeepsTheWindow() {
     const QString out = newOutFolder();
     m_services->folderAnswers << out;
     w.CmdProcess->click();
+    QVERIFY(waitForRun(w));
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(m_services->messages.first().text, QString::fromLatin1(plan::CompletionMessage));
     const QString name = QFileInfo(file).completeBaseName();
@@ -175,19 +187,38 @@ void tst_windowstate::nothingShownOfTheLastDocument() {
     m_services->folderAnswers << newOutFolder();
     w.OptExtractAll->click();
     w.CmdProcess->click();
+    QVERIFY(waitForRun(w));
     QCOMPARE(w.LblExtractProgress->text(), plan::ProgressCaption(3, 3));
     w.LblPreviewStatus->setText(QStringLiteral("a status of the last document"));
     m_services->messages.clear();
 
-    // Once the rows are gone, so is their count.
+    // Once the rows are gone, so is their count: looked at on every turn of
+    // the event loop while the next document is read and listed, and when
+    // its warning or prompt is up.
     bool staleCount = false;
-    w.onYield = [&] {
+    int looks = 0;
+    const auto look = [&] {
+        ++looks;
         if (listedPages(w) == 0 && w.lblCount->text() == QLatin1String("3 Pages Found"))
             staleCount = true;
     };
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    connect(&everyTurn, &QTimer::timeout, &w, look);
+    m_services->onMessage = [&](const ScriptedServices::Message&) {
+        look();
+    };
+    m_services->onPasswordPrompt = [&](const QString&) {
+        look();
+    };
+    everyTurn.start();
     w.openDocument(next);
-    w.onYield = nullptr;
+    QVERIFY(waitForIntake(w));
+    everyTurn.stop();
+    m_services->onMessage = nullptr;
+    m_services->onPasswordPrompt = nullptr;
 
+    QVERIFY(looks > 0);
     QVERIFY(!staleCount);
     QVERIFY(w.pdfPreview->pixmap().isNull());
     QVERIFY(w.LblPreviewStatus->text().isEmpty());
@@ -200,23 +231,27 @@ void tst_windowstate::nothingShownOfTheLastDocument() {
 void tst_windowstate::previewOfTheLastDocumentNotShown() {
     frmStep1& w = *m_window;
     QVERIFY(open(m_three, 3));
-    // The picture of page 2 is drawn; before it shows, another document opens.
-    int yields = 0;
-    bool opened = false;
-    w.onYield = [&] {
-        if (opened || ++yields != 3)
-            return;
-        opened = true;
-        w.openDocument(m_five);
-    };
-    selectPage(w, 2);
+    const QSignalSpy shown(&w.preview(), &PagePreview::pictureShown);
+    // The picture of page 2 is being drawn; before it shows, another
+    // document opens.
+    selectPageQuietly(w, 2);
     w.lv_ItemClick();
-    w.onYield = nullptr;
-
-    QVERIFY(opened);
+    QCOMPARE(w.preview().pageDrawing(), 2);
+    QVERIFY(w.pdfPreview->pixmap().isNull());
+    const QString temp = w.tempFolderPath();
+    QVERIFY(!entriesUnder(temp).isEmpty()); // the picture's files, made for it
+    w.openDocument(m_five);
+    QVERIFY(waitForIntake(w));
     QCOMPARE(listedPages(w), 5);
+
+    // Its answer comes all the same, and goes with its files: the window's
+    // folder is empty once it has.
+    QVERIFY(previewSettled(w));
+    QTRY_VERIFY_WITH_TIMEOUT(entriesUnder(temp).isEmpty(), 60000);
+    QCOMPARE(shown.count(), 0);
     QVERIFY(w.pdfPreview->pixmap().isNull());
     QVERIFY(w.LblPreviewStatus->text().isEmpty());
+    QCOMPARE(w.pdfPreview->accessibleName(), QStringLiteral("Preview, no page shown"));
 }
 
 void tst_windowstate::failedRunShowsItsOwnCount() {
@@ -225,6 +260,7 @@ void tst_windowstate::failedRunShowsItsOwnCount() {
     w.OptExtractAll->click();
     m_services->folderAnswers << newOutFolder();
     w.CmdProcess->click();
+    QVERIFY(waitForRun(w));
     QCOMPARE(w.LblExtractProgress->text(), plan::ProgressCaption(3, 3));
 
     // The next run cannot make its document folder: a file has its name.
@@ -235,6 +271,7 @@ void tst_windowstate::failedRunShowsItsOwnCount() {
     m_services->messages.clear();
     m_services->folderAnswers << blocked;
     w.CmdProcess->click();
+    QVERIFY(waitForRun(w));
 
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(m_services->messages.first().icon, QMessageBox::Warning);
@@ -270,10 +307,17 @@ void tst_windowstate::focusComesBackAfterRun() {
         w.CmdProcess->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), expected);
 
+    // Where the focus is while the run goes on: at its first step, or at
+    // its question when it asks one first.
     QWidget* focusDuringRun = nullptr;
-    w.onYield = [&] {
+    const auto look = [&] {
         if (!focusDuringRun)
             focusDuringRun = QApplication::focusWidget();
+    };
+    actDuringRun(w, [&](const RunServices::Progress&) { look(); });
+    m_services->onMessage = [&](const ScriptedServices::Message&) {
+        if (w.runHost().isRunning())
+            look();
     };
     if (press.startsWith(QLatin1String("mouse")))
         QTest::mouseClick(w.CmdProcess, Qt::LeftButton);
@@ -281,13 +325,18 @@ void tst_windowstate::focusComesBackAfterRun() {
         QTest::keyClick(w.CmdProcess, Qt::Key_Space);
     else
         QTest::keyClick(w.CmdProcess, Qt::Key_Return);
-    QTRY_VERIFY(!m_services->messages.isEmpty() && w.CmdProcess->isEnabled());
-    w.onYield = nullptr;
+    QVERIFY(waitForRun(w));
+    actDuringRun(w, nullptr);
+    m_services->onMessage = nullptr;
+    QVERIFY(!m_services->messages.isEmpty());
+    QVERIFY(w.CmdProcess->isEnabled());
 
     QCOMPARE(m_services->folderTitles.size(), 1);
     // It moved on while the button was disabled, but not to Exit, where an
     // Enter meant for the run would ask to quit.
-    QVERIFY(focusDuringRun && focusDuringRun != w.CmdProcess && focusDuringRun != w.cmdEnd);
+    QVERIFY2(focusDuringRun && focusDuringRun != w.CmdProcess && focusDuringRun != w.cmdEnd,
+             focusDuringRun ? qPrintable(focusDuringRun->property("text").toString())
+                            : "no focus seen");
     QTRY_COMPARE(QApplication::focusWidget(), expected);
 }
 

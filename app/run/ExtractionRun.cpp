@@ -241,6 +241,8 @@ ExtractionRun::Step ExtractionRun::extractPages(const QList<int>& pages, int pag
         PdfEngine& engine = m_session.engine();
         engine.OpenDocument(m_session.path(), m_session.password());
         makeDocumentFolder();
+        // Written and named in one go, with no naming lock: a host that ends
+        // meanwhile must not wait for a whole file of pages.
         engine.CopyPagesToFile(m_session.path(), m_session.password(), target,
                                plan::PageListText(pages));
     } catch (const std::exception& e) {
@@ -301,37 +303,21 @@ ExtractionRun::Step ExtractionRun::counted(Step step, int pages) {
     return step;
 }
 
-RunOutcome ExtractionRun::runSteps() {
-    using End = RunOutcome::End;
-    const auto ended = [this](End end) {
-        m_outcome.end = end;
-        return m_outcome;
-    };
-    // How the run ends after a file's step: not yet when it was written or kept.
-    const auto endAfter = [](Step step) -> std::optional<End> {
-        switch (step) {
-        case Step::Written:
-        case Step::Kept:
-            return std::nullopt;
-        case Step::Stopped:
-            return End::Stopped;
-        case Step::Closed:
-            return End::Closed;
-        }
+std::optional<RunOutcome::End> ExtractionRun::endAfter(Step step) {
+    switch (step) {
+    case Step::Written:
+    case Step::Kept:
         return std::nullopt;
-    };
-    if (m_services.isEnding())
-        return ended(End::Closed);
-    // A run before released the engine: the document is read again here.
-    m_session.engine();
-    if (m_services.isEnding())
-        return ended(End::Closed);
+    case Step::Stopped:
+        return RunOutcome::End::Stopped;
+    case Step::Closed:
+        return RunOutcome::End::Closed;
+    }
+    return std::nullopt;
+}
 
-    const int pageCount = m_session.engine().CountPages();
-    m_outcome.pageCount = pageCount;
-
-    // Asked before anything is written, the rewrite included; the names are
-    // the same for the rewritten copy.
+std::optional<RunOutcome::End> ExtractionRun::askAboutExisting(int pageCount) {
+    // The names are the same for the rewritten copy.
     const QString documentFolder = names().documentFolder;
     QList<int> pages;
     const QStringList planned = plannedFiles(documentFolder, pageCount, &pages);
@@ -340,35 +326,27 @@ RunOutcome ExtractionRun::runSteps() {
     for (const QString& file : planned)
         if (isTaken(file))
             taken << file;
-    if (!taken.isEmpty()) {
-        switch (m_services.replaceExisting(taken, documentFolder)) {
-        case RunServices::Existing::Replace:
-            m_replaceAgreed = QSet<QString>(taken.cbegin(), taken.cend());
-            break;
-        case RunServices::Existing::Keep: {
-            // Their pages are not the run's to write.
-            const QList<QList<int>> files = filePages(pages);
-            for (qsizetype i = 0; i < files.size(); ++i)
-                if (taken.contains(planned.at(i)))
-                    m_pagesPlanned -= int(files.at(i).size());
-            break;
-        }
-        case RunServices::Existing::Cancel:
-            return ended(m_services.isEnding() ? End::Closed : End::Declined);
-        }
+    if (taken.isEmpty())
+        return std::nullopt;
+    switch (m_services.replaceExisting(taken, documentFolder)) {
+    case RunServices::Existing::Replace:
+        m_replaceAgreed = QSet<QString>(taken.cbegin(), taken.cend());
+        break;
+    case RunServices::Existing::Keep: {
+        // Their pages are not the run's to write.
+        const QList<QList<int>> files = filePages(pages);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            if (taken.contains(planned.at(i)))
+                m_pagesPlanned -= int(files.at(i).size());
+        break;
     }
-    if (m_services.isEnding())
-        return ended(End::Closed);
-    // This run's own count from here on, not the last run's; a run the
-    // question ended leaves the last run's as it was.
-    progressed(0, pageCount);
-
-    if (m_session.engine().QueryDocumentInfo(2) == 3) {
-        if (m_services.isEnding())
-            return ended(End::Closed);
-        m_session.rewriteToCopyIn(m_temp);
+    case RunServices::Existing::Cancel:
+        return m_services.isEnding() ? RunOutcome::End::Closed : RunOutcome::End::Declined;
     }
+    return std::nullopt;
+}
 
+std::optional<RunOutcome::End> ExtractionRun::writeFiles(int pageCount) {
     const bool onePerPage = m_choice.files == RunChoice::Files::OnePerPage;
     QList<int> collected; // the pages of the files of several pages
     if (m_choice.selectedPages) {
@@ -376,9 +354,9 @@ RunOutcome ExtractionRun::runSteps() {
         m_last = rows;
         for (int i = 1; i <= rows; ++i) {
             if (m_services.isEnding())
-                return ended(End::Closed);
+                return RunOutcome::End::Closed;
             if (stopRequested())
-                return ended(End::Stopped);
+                return RunOutcome::End::Stopped;
             // Looked up afresh: a box ticked during the run on a row ahead counts.
             if (!isTicked(i)) {
                 // Unticked since it was written ahead: never named.
@@ -391,7 +369,7 @@ RunOutcome ExtractionRun::runSteps() {
                 continue;
             }
             if (const auto end = endAfter(counted(extractPage(i, pageCount), 1)))
-                return ended(*end);
+                return end;
         }
     } else {
         m_last = pageCount;
@@ -401,12 +379,48 @@ RunOutcome ExtractionRun::runSteps() {
                 continue;
             }
             if (const auto end = endAfter(counted(extractPage(page, pageCount), 1)))
-                return ended(*end);
+                return end;
         }
     }
     for (const QList<int>& file : filePages(collected)) {
         if (const auto end = endAfter(counted(extractPages(file, pageCount), int(file.size()))))
-            return ended(*end);
+            return end;
     }
+    return std::nullopt;
+}
+
+RunOutcome ExtractionRun::runSteps() {
+    using End = RunOutcome::End;
+    const auto ended = [this](End end) {
+        m_outcome.end = end;
+        return m_outcome;
+    };
+    if (m_services.isEnding())
+        return ended(End::Closed);
+    // A run before released the engine: the document is read again here.
+    m_session.engine();
+    if (m_services.isEnding())
+        return ended(End::Closed);
+
+    const int pageCount = m_session.engine().CountPages();
+    m_outcome.pageCount = pageCount;
+
+    // Asked before anything is written, the rewrite included.
+    if (const auto end = askAboutExisting(pageCount))
+        return ended(*end);
+    if (m_services.isEnding())
+        return ended(End::Closed);
+    // This run's own count from here on, not the last run's; a run the
+    // question ended leaves the last run's as it was.
+    progressed(0, pageCount);
+
+    if (m_session.engine().QueryDocumentInfo(2) == 3) {
+        if (m_services.isEnding())
+            return ended(End::Closed);
+        m_session.rewriteToCopyIn(m_temp);
+    }
+
+    if (const auto end = writeFiles(pageCount))
+        return ended(*end);
     return ended(End::Completed);
 }

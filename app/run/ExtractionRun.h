@@ -6,11 +6,12 @@
 // writes one PDF per page (or the chosen pages into one file, or into files
 // of a few pages each) into the document folder under the destination, and
 // ends in a typed outcome. It runs on the caller's thread to its end; a
-// window runs it on a thread of its own (RunThread). The pages are copied on worker threads a few ahead
-// of the run, each into a file without a name; the run gives a page its name
-// when it reaches its row, so the rows, the replace answers and a stop mean
-// what they would if every page were copied there and then. Whoever shows
-// the run (the window, the command line) supplies RunServices.
+// window runs it on a thread of its own (RunThread). The pages are copied on
+// worker threads a few ahead of the run, each into a file without a name;
+// the run gives a page its name when it reaches its row, so the rows, the
+// replace answers and a stop mean what they would if every page were copied
+// there and then. Whoever shows the run (the window, the command line)
+// supplies RunServices.
 
 #include "PageTicks.h"
 #include "PdfEngine.h"
@@ -123,6 +124,14 @@ private:
     const Names& names() const;
 
     RunOutcome runSteps();
+    // Asks whoever shows the run about the files it would replace: how the
+    // run ends when the answer ends it.
+    std::optional<RunOutcome::End> askAboutExisting(int pageCount);
+    // Writes the files, reading the rows as it reaches them: how the run
+    // ends when it ends before the last.
+    std::optional<RunOutcome::End> writeFiles(int pageCount);
+    // How the run ends after a file's step: not yet when it was written or kept.
+    static std::optional<RunOutcome::End> endAfter(Step step);
     // The files the run will write as the rows are ticked now, and their pages.
     QStringList plannedFiles(const QString& documentFolder, int pageCount, QList<int>* pages) const;
     // The files of pages (ascending) when several go into each file.

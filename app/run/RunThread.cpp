@@ -35,6 +35,10 @@ public:
         if (m_owner.onRunThread)
             m_owner.onRunThread(progress);
         post([progress](RunThread& owner) { emit owner.progressed(progress); });
+        // A host asking whether to stop holds the run here, the page in hand
+        // written, until it has its answer.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return !m_held || m_ending.load(); });
     }
 
     // Called on the host's thread.
@@ -43,7 +47,14 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_answer = value;
         }
-        m_answered.notify_all();
+        m_wake.notify_all();
+    }
+    void hold(bool held) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_held = held;
+        }
+        m_wake.notify_all();
     }
     void end() {
         // Waits for a name being given to be given; none is given after.
@@ -52,7 +63,7 @@ public:
             m_ending.store(true);
         }
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_answered.notify_all();
+        m_wake.notify_all();
     }
 
     // Runs what on the host's thread, with the owner, if it still lives
@@ -73,7 +84,7 @@ private:
             return std::nullopt;
         post(question);
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_answered.wait(lock, [this] { return m_answer.has_value() || m_ending.load(); });
+        m_wake.wait(lock, [this] { return m_answer.has_value() || m_ending.load(); });
         if (m_ending.load())
             return std::nullopt;
         return m_answer;
@@ -82,9 +93,10 @@ private:
     RunThread& m_owner;
     std::atomic<bool> m_ending{false};
     std::mutex m_naming;
-    std::mutex m_mutex;
-    std::condition_variable m_answered;
+    std::mutex m_mutex;             // for what follows
+    std::condition_variable m_wake; // an answer, a hold let go, the end
     std::optional<int> m_answer;
+    bool m_held = false;
 };
 
 RunThread::RunThread(DocumentSession& session, PrivateTempFolder& temp, const RunChoice& choice,
@@ -117,6 +129,10 @@ void RunThread::requestStop() {
 
 bool RunThread::stopRequested() const {
     return m_run->stopRequested();
+}
+
+void RunThread::setHeld(bool held) {
+    m_bridge->hold(held);
 }
 
 void RunThread::end() {

@@ -39,10 +39,17 @@ public:
     void requestStop();
     bool stopRequested() const;
 
+    // While held, the run waits once it has written the page in hand, until
+    // let go (or ended): a host holds it while it asks whether to stop, so
+    // that a stop ends it where it was when the question came.
+    void setHeld(bool held);
+
     // The host is ending: from the moment this returns the run names no
     // file, asks nothing (a question waiting is answered Cancel) and ends,
     // touching nothing more; finished() then says Closed, if this object
-    // still lives to say it.
+    // still lives to say it. Only a file of several pages being written
+    // then, which the engine names as it ends writing it, still gets its
+    // name, whole: the run's thread ends after it.
     void end();
 
     // Whether the run has started and finished() has not been emitted.

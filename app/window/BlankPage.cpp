@@ -14,7 +14,7 @@ constexpr int kInkContrast = 80;    // grey levels below the paper
 constexpr int kDarkestPaper = 200;  // a median darker than this is ink, not paper
 constexpr double kBorder = 0.02;    // of each side: the scan's edge, left out whole
 constexpr double kEdgeZone = 0.10;  // of each side: how far a dark edge may reach in
-constexpr double kSpeckShare = 250; // a speck fits in 1/250 of the longer side
+constexpr double kSpeckShare = 240; // a speck fits in 1/240 of the longer side
 constexpr int kPictureSide = 1200;
 
 // The page's pixels as their darkest channel (0 black .. 255 white), on
@@ -61,7 +61,63 @@ int medianInside(const std::vector<uint8_t>& grey, int w, int h, int bx, int by)
     return 255;
 }
 
-enum : uint8_t { Paper = 0, Ink = 1, Edge = 2, Counted = 3 };
+// The picture's pixels as paper or ink, and the patches of touching ink
+// (8 ways) visited one by one.
+class InkMap {
+public:
+    enum : uint8_t { Paper, Ink, Edge, Counted };
+
+    struct Patch {
+        long long pixels = 0;
+        int left, top, right, bottom;
+        int width() const { return right - left + 1; }
+        int height() const { return bottom - top + 1; }
+    };
+
+    InkMap(const std::vector<uint8_t>& grey, int w, int h, int inkBelow)
+        : m_w(w), m_h(h), m_state(grey.size(), Paper) {
+        for (size_t i = 0; i < grey.size(); ++i)
+            if (grey[i] < inkBelow)
+                m_state[i] = Ink;
+    }
+
+    uint8_t at(int x, int y) const { return m_state[index(x, y)]; }
+
+    // Marks the ink joined to (x, y) that within(x, y) lets in as mark.
+    template <typename Within> Patch fill(int x0, int y0, uint8_t mark, Within within) {
+        Patch patch{0, x0, y0, x0, y0};
+        m_state[index(x0, y0)] = mark;
+        m_stack.assign(1, index(x0, y0));
+        while (!m_stack.empty()) {
+            const size_t i = m_stack.back();
+            m_stack.pop_back();
+            const int x = int(i % size_t(m_w));
+            const int y = int(i / size_t(m_w));
+            ++patch.pixels;
+            patch.left = std::min(patch.left, x);
+            patch.right = std::max(patch.right, x);
+            patch.top = std::min(patch.top, y);
+            patch.bottom = std::max(patch.bottom, y);
+            for (int ny = std::max(0, y - 1); ny <= std::min(m_h - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(m_w - 1, x + 1); ++nx) {
+                    uint8_t& s = m_state[index(nx, ny)];
+                    if (s == Ink && within(nx, ny)) {
+                        s = mark;
+                        m_stack.push_back(index(nx, ny));
+                    }
+                }
+        }
+        return patch;
+    }
+
+private:
+    size_t index(int x, int y) const { return size_t(y) * size_t(m_w) + size_t(x); }
+
+    int m_w;
+    int m_h;
+    std::vector<uint8_t> m_state;
+    std::vector<size_t> m_stack;
+};
 
 } // namespace
 
@@ -78,85 +134,38 @@ Verdict judge(const QImage& page) {
     const int zx = int(std::lround(w * kEdgeZone));
     const int zy = int(std::lround(h * kEdgeZone));
     verdict.paper = std::max(kDarkestPaper, medianInside(grey, w, h, bx, by));
-    const int inkBelow = verdict.paper - kInkContrast;
-
-    std::vector<uint8_t> state(grey.size(), Paper);
-    for (size_t i = 0; i < grey.size(); ++i)
-        if (grey[i] < inkBelow)
-            state[i] = Ink;
-
-    auto inBorder = [&](int x, int y) {
-        return x < bx || x >= w - bx || y < by || y >= h - by;
-    };
-    auto inZone = [&](int x, int y) {
-        return x < zx || x >= w - zx || y < zy || y >= h - zy;
-    };
-
-    // Visits the ink joined to (x, y), 8 ways, that within(x, y) lets in,
-    // marking it as mark; returns how many pixels and their bounding box.
-    std::vector<int> stack;
-    struct Patch {
-        long long pixels = 0;
-        int left, top, right, bottom;
-    };
-    auto fill = [&](int x0, int y0, uint8_t mark, auto within) {
-        Patch patch{0, x0, y0, x0, y0};
-        state[size_t(y0) * size_t(w) + size_t(x0)] = mark;
-        stack.assign(1, y0 * w + x0);
-        while (!stack.empty()) {
-            const int at = stack.back();
-            stack.pop_back();
-            const int x = at % w;
-            const int y = at / w;
-            ++patch.pixels;
-            patch.left = std::min(patch.left, x);
-            patch.right = std::max(patch.right, x);
-            patch.top = std::min(patch.top, y);
-            patch.bottom = std::max(patch.bottom, y);
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx;
-                    const int ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                        continue;
-                    uint8_t& s = state[size_t(ny) * size_t(w) + size_t(nx)];
-                    if (s == Ink && within(nx, ny)) {
-                        s = mark;
-                        stack.push_back(ny * w + nx);
-                    }
-                }
-            }
-        }
-        return patch;
-    };
+    InkMap map(grey, w, h, verdict.paper - kInkContrast);
 
     // The dark edge: the ink in the border, and what joins it in the zone.
+    const auto inZone = [&](int x, int y) {
+        return x < zx || x >= w - zx || y < zy || y >= h - zy;
+    };
     long long edgePixels = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (inBorder(x, y) && state[size_t(y) * size_t(w) + size_t(x)] == Ink)
-                edgePixels += fill(x, y, Edge, inZone).pixels;
+            if ((x < bx || x >= w - bx || y < by || y >= h - by) && map.at(x, y) == InkMap::Ink)
+                edgePixels += map.fill(x, y, InkMap::Edge, inZone).pixels;
 
     // What is left, patch by patch.
     const double speck = std::max(w, h) / kSpeckShare;
     long long inkPixels = 0;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (state[size_t(y) * size_t(w) + size_t(x)] != Ink)
+            if (map.at(x, y) != InkMap::Ink)
                 continue;
-            const Patch patch = fill(x, y, Counted, [](int, int) { return true; });
-            if (patch.right - patch.left + 1 <= speck && patch.bottom - patch.top + 1 <= speck) {
+            const InkMap::Patch patch =
+                map.fill(x, y, InkMap::Counted, [](int, int) { return true; });
+            if (patch.width() <= speck && patch.height() <= speck) {
                 ++verdict.specks;
             } else {
                 ++verdict.marks;
                 inkPixels += patch.pixels;
             }
         }
-    }
 
     const double area = double(w) * double(h);
-    verdict.ink = inkPixels / area;
-    verdict.edge = edgePixels / area;
+    verdict.ink = double(inkPixels) / area;
+    verdict.edge = double(edgePixels) / area;
     verdict.blank = verdict.marks == 0;
     return verdict;
 }

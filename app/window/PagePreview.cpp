@@ -92,7 +92,7 @@ void PagePreview::setDrawAhead(bool on) {
     m_drawAhead = on;
     if (!m_aheader)
         return;
-    //MUT m_aheader->setOpenAtOnce(on);
+    m_aheader->setOpenAtOnce(on);
     if (!on) {
         stopDrawing(m_ahead, m_aheader.get());
         m_aheader->release();

@@ -12,8 +12,8 @@
 
 RunHost::RunHost(WindowServices& services, DocumentSession& session, PrivateTempFolder& temp,
                  const PageListModel& rows, QLabel* progressLabel, QWidget* dialogParent)
-    : m_services(services), m_session(session), m_temp(temp),
-      m_rows(rows), LblExtractProgress(progressLabel), m_dialogParent(dialogParent) {}
+    : m_services(services), m_session(session), m_temp(temp), m_rows(rows),
+      LblExtractProgress(progressLabel), m_dialogParent(dialogParent) {}
 
 RunHost::~RunHost() {
     end();
@@ -53,21 +53,18 @@ bool RunHost::extract(RunChoice choice, const QString& startFolder) {
     choice.workers = m_workers;
     m_ticks = std::make_shared<PageTicks>(m_rows.ticks());
     choice.ticks = m_ticks;
-    m_ticksFollow = connect(&m_rows, &PageListModel::ticksChanged, this, [this](int first, int last) {
-        m_ticks->copyRows(m_rows.ticks(), first, last);
-    });
+    m_ticksFollow =
+        connect(&m_rows, &PageListModel::ticksChanged, this,
+                [this](int first, int last) { m_ticks->copyRows(m_rows.ticks(), first, last); });
 
-    const bool allInOne = choice.files == RunChoice::Files::Combined;
-    const bool selectedPages = choice.selectedPages;
+    m_allInOne = choice.files == RunChoice::Files::Combined;
+    m_selectedPages = choice.selectedPages;
     m_run = std::make_unique<RunThread>(m_session, m_temp, choice);
     m_run->onRunThread = onRunThread;
     connect(m_run.get(), &RunThread::progressed, this, &RunHost::progressed);
     connect(m_run.get(), &RunThread::existingFound, this, &RunHost::askExisting);
     connect(m_run.get(), &RunThread::fileFound, this, &RunHost::askFile);
-    connect(m_run.get(), &RunThread::finished, this,
-            [this, allInOne, selectedPages](const RunOutcome& outcome) {
-                finished(outcome, allInOne, selectedPages);
-            });
+    connect(m_run.get(), &RunThread::finished, this, &RunHost::finished);
     emit started();
     m_run->start();
     return true;
@@ -84,7 +81,8 @@ bool RunHost::ask(const QString& question) {
 }
 
 void RunHost::askExisting(const QStringList& taken, const QString& documentFolder) {
-    const bool replace = !m_ending && ask(plan::ReplaceFilesText(int(taken.size()), documentFolder));
+    const bool replace =
+        !m_ending && ask(plan::ReplaceFilesText(int(taken.size()), documentFolder));
     if (m_run)
         m_run->answerExisting(replace ? RunServices::Existing::Replace
                                       : RunServices::Existing::Cancel);
@@ -99,14 +97,27 @@ void RunHost::askFile(const QString& file) {
 void RunHost::askStop() {
     if (m_askingStop || !m_run || m_run->stopRequested() || m_ending)
         return;
+    // The run waits while the question is open: a Yes ends it after the
+    // page it had in hand when Escape came, not after those of the reading.
     m_askingStop = true;
-    const auto answer = m_services.message(
-        m_dialogParent, QMessageBox::Question,
-        tr("Stop the extraction? The pages already written stay."),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    m_run->setHeld(true);
+    const auto answer =
+        m_services.message(m_dialogParent, QMessageBox::Question,
+                           tr("Stop the extraction? The pages already written stay."),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     m_askingStop = false;
-    if (answer == QMessageBox::Yes && m_run)
-        m_run->requestStop();
+    if (m_run) {
+        if (answer == QMessageBox::Yes)
+            m_run->requestStop();
+        m_run->setHeld(false);
+    }
+    // A run that ended meanwhile (it was past its last page) says so now,
+    // not over the question.
+    if (m_untold) {
+        const RunOutcome outcome = *m_untold;
+        m_untold.reset();
+        tell(outcome);
+    }
 }
 
 void RunHost::end() {
@@ -115,13 +126,20 @@ void RunHost::end() {
         m_run->end();
 }
 
-void RunHost::finished(const RunOutcome& outcome, bool allInOne, bool selectedPages) {
+void RunHost::finished(const RunOutcome& outcome) {
     disconnect(m_ticksFollow);
     m_ticks.reset();
     // Its thread has ended; it goes once it has finished telling of it.
     m_run.release()->deleteLater();
     if (!outcome.documentFolder.isEmpty())
         sOutFolder = outcome.documentFolder;
+    if (m_askingStop)
+        m_untold = outcome;
+    else
+        tell(outcome);
+}
+
+void RunHost::tell(const RunOutcome& outcome) {
     if (m_ending || outcome.end == RunOutcome::End::Closed)
         return;
 
@@ -143,7 +161,7 @@ void RunHost::finished(const RunOutcome& outcome, bool allInOne, bool selectedPa
         QString text;
         if (outcome.failedPages.isEmpty())
             text = tr("The pages could not be extracted.\n%1").arg(reason);
-        else if (allInOne)
+        else if (m_allInOne)
             text = tr("Pages %1 could not be extracted into one file.\n%2")
                        .arg(plan::PageListText(outcome.failedPages), reason);
         else
@@ -155,9 +173,10 @@ void RunHost::finished(const RunOutcome& outcome, bool allInOne, bool selectedPa
     }
     case RunOutcome::End::NothingWritten:
         endRun(QMessageBox::Information,
-               outcome.pagesKept > 0 ? tr("No page was extracted: the files already there were kept.")
-               : selectedPages       ? tr("No page was extracted: no page was left ticked.")
-                                     : tr("No page was extracted: the document has no pages."));
+               outcome.pagesKept > 0
+                   ? tr("No page was extracted: the files already there were kept.")
+               : m_selectedPages ? tr("No page was extracted: no page was left ticked.")
+                                 : tr("No page was extracted: the document has no pages."));
         return;
     case RunOutcome::End::Completed:
         break;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DocumentSession;
 class PageListModel;
@@ -78,7 +79,9 @@ private:
     void progressed(const RunServices::Progress& progress);
     void askExisting(const QStringList& taken, const QString& documentFolder);
     void askFile(const QString& file);
-    void finished(const RunOutcome& outcome, bool allInOne, bool selectedPages);
+    void finished(const RunOutcome& outcome);
+    // Shows how the run ended (its message, the folder opened), then says it has.
+    void tell(const RunOutcome& outcome);
     // Yes or No, No the default.
     bool ask(const QString& question);
 
@@ -94,6 +97,9 @@ private:
     QString sOutFolder;                    // document folder of the latest run, ends with "/"
     QString m_lastDestination;
     int m_workers = 0;
+    bool m_allInOne = false;      // the run under way writes one file
+    bool m_selectedPages = false; // the run under way writes the ticked pages
     bool m_askingStop = false;
+    std::optional<RunOutcome> m_untold; // the end of a run that came during the stop question
     bool m_ending = false;
 };

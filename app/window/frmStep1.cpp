@@ -101,8 +101,8 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
     m_pageList = new PageList(lv, m_services, this);
     lvModel = m_pageList->model();
     lvMenu = m_pageList->menu();
-    m_intake = std::make_unique<DocumentIntake>(m_services, m_session, *lvModel, LblPDF, lblCount,
-                                                this);
+    m_intake =
+        std::make_unique<DocumentIntake>(m_services, m_session, *lvModel, LblPDF, lblCount, this);
     m_preview = std::make_unique<PagePreview>(pdfPreview, LblPreviewStatus, m_tempFolder);
     m_runHost = std::make_unique<RunHost>(m_services, m_session, m_tempFolder, *lvModel,
                                           LblExtractProgress, this);
@@ -181,7 +181,6 @@ void frmStep1::createControls() {
     // eventFilter), so that it reads on any page.
     LblPreviewStatus->installEventFilter(this);
     place(LblPreviewStatus, 8040, 4680, 2655, 255);
-
 }
 
 void frmStep1::createOptionsAndFooter() {
@@ -239,7 +238,6 @@ void frmStep1::createOptionsAndFooter() {
     cmdEnd->setFont(tahoma(9));
     cmdEnd->setAutoDefault(false);
     place(cmdEnd, 9120, 0, 1335, 375);
-
 }
 
 void frmStep1::describeControls() {
@@ -280,7 +278,6 @@ void frmStep1::describeControls() {
     setTabOrder(ChkAllinOne, OptExtractSelected);
     setTabOrder(OptExtractSelected, OptExtractAll);
     cmdAdd->setFocus();
-
 }
 
 void frmStep1::connectControls() {
@@ -318,6 +315,10 @@ void frmStep1::connectParts() {
     connect(lv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmStep1::updateActions);
     connect(m_runHost.get(), &RunHost::started, this, [this] {
+        // Disabled, CmdProcess would pass its focus on to Exit, where an
+        // Enter meant for the run would ask to quit: the list takes it first.
+        if (focusWidget() == CmdProcess)
+            lv->setFocus(Qt::OtherFocusReason);
         // A run copies from the document: the helpers drawing ahead, and
         // the memory they hold, go for it.
         m_preview->releaseHelpers();
@@ -482,12 +483,7 @@ void frmStep1::CmdProcess_Click() {
     const bool allInOne =
         choice.selectedPages && ChkAllinOne->isChecked() && ChkAllinOne->isEnabled();
     choice.files = allInOne ? RunChoice::Files::Combined : RunChoice::Files::OnePerPage;
-    if (!m_runHost->extract(choice, openDialogFolder()))
-        return;
-    // Disabled, the button would pass its focus on to Exit, where an Enter
-    // meant for the run would ask to quit: the list takes it instead.
-    if (focusWidget() == CmdProcess)
-        lv->setFocus(Qt::OtherFocusReason);
+    m_runHost->extract(choice, openDialogFolder());
 }
 
 void frmStep1::OptExtractAll_Click() {

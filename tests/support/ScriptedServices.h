@@ -40,6 +40,8 @@ public:
 
     // Called while a message box would be open (before it answers).
     std::function<void(const Message&)> onMessage;
+    // Called while a password prompt would be open (before it answers).
+    std::function<void(const QString& prompt)> onPasswordPrompt;
 
     QString openFileName(QWidget*, const QString& filter, const QString& startFolder) override {
         openFilters << filter;
@@ -66,6 +68,8 @@ public:
 
     bool askPassword(QWidget*, const QString& prompt, QString& password) override {
         passwordPrompts << prompt;
+        if (onPasswordPrompt)
+            onPasswordPrompt(prompt);
         if (passwordAnswers.isEmpty())
             return false;
         password = passwordAnswers.takeFirst();
