@@ -412,7 +412,8 @@ void TestPreview::rowChosenWhileDrawingWins() {
     QSignalSpy shown(&m_window->preview(), &PagePreview::pictureShown);
     askRow(0);
     QCOMPARE(m_window->preview().pageDrawing(), 1);
-    selectPage(*m_window, 3);
+    askRow(2);
+    QCOMPARE(m_window->preview().pageDrawing(), 3);
     QVERIFY(waitForImages(1));
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().first().toInt(), 3);
@@ -623,7 +624,8 @@ void TestPreview::eventsHandledWhileDrawingAndLatestRowWins() {
     QTimer ticker;
     ticker.setInterval(20);
     connect(&ticker, &QTimer::timeout, this, [&] {
-        if (++ticks > 10)
+        // Up to the last click: the picture it asks for may come at once.
+        if (++ticks > 8)
             return;
         mostHelpers = std::max(mostHelpers, renderHelpers().size());
         statuses << m_window->LblPreviewStatus->text();
@@ -638,11 +640,10 @@ void TestPreview::eventsHandledWhileDrawingAndLatestRowWins() {
     QVERIFY(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 60000));
     ticker.stop();
 
-    QVERIFY2(ticks > 10, qPrintable(QString::number(ticks)));
+    QVERIFY2(ticks >= 8, qPrintable(QString::number(ticks)));
     QCOMPARE(currentPage(*m_window), 5);
-    QCOMPARE(statuses, QStringList(10, Generating));
-    QCOMPARE(drawing.mid(0, 3), QList<int>(3, 1));
-    QCOMPARE(drawing.mid(4, 4), QList<int>(4, 2));
+    QCOMPARE(statuses, QStringList(8, Generating));
+    QCOMPARE(drawing, QList<int>({1, 1, 1, 2, 2, 2, 2, 2}));
     QCOMPARE(mostHelpers, 1);
     QTest::qWait(20); // a stale picture would come now
     QCOMPARE(shown.size(), 1);

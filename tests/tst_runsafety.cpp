@@ -393,7 +393,7 @@ void tst_runsafety::runWaitsForTheStopAnswer_data() {
 // one a Yes leaves, however long the question is read.
 void tst_runsafety::runWaitsForTheStopAnswer() {
     QFETCH(QMessageBox::StandardButton, answer);
-    constexpr int pages = 40;
+    constexpr int pages = 60;
     QVERIFY(openReport(pages));
     frmStep1& w = *m_window;
     w.OptExtractAll->click();

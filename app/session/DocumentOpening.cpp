@@ -7,7 +7,9 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <deque>
 #include <exception>
+#include <mutex>
 
 namespace intake {
 
@@ -109,10 +111,24 @@ void release(std::unique_ptr<PageRun> pages, std::shared_ptr<PdfEngine> engine) 
         std::unique_ptr<PageRun> pages;
         std::shared_ptr<PdfEngine> engine;
     };
-    auto job = std::make_shared<Release>();
+    // Handed over under a lock of the program's own, which ThreadSanitizer
+    // sees (the pool's own it cannot: Qt is not built with it).
+    static std::mutex handOver;
+    static std::deque<std::unique_ptr<Release>> waiting;
+    auto job = std::make_unique<Release>();
     job->pages = std::move(pages);
     job->engine = std::move(engine);
-    threads().start([job] {
+    {
+        const std::lock_guard<std::mutex> lock(handOver);
+        waiting.push_back(std::move(job));
+    }
+    threads().start([] {
+        std::unique_ptr<Release> job;
+        {
+            const std::lock_guard<std::mutex> lock(handOver);
+            job = std::move(waiting.front());
+            waiting.pop_front();
+        }
         job->pages.reset();
         job->engine.reset();
     });

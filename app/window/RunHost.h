@@ -45,7 +45,8 @@ public:
 
     bool isRunning() const { return bool(m_run); }
 
-    // Escape during a run: asks whether to stop after the page in hand.
+    // Escape during a run: asks whether to stop after the page in hand. The
+    // run waits while the question is open.
     void askStop();
 
     // The window is closing: the run ends after the page in hand, writing
