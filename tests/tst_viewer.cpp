@@ -7,36 +7,47 @@
 #include "PageViewer.h"
 
 #include "LargePage.h"
+#include "PageList.h"
 #include "PageListModel.h"
 #include "PdfFixtures.h"
+#include "ScriptedServices.h"
 #include "ThumbnailGrid.h"
 #include "Thumbnails.h"
+#include "WindowProbe.h"
+#include "frmStep1.h"
 
+#include <QAction>
+#include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
 
-// A viewer with its rows, as the window makes them.
+// A viewer over the rows of a page list, as the window makes them.
 struct Viewer {
-    PageListModel rows;
-    QMenu menu;
+    ScriptedServices services;
+    QTreeView list;
+    PageList pages{&list, services, &list};
+    PageListModel& rows = *pages.model();
     std::unique_ptr<PageViewer> viewer;
 
     // sized: at 900 x 700, else as the settings say.
-    Viewer(const QString& document, int pages, bool sized = true) {
+    Viewer(const QString& document, int count, bool sized = true) {
         rows.clear(QFileInfo(document).fileName());
-        rows.listUpTo(pages);
-        viewer = std::make_unique<PageViewer>(&rows, &menu);
-        viewer->setDocument(document, QString(), pages, PageLabels());
+        rows.listUpTo(count);
+        viewer = std::make_unique<PageViewer>(&rows);
+        pages.attachView(viewer->grid());
+        viewer->setDocument(document, QString(), count, PageLabels());
         if (sized)
             viewer->resize(900, 700);
         viewer->show();
@@ -237,6 +248,120 @@ private slots:
             QStringLiteral("/pagelift.conf");
         QVERIFY2(file.startsWith(m_dir.path()), qPrintable(file));
         QVERIFY(QFileInfo::exists(file));
+    }
+
+    // The viewer of the window: opened from the list's menu, by its key and
+    // by a double click on the preview; the document's name in its title.
+    void openedFromTheWindow() {
+        ScriptedServices services;
+        frmStep1 window(services);
+        window.show();
+        QVERIFY(openAndList(window, m_sixty));
+        QVERIFY(!window.pageViewer());
+        QAction* view = window.pageList().viewPagesAction();
+        QCOMPARE(view->text(), QStringLiteral("&View Pages..."));
+        QCOMPARE(view->shortcut(), QKeySequence(Qt::Key_F7));
+        QVERIFY(window.lvMenu->actions().contains(view));
+        view->trigger();
+        QVERIFY(window.pageViewer());
+        QVERIFY(window.pageViewer()->isVisible());
+        QCOMPARE(window.pageViewer()->windowTitle(), QStringLiteral("Pages - sixty.pdf"));
+        window.pageViewer()->close();
+        QTest::keyClick(window.lv, Qt::Key_F7);
+        QVERIFY(window.pageViewer()->isVisible());
+        window.pageViewer()->close();
+        QTest::mouseDClick(window.pdfPreview, Qt::LeftButton);
+        QVERIFY(window.pageViewer()->isVisible());
+        // Resizable and maximisable, unlike the main window.
+        QVERIFY(window.pageViewer()->minimumSize() != window.pageViewer()->maximumSize());
+        QVERIFY(window.pageViewer()->windowFlags() & Qt::Window);
+    }
+
+    // A thumbnail clicked makes its row the list's current one and shows its
+    // preview; moving in the list moves the viewer's mark; a tick in either
+    // place is the other's.
+    void currentPageAndTicksSharedWithTheList() {
+        ScriptedServices services;
+        frmStep1 window(services);
+        window.show();
+        QVERIFY(openAndList(window, m_sixty));
+        window.openPageViewer();
+        PageViewer* viewer = window.pageViewer();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        ThumbnailGrid* grid = viewer->grid();
+        const QRect cell = grid->visualRect(window.lvModel->index(4, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(currentPage(window), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(window.pdfPreview->accessibleName(),
+                                  QStringLiteral("Preview of page 5"), 60000);
+        QTest::keyClick(window.lv, Qt::Key_Down);
+        QCOMPARE(viewer->currentPage(), 6);
+        QTest::keyClick(grid, Qt::Key_Space);
+        QVERIFY(isTicked(window, 6));
+        setTicked(window, 9);
+        QCOMPARE(viewer->status()->text(), QStringLiteral("2 of 60 pages ticked"));
+        // The list's menu on the grid ticks the grid's selection.
+        grid->selectionModel()->select(window.lvModel->index(19, 0),
+                                       QItemSelectionModel::Select);
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, cell.center(),
+                               grid->viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(grid->viewport(), &menu);
+        QTRY_VERIFY(window.lvMenu->isVisible());
+        window.lvMenu->hide();
+        window.pageList().tickSelectedRows();
+        QVERIFY(isTicked(window, 20));
+    }
+
+    // A page ticked in the viewer during a run, on a row still ahead of it,
+    // is written.
+    void tickedDuringARun() {
+        ScriptedServices services;
+        frmStep1 window(services);
+        window.show();
+        QVERIFY(openAndList(window, m_sixty));
+        window.openPageViewer();
+        PageViewer* viewer = window.pageViewer();
+        setTicked(window, 1);
+        actDuringRun(window, [&](const RunServices::Progress& progress) {
+            if (progress.page != 1)
+                return;
+            viewer->setCurrentPage(40);
+            QTest::keyClick(viewer->grid(), Qt::Key_Space);
+        });
+        QTemporaryDir out;
+        services.folderAnswers << out.path();
+        window.CmdProcess->click();
+        QVERIFY(waitForRun(window));
+        actDuringRun(window, nullptr);
+        QCOMPARE(QDir(out.filePath(QStringLiteral("sixty"))).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("sixty1.pdf"), QStringLiteral("sixty40.pdf")}));
+    }
+
+    // Opening another document shows that one; a document that cannot be
+    // opened closes the viewer with the one before; so does the window.
+    void followsTheDocument() {
+        ScriptedServices services;
+        frmStep1 window(services);
+        window.show();
+        QVERIFY(openAndList(window, m_sixty));
+        window.openPageViewer();
+        PageViewer* viewer = window.pageViewer();
+        QVERIFY(openAndList(window, m_hostile));
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Pages - hostile.pdf"));
+        QVERIFY(viewer->isVisible());
+        QCOMPARE(viewer->status()->text(), QStringLiteral("0 of 8 pages ticked"));
+        const QString broken = m_dir.filePath(QStringLiteral("broken.pdf"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a PDF at all\n");
+        file.close();
+        QVERIFY(openAndList(window, broken));
+        QVERIFY(!viewer->isVisible());
+        QVERIFY(openAndList(window, m_sixty));
+        window.openPageViewer();
+        QVERIFY(viewer->isVisible());
+        window.close();
+        QVERIFY(!viewer->isVisible());
     }
 };
 

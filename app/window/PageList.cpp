@@ -1,5 +1,6 @@
 #include "PageList.h"
 
+#include "BlankPageSearch.h"
 #include "PageRanges.h"
 #include "WindowServices.h"
 
@@ -11,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTextDocument>
@@ -57,7 +59,12 @@ PageList::PageList(QTreeView* list, WindowServices& services, QWidget* dialogPar
     // list), tooltips and presses come through eventFilter.
     lv->installEventFilter(this);
     m_viewport->installEventFilter(this);
+    m_views << lv;
+    m_viewports << m_viewport;
+    m_menuView = lv;
     setupPreviewSignals();
+    m_blankSearch = new BlankPageSearch(this);
+    connect(m_blankSearch, &BlankPageSearch::finished, this, &PageList::blankPagesFound);
 }
 
 void PageList::setupMenu() {
@@ -69,7 +76,43 @@ void PageList::setupMenu() {
         m_menu->addAction(tr("Tick &Selected Rows"), this, &PageList::tickSelectedRows);
     actTickPages = m_menu->addAction(tr("Tick &Pages..."), this, &PageList::tickPages);
     actTickChapters = m_menu->addAction(tr("Tick &Chapters..."), this, &PageList::tickChapters);
+    actTickBlank =
+        m_menu->addAction(tr("Tick &Blank Pages"), this, [this] { tickBlankPages(true); });
+    actUntickBlank =
+        m_menu->addAction(tr("Untic&k Blank Pages"), this, [this] { tickBlankPages(false); });
+    m_menu->addSeparator();
+    actViewPages = m_menu->addAction(tr("&View Pages..."), this, &PageList::viewPagesWanted);
+    actViewPages->setShortcut(QKeySequence(Qt::Key_F7));
+    actViewPages->setShortcutContext(Qt::WindowShortcut);
     connect(m_menu, &QMenu::aboutToShow, this, &PageList::updateActions);
+}
+
+void PageList::attachView(QAbstractItemView* view) {
+    m_views << view;
+    m_viewports << view->viewport();
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    connect(view, &QObject::destroyed, this, [this, view] {
+        const qsizetype at = m_views.indexOf(view);
+        if (at > 0) {
+            m_views.removeAt(at);
+            m_viewports.removeAt(at);
+        }
+        if (m_menuView == view)
+            m_menuView = lv;
+    });
+}
+
+QAbstractItemView* PageList::viewOf(QObject* watched) const {
+    for (qsizetype i = 0; i < m_views.size(); ++i)
+        if (watched == m_views.at(i) || watched == m_viewports.at(i))
+            return m_views.at(i);
+    return nullptr;
+}
+
+void PageList::popupMenu(QAbstractItemView* view, const QPoint& globalPos) {
+    m_menuView = view;
+    m_menu->popup(globalPos);
 }
 
 void PageList::setupPreviewSignals() {
@@ -116,8 +159,11 @@ void PageList::updateActions() {
     const bool rows = usable();
     for (QAction* action : {actTickAll, actUntickAll, actInvertTicks, actTickPages})
         action->setEnabled(rows);
-    actTickSelected->setEnabled(rows && lv->selectionModel()->hasSelection());
+    actTickSelected->setEnabled(rows && m_menuView->selectionModel()->hasSelection());
     actTickChapters->setEnabled(rows && !m_chapters.isEmpty());
+    for (QAction* action : {actTickBlank, actUntickBlank})
+        action->setEnabled(rows && !m_blankSearch->isRunning());
+    actViewPages->setEnabled(rows);
 }
 
 void PageList::setNavigation(const std::vector<OutlineEntry>& outline, const PageLabels& labels,
@@ -132,6 +178,13 @@ void PageList::setNavigation(const std::vector<OutlineEntry>& outline, const Pag
 void PageList::forgetNavigation() {
     m_chapters.clear();
     m_pageLabels = PageLabels();
+    m_blankSearch->clear();
+    if (m_blankProgress)
+        m_blankProgress->hide();
+}
+
+void PageList::setDocument(const QString& path, const QString& password, int pageCount) {
+    m_blankSearch->setDocument(path, password, pageCount);
 }
 
 void PageList::fitPageColumn(int largestPage) {
@@ -177,30 +230,14 @@ int PageList::selectedPage() const {
     return top + 1;
 }
 
-std::vector<PageListModel::RowSpan> PageList::selectedRowSpans() const {
-    // The selection's own ranges, merged: a list of every selected row
-    // would hold a whole long document's.
-    std::vector<PageListModel::RowSpan> spans;
-    for (const QItemSelectionRange& range : lv->selectionModel()->selection())
-        spans.emplace_back(range.top(), range.bottom());
-    std::sort(spans.begin(), spans.end());
-    std::vector<PageListModel::RowSpan> merged;
-    for (const PageListModel::RowSpan& span : spans) {
-        if (!merged.empty() && span.first <= merged.back().second + 1)
-            merged.back().second = std::max(merged.back().second, span.second);
-        else
-            merged.push_back(span);
-    }
-    return merged;
-}
-
-void PageList::spaceOnList() {
-    std::vector<PageListModel::RowSpan> rows = selectedRowSpans();
+void PageList::spaceOn(QAbstractItemView* view) {
+    std::vector<PageListModel::RowSpan> rows =
+        PageListModel::spansOf(view->selectionModel()->selection());
     const bool several =
         !rows.empty() && (rows.size() > 1 || rows.front().first < rows.front().second);
     if (!several) {
         rows.clear();
-        const QModelIndex current = lv->currentIndex();
+        const QModelIndex current = view->currentIndex();
         if (current.isValid())
             rows.emplace_back(current.row(), current.row());
     }
@@ -208,14 +245,15 @@ void PageList::spaceOnList() {
     m_model->setTicked(rows, m_model->anyUnticked(rows));
 }
 
-void PageList::openMenuAtCurrentRow() {
+void PageList::openMenuAtCurrentRow(QAbstractItemView* view) {
     // The Menu key of keyboards that have none: the same menu, at the current
     // row as the Menu key opens it.
-    const QRect row = lv->visualRect(lv->currentIndex());
-    const QPoint at = lv->viewport()->rect().intersects(row) ? lv->viewport()->mapTo(lv, row.center())
-                                                             : lv->rect().center();
-    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, lv->mapToGlobal(at));
-    QCoreApplication::sendEvent(lv, &menu);
+    const QRect row = view->visualRect(view->currentIndex());
+    const QPoint at = view->viewport()->rect().intersects(row)
+                          ? view->viewport()->mapTo(view, row.center())
+                          : view->rect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, view->mapToGlobal(at));
+    QCoreApplication::sendEvent(view, &menu);
 }
 
 void PageList::tickAllPages() {
@@ -235,7 +273,8 @@ void PageList::invertTicks() {
 
 void PageList::tickSelectedRows() {
     if (!m_filling)
-        m_model->setTicked(selectedRowSpans(), true);
+        m_model->setTicked(PageListModel::spansOf(m_menuView->selectionModel()->selection()),
+                           true);
 }
 
 void PageList::tickPages() {
@@ -302,31 +341,32 @@ void PageList::showPageToolTip(QHelpEvent* help) {
 }
 
 bool PageList::eventFilter(QObject* watched, QEvent* event) {
+    QAbstractItemView* view = viewOf(watched);
+    if (!view)
+        return QObject::eventFilter(watched, event);
     const bool list = watched == lv;
     const bool viewport = watched == m_viewport;
-    if (!list && !viewport)
-        return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {
-        if (!list)
+        if (watched != view)
             break;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             if (!key->isAutoRepeat()) // a held key ticks once
-                spaceOnList();
+                spaceOn(view);
             return true;
         }
         if (key->key() == Qt::Key_F10 &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
             if (!key->isAutoRepeat())
-                openMenuAtCurrentRow();
+                openMenuAtCurrentRow(view);
             return true;
         }
         break;
     }
     case QEvent::ContextMenu:
-        m_menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        popupMenu(view, static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     case QEvent::ToolTip:
         if (!viewport)
@@ -350,4 +390,47 @@ bool PageList::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void PageList::tickBlankPages(bool tick) {
+    if (!usable() || m_blankSearch->isRunning())
+        return;
+    m_tickBlank = tick;
+    if (!m_blankProgress) {
+        m_blankProgress = new QProgressDialog(m_dialogParent);
+        m_blankProgress->setWindowTitle(tr("Blank Pages"));
+        m_blankProgress->setWindowModality(Qt::NonModal);
+        m_blankProgress->setAutoClose(false);
+        m_blankProgress->setAutoReset(false);
+        m_blankProgress->setMinimumDuration(0);
+        m_blankProgress->setCancelButtonText(tr("&Stop"));
+        connect(m_blankProgress, &QProgressDialog::canceled, m_blankSearch,
+                &BlankPageSearch::cancel);
+        connect(m_blankSearch, &BlankPageSearch::progressed, m_blankProgress,
+                [this](int judged, int pageCount) {
+                    m_blankProgress->setMaximum(std::max(pageCount, 1));
+                    m_blankProgress->setValue(judged);
+                    m_blankProgress->setLabelText(
+                        tr("Looking for blank pages: %1 of %2").arg(judged).arg(pageCount));
+                });
+        connect(m_blankSearch, &BlankPageSearch::cancelled, m_blankProgress,
+                [this] { m_blankProgress->hide(); });
+    }
+    m_blankProgress->setLabelText(tr("Looking for blank pages..."));
+    m_blankProgress->setValue(0);
+    m_blankProgress->show();
+    m_blankSearch->start();
+    updateActions();
+}
+
+void PageList::blankPagesFound(const QList<int>& pages) {
+    if (m_blankProgress)
+        m_blankProgress->hide();
+    // The other pages' ticks stay as they are.
+    std::vector<PageListModel::RowSpan> rows;
+    for (int page : pages)
+        rows.emplace_back(page - 1, page - 1);
+    if (!rows.empty() && usable())
+        m_model->setTicked(rows, m_tickBlank);
+    updateActions();
 }

@@ -10,11 +10,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -47,9 +45,8 @@ constexpr int kSideStep = 24;
 
 } // namespace
 
-PageViewer::PageViewer(PageListModel* rows, QMenu* menu, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_rows(rows), m_listMenu(menu),
-      m_thumbnails(new Thumbnails(this)) {
+PageViewer::PageViewer(PageListModel* rows, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_rows(rows), m_thumbnails(new Thumbnails(this)) {
     setWindowIcon(QIcon(QStringLiteral(":/icons/pagelift.svg")));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(360, 280);
@@ -72,8 +69,6 @@ PageViewer::PageViewer(PageListModel* rows, QMenu* menu, QWidget* parent)
     layout->addWidget(m_status);
     buildToolBar(bar);
 
-    m_grid->installEventFilter(this);
-    m_grid->viewport()->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!current.isValid())
@@ -238,48 +233,6 @@ void PageViewer::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange && m_grid)
         applyColours();
     QWidget::changeEvent(event);
-}
-
-bool PageViewer::eventFilter(QObject* watched, QEvent* event) {
-    const bool grid = watched == m_grid;
-    if (!grid && watched != m_grid->viewport())
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::ContextMenu) {
-        if (m_listMenu)
-            m_listMenu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    }
-    if (grid && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if (!key->isAutoRepeat()) {
-                auto rows = PageListModel::spansOf(m_grid->selectionModel()->selection());
-                const QModelIndex current = m_grid->currentIndex();
-                const bool several =
-                    !rows.empty() && (rows.size() > 1 || rows.front().first < rows.front().second);
-                if (!several) {
-                    rows.clear();
-                    if (current.isValid())
-                        rows.emplace_back(current.row(), current.row());
-                }
-                m_rows->setTicked(rows, m_rows->anyUnticked(rows));
-            }
-            return true;
-        }
-        if (key->key() == Qt::Key_F10 &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
-            if (!key->isAutoRepeat() && m_listMenu) {
-                const QRect cell = m_grid->visualRect(m_grid->currentIndex());
-                const QPoint at = m_grid->viewport()->rect().intersects(cell)
-                                      ? cell.center()
-                                      : m_grid->viewport()->rect().center();
-                m_listMenu->popup(m_grid->viewport()->mapToGlobal(at));
-            }
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void PageViewer::closeEvent(QCloseEvent* event) {

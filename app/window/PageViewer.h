@@ -25,9 +25,9 @@ class PageViewer : public QWidget {
     Q_OBJECT
 
 public:
-    // rows are the page list's; menu is the list's menu, offered here too
-    // (the Menu key, Shift+F10, a right click).
-    PageViewer(PageListModel* rows, QMenu* menu, QWidget* parent = nullptr);
+    // rows are the page list's (the list gives the grid its keys and its
+    // menu: PageList::attachView).
+    explicit PageViewer(PageListModel* rows, QWidget* parent = nullptr);
     ~PageViewer() override;
 
     // The document shown: its path (the title names its file), password,
@@ -57,7 +57,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolBar(QWidget* bar);
@@ -69,7 +68,6 @@ private:
     void restoreSettings();
 
     PageListModel* m_rows;
-    QMenu* m_listMenu;
     Thumbnails* m_thumbnails;
     ThumbnailGrid* m_grid;
     LargePage* m_large;

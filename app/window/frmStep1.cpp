@@ -7,6 +7,8 @@
 #include "PageList.h"
 #include "PageListModel.h"
 #include "PagePreview.h"
+#include "PageViewer.h"
+#include "ThumbnailGrid.h"
 #include "RunHost.h"
 #include "WindowColours.h"
 #include "WindowServices.h"
@@ -326,6 +328,40 @@ void frmStep1::connectParts() {
         updateActions();
     });
     connect(m_runHost.get(), &RunHost::ended, this, &frmStep1::runEnded);
+    connect(m_pageList, &PageList::viewPagesWanted, this, &frmStep1::openPageViewer);
+    // Its key works anywhere in the window.
+    addAction(m_pageList->viewPagesAction());
+    // The viewer's current page follows the list's.
+    connect(lv->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_viewer && m_viewer->isVisible() && current.isValid())
+                    m_viewer->setCurrentPage(current.row() + 1);
+            });
+}
+
+void frmStep1::openPageViewer() {
+    if (m_closing || !m_listed || m_intake->isBusy())
+        return;
+    if (!m_viewer) {
+        m_viewer = new PageViewer(lvModel, this);
+        m_pageList->attachView(m_viewer->grid());
+        m_viewer->setDocument(m_listed->path, m_listed->password, m_listed->pageCount,
+                              m_listed->labels);
+        // A page made current there is the list's current row, and previewed.
+        connect(m_viewer, &PageViewer::currentPageChanged, this, [this](int page) {
+            if (lv->currentIndex().row() == page - 1)
+                return;
+            lv->selectionModel()->setCurrentIndex(lvModel->index(page - 1, 0),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+            lv->scrollTo(lv->currentIndex());
+        });
+    }
+    m_viewer->show();
+    m_viewer->raise();
+    m_viewer->activateWindow();
+    const QModelIndex current = lv->currentIndex();
+    m_viewer->setCurrentPage(current.isValid() ? current.row() + 1 : 1);
 }
 
 void frmStep1::documentOpening() {
@@ -337,6 +373,12 @@ void frmStep1::documentOpening() {
 }
 
 void frmStep1::documentRead(const ListedDocument& document) {
+    m_listed = document;
+    m_pageList->setDocument(document.path, document.password, document.pageCount);
+    // An open viewer shows the new document.
+    if (m_viewer)
+        m_viewer->setDocument(document.path, document.password, document.pageCount,
+                              document.labels);
     // Wide enough for the last page's number before the first row shows.
     m_pageList->fitPageColumn(document.pageCount);
     m_pageList->setNavigation(document.outline, document.labels, document.pageCount);
@@ -352,6 +394,10 @@ void frmStep1::intakeBusy(bool busy) {
 }
 
 void frmStep1::documentForgotten() {
+    // The viewer closes with its document.
+    m_listed.reset();
+    if (m_viewer)
+        m_viewer->close();
     m_preview->clear();
     m_pageList->forgetNavigation();
     m_pageList->fitPageColumn(0);
@@ -524,6 +570,8 @@ void frmStep1::closeEvent(QCloseEvent* event) {
     // page in hand, naming no file from now on; a reading is no longer
     // waited for; the previews draw nothing more.
     m_closing = true;
+    if (m_viewer)
+        m_viewer->close();
     m_runHost->end();
     m_intake->abandon();
     m_preview->end();
@@ -584,6 +632,10 @@ bool frmStep1::eventFilter(QObject* watched, QEvent* event) {
         QPainter painter(LblPreviewStatus);
         painter.fillRect(ground.intersected(LblPreviewStatus->rect()),
                          LblPreviewStatus->palette().window());
+    } else if (watched == pdfPreview && event->type() == QEvent::MouseButtonDblClick) {
+        // A closer look at the page shown.
+        openPageViewer();
+        return true;
     } else if (watched == pdfPreview && event->type() == QEvent::Paint) {
         // A picture covers "PREVIEW" behind the box: fill the background first.
         if (!pdfPreview->pixmap().isNull()) {

@@ -12,6 +12,7 @@
 // builds the parts, connects them and keeps the enabled state of its
 // controls; it never waits for any of them.
 
+#include "DocumentIntake.h"
 #include "DocumentSession.h"
 #include "PrivateTempFolder.h"
 
@@ -20,11 +21,12 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
-class DocumentIntake;
 class PageList;
 class PageListModel;
 class PagePreview;
+class PageViewer;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -35,7 +37,6 @@ class QRadioButton;
 class QTreeView;
 class RunHost;
 class WindowServices;
-struct ListedDocument;
 struct RunOutcome;
 
 class frmStep1 : public QWidget {
@@ -78,6 +79,8 @@ public:
     PagePreview& preview() const { return *m_preview; }
     RunHost& runHost() const { return *m_runHost; }
     const DocumentSession& session() const { return m_session; }
+    // The page viewer, once it has been opened; null before.
+    PageViewer* pageViewer() const { return m_viewer; }
 
     // True when sTestFile names a file whose length can be read.
     bool FileExist(const QString& sTestFile) const;
@@ -108,6 +111,9 @@ public slots:
     void OptExtractSelected_Click();
     void CmdHelp_Click();
     void cmdEnd_Click();
+    // "View Pages..." and a double click on the preview: the page viewer of
+    // the document listed, its current page the list's.
+    void openPageViewer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -159,4 +165,6 @@ private:
     QPointer<QWidget> m_lastFocus;          // the last of the window's widgets to take the focus
     QPointer<QWidget> m_focusBeforeProcess; // where the focus was before CmdProcess took it
     QPointer<QWidget> m_focusAfterRun;      // where the run gives the focus back
+    PageViewer* m_viewer = nullptr;         // made when first opened
+    std::optional<ListedDocument> m_listed; // the document listed now
 };
