@@ -96,6 +96,14 @@ void clickBox(QTreeWidget* tree, QTreeWidgetItem* row) {
 class tst_chapters : public QObject {
     Q_OBJECT
 
+    // "Tick Chapters..." of the list's menu.
+    QAction* chaptersAction() const {
+        for (QAction* action : m_window->lvMenu->actions())
+            if (action->text() == QLatin1String("Tick &Chapters..."))
+                return action;
+        return nullptr;
+    }
+
     QTemporaryDir m_dir;
     QString m_chapters, m_plain;
 
@@ -215,9 +223,8 @@ void tst_chapters::dialogAnswers() {
 // The menu offers the chapters of a document that has an outline, and only
 // once its rows are listed.
 void tst_chapters::menuNeedsAnOutline() {
-    QList<QAction*> actions = m_window->lvMenu->actions();
-    QAction* tickChapters = actions.last();
-    QCOMPARE(tickChapters->text(), QStringLiteral("Tick &Chapters..."));
+    QAction* tickChapters = chaptersAction();
+    QVERIFY(tickChapters);
     QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
     QVERIFY(!tickChapters->isEnabled());
 
@@ -274,8 +281,8 @@ void tst_chapters::tickChapters() {
     m_services->chapterAnswers = answers;
 
     QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
-    QAction* action = m_window->lvMenu->actions().last();
-    QVERIFY(action->isEnabled());
+    QAction* action = chaptersAction();
+    QVERIFY(action && action->isEnabled());
     action->trigger();
 
     QCOMPARE(m_services->chaptersOffered.size(), 1);

@@ -207,8 +207,13 @@ void tst_pagelist::menuItems() {
     const QStringList expected{
         QStringLiteral("&Tick All Pages"), QStringLiteral("&Untick All Pages"),
         QStringLiteral("&Invert Ticks"),   QStringLiteral("Tick &Selected Rows"),
-        QStringLiteral("Tick &Pages..."),  QStringLiteral("Tick &Chapters...")};
+        QStringLiteral("Tick &Pages..."),  QStringLiteral("Tick &Chapters..."),
+        QStringLiteral("Tick &Blank Pages"), QStringLiteral("Untic&k Blank Pages"),
+        QString(), // a separator
+        QStringLiteral("&View Pages...")};
     QCOMPARE(actionTexts(m_window->lvMenu), expected);
+    // The viewer's key is shown beside it.
+    QCOMPARE(m_window->lvMenu->actions().last()->shortcut(), QKeySequence(Qt::Key_F7));
 }
 
 void tst_pagelist::menuOpens_data() {
@@ -264,7 +269,7 @@ void tst_pagelist::menuWaitsForAList() {
     m_window->lvMenu->popup(m_window->mapToGlobal(QPoint(50, 150)));
     QTRY_VERIFY(m_window->lvMenu->isVisible());
     for (QAction* action : m_window->lvMenu->actions())
-        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        QVERIFY2(!action->isEnabled() || action->isSeparator(), qPrintable(action->text()));
     m_window->lvMenu->close();
 
     // Nor in a list that is still being filled: looked at from the event
@@ -279,7 +284,7 @@ void tst_pagelist::menuWaitsForAList() {
             listedThen = listedPages(*m_window);
             QMetaObject::invokeMethod(m_window->lvMenu, "aboutToShow");
             for (QAction* action : m_window->lvMenu->actions())
-                QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+                QVERIFY2(!action->isEnabled() || action->isSeparator(), qPrintable(action->text()));
             // Called anyway: the partial list stays as it is.
             m_window->pageList().tickAllPages();
             m_window->lv->selectAll();

@@ -254,6 +254,8 @@ void tst_translations::captions() {
     // Within the page list's menu, each access letter leads to one entry.
     QSet<QChar> menuKeys;
     for (const QAction* action : w.lvMenu->actions()) {
+        if (action->isSeparator())
+            continue;
         const QChar key = accessKey(action->text());
         QVERIFY2(!key.isNull() && !menuKeys.contains(key), qPrintable(action->text()));
         menuKeys << key;

@@ -79,6 +79,25 @@ Passwort:</translation>
     </message>
 </context>
 <context>
+    <name>LargePage</name>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+    <message>
+        <source>Large page</source>
+        <translation>Große Seite</translation>
+    </message>
+    <message>
+        <source>The picture of the page cannot be read</source>
+        <translation>Das Bild der Seite kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Page %1 cannot be shown: %2</source>
+        <translation>Seite %1 kann nicht angezeigt werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>PageList</name>
     <message>
         <source>Page</source>
@@ -132,6 +151,34 @@ Passwort:</translation>
         <source>Chapter: %1</source>
         <translation>Kapitel: %1</translation>
     </message>
+    <message>
+        <source>Tick &amp;Blank Pages</source>
+        <translation>&amp;Leere Seiten ankreuzen</translation>
+    </message>
+    <message>
+        <source>Untic&amp;k Blank Pages</source>
+        <translation>Leere Seiten a&amp;bwählen</translation>
+    </message>
+    <message>
+        <source>&amp;View Pages...</source>
+        <translation>Seiten an&amp;zeigen...</translation>
+    </message>
+    <message>
+        <source>Blank Pages</source>
+        <translation>Leere Seiten</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>&amp;Anhalten</translation>
+    </message>
+    <message>
+        <source>Looking for blank pages: %1 of %2</source>
+        <translation>Leere Seiten werden gesucht: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Looking for blank pages...</source>
+        <translation>Leere Seiten werden gesucht...</translation>
+    </message>
 </context>
 <context>
     <name>PageListModel</name>
@@ -165,6 +212,68 @@ Passwort:</translation>
     <message>
         <source>Preview of page %1</source>
         <translation>Vorschau der Seite %1</translation>
+    </message>
+</context>
+<context>
+    <name>PageViewer</name>
+    <message>
+        <source>Pages ticked</source>
+        <translation>Angekreuzte Seiten</translation>
+    </message>
+    <message>
+        <source>Thumbnail &amp;size:</source>
+        <translation>Vorschau&amp;größe:</translation>
+    </message>
+    <message>
+        <source>Thumbnail size</source>
+        <translation>Größe der Vorschaubilder</translation>
+    </message>
+    <message>
+        <source>&amp;Large Page</source>
+        <translation>&amp;Große Seite</translation>
+    </message>
+    <message>
+        <source>Shows the current page large beside the thumbnails (F9)</source>
+        <translation>Zeigt die aktuelle Seite groß neben den Vorschaubildern (F9)</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom</source>
+        <translation>&amp;Zoom</translation>
+    </message>
+    <message>
+        <source>Zoom of the large page</source>
+        <translation>Zoom der großen Seite</translation>
+    </message>
+    <message>
+        <source>Fit &amp;Page</source>
+        <translation>&amp;Ganze Seite</translation>
+    </message>
+    <message>
+        <source>Fit &amp;Width</source>
+        <translation>Seiten&amp;breite</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Ver&amp;größern</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Ver&amp;kleinern</translation>
+    </message>
+    <message>
+        <source>Pages - %1</source>
+        <translation>Seiten - %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n pages ticked</source>
+        <translation>
+            <numerusform>%1 von %n Seite angekreuzt</numerusform>
+            <numerusform>%1 von %n Seiten angekreuzt</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -469,6 +578,37 @@ Passwort:</translation>
         <source>%1 [y/N]</source>
         <comment>a question answered with the letters of yes or no</comment>
         <translation>%1 [j/N]</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailGrid</name>
+    <message>
+        <source>Not drawn: %1</source>
+        <translation>Nicht gezeichnet: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <comment>a page&apos;s number and its label</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Not drawn</source>
+        <translation>Nicht gezeichnet</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Vorschaubilder</translation>
+    </message>
+    <message>
+        <source>Every page of the document. Space ticks the chosen pages for extraction; the page chosen is shown large and in the preview.</source>
+        <translation>Jede Seite des Dokuments. Die Leertaste kreuzt die gewählten Seiten zum Extrahieren an; die gewählte Seite wird groß und in der Vorschau gezeigt.</translation>
+    </message>
+</context>
+<context>
+    <name>Thumbnails</name>
+    <message>
+        <source>The picture of the page cannot be read</source>
+        <translation>Das Bild der Seite kann nicht gelesen werden</translation>
     </message>
 </context>
 <context>

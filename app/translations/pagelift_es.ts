@@ -79,6 +79,25 @@ Contraseña:</translation>
     </message>
 </context>
 <context>
+    <name>LargePage</name>
+    <message>
+        <source>Page</source>
+        <translation>Página</translation>
+    </message>
+    <message>
+        <source>Large page</source>
+        <translation>Página grande</translation>
+    </message>
+    <message>
+        <source>The picture of the page cannot be read</source>
+        <translation>No se puede leer la imagen de la página</translation>
+    </message>
+    <message>
+        <source>Page %1 cannot be shown: %2</source>
+        <translation>No se puede mostrar la página %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>PageList</name>
     <message>
         <source>Page</source>
@@ -132,6 +151,34 @@ Contraseña:</translation>
         <source>Chapter: %1</source>
         <translation>Capítulo: %1</translation>
     </message>
+    <message>
+        <source>Tick &amp;Blank Pages</source>
+        <translation>Marcar páginas en &amp;blanco</translation>
+    </message>
+    <message>
+        <source>Untic&amp;k Blank Pages</source>
+        <translation>Desmarcar páginas en blanc&amp;o</translation>
+    </message>
+    <message>
+        <source>&amp;View Pages...</source>
+        <translation>&amp;Ver páginas...</translation>
+    </message>
+    <message>
+        <source>Blank Pages</source>
+        <translation>Páginas en blanco</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>&amp;Detener</translation>
+    </message>
+    <message>
+        <source>Looking for blank pages: %1 of %2</source>
+        <translation>Buscando páginas en blanco: %1 de %2</translation>
+    </message>
+    <message>
+        <source>Looking for blank pages...</source>
+        <translation>Buscando páginas en blanco...</translation>
+    </message>
 </context>
 <context>
     <name>PageListModel</name>
@@ -165,6 +212,68 @@ Contraseña:</translation>
     <message>
         <source>Preview of page %1</source>
         <translation>Vista previa de la página %1</translation>
+    </message>
+</context>
+<context>
+    <name>PageViewer</name>
+    <message>
+        <source>Pages ticked</source>
+        <translation>Páginas marcadas</translation>
+    </message>
+    <message>
+        <source>Thumbnail &amp;size:</source>
+        <translation>&amp;Tamaño de las miniaturas:</translation>
+    </message>
+    <message>
+        <source>Thumbnail size</source>
+        <translation>Tamaño de las miniaturas</translation>
+    </message>
+    <message>
+        <source>&amp;Large Page</source>
+        <translation>Página &amp;grande</translation>
+    </message>
+    <message>
+        <source>Shows the current page large beside the thumbnails (F9)</source>
+        <translation>Muestra la página actual en grande junto a las miniaturas (F9)</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom</source>
+        <translation>&amp;Zoom</translation>
+    </message>
+    <message>
+        <source>Zoom of the large page</source>
+        <translation>Zoom de la página grande</translation>
+    </message>
+    <message>
+        <source>Fit &amp;Page</source>
+        <translation>&amp;Página completa</translation>
+    </message>
+    <message>
+        <source>Fit &amp;Width</source>
+        <translation>&amp;Ancho de página</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>&amp;Acercar</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>A&amp;lejar</translation>
+    </message>
+    <message>
+        <source>Pages - %1</source>
+        <translation>Páginas - %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n pages ticked</source>
+        <translation>
+            <numerusform>%1 de %n página marcada</numerusform>
+            <numerusform>%1 de %n páginas marcadas</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -469,6 +578,37 @@ Contraseña:</translation>
         <source>%1 [y/N]</source>
         <comment>a question answered with the letters of yes or no</comment>
         <translation>%1 [s/N]</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailGrid</name>
+    <message>
+        <source>Not drawn: %1</source>
+        <translation>No dibujada: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <comment>a page&apos;s number and its label</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Not drawn</source>
+        <translation>No dibujada</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Miniaturas</translation>
+    </message>
+    <message>
+        <source>Every page of the document. Space ticks the chosen pages for extraction; the page chosen is shown large and in the preview.</source>
+        <translation>Cada página del documento. Espacio marca las páginas elegidas para extraer; la página elegida se muestra en grande y en la vista previa.</translation>
+    </message>
+</context>
+<context>
+    <name>Thumbnails</name>
+    <message>
+        <source>The picture of the page cannot be read</source>
+        <translation>No se puede leer la imagen de la página</translation>
     </message>
 </context>
 <context>

@@ -79,6 +79,25 @@ Mot de passe&#xa0;:</translation>
     </message>
 </context>
 <context>
+    <name>LargePage</name>
+    <message>
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>Large page</source>
+        <translation>Grande page</translation>
+    </message>
+    <message>
+        <source>The picture of the page cannot be read</source>
+        <translation>L’image de la page ne peut pas être lue</translation>
+    </message>
+    <message>
+        <source>Page %1 cannot be shown: %2</source>
+        <translation>La page %1 ne peut pas être affichée : %2</translation>
+    </message>
+</context>
+<context>
     <name>PageList</name>
     <message>
         <source>Page</source>
@@ -132,6 +151,34 @@ Mot de passe&#xa0;:</translation>
         <source>Chapter: %1</source>
         <translation>Chapitre&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>Tick &amp;Blank Pages</source>
+        <translation>Cocher les pages &amp;blanches</translation>
+    </message>
+    <message>
+        <source>Untic&amp;k Blank Pages</source>
+        <translation>Décocher les pages bla&amp;nches</translation>
+    </message>
+    <message>
+        <source>&amp;View Pages...</source>
+        <translation>&amp;Voir les pages...</translation>
+    </message>
+    <message>
+        <source>Blank Pages</source>
+        <translation>Pages blanches</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>&amp;Arrêter</translation>
+    </message>
+    <message>
+        <source>Looking for blank pages: %1 of %2</source>
+        <translation>Recherche des pages blanches : %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Looking for blank pages...</source>
+        <translation>Recherche des pages blanches...</translation>
+    </message>
 </context>
 <context>
     <name>PageListModel</name>
@@ -165,6 +212,68 @@ Mot de passe&#xa0;:</translation>
     <message>
         <source>Preview of page %1</source>
         <translation>Aperçu de la page %1</translation>
+    </message>
+</context>
+<context>
+    <name>PageViewer</name>
+    <message>
+        <source>Pages ticked</source>
+        <translation>Pages cochées</translation>
+    </message>
+    <message>
+        <source>Thumbnail &amp;size:</source>
+        <translation>&amp;Taille des miniatures :</translation>
+    </message>
+    <message>
+        <source>Thumbnail size</source>
+        <translation>Taille des miniatures</translation>
+    </message>
+    <message>
+        <source>&amp;Large Page</source>
+        <translation>&amp;Grande page</translation>
+    </message>
+    <message>
+        <source>Shows the current page large beside the thumbnails (F9)</source>
+        <translation>Affiche la page en cours en grand à côté des miniatures (F9)</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom</source>
+        <translation>&amp;Zoom</translation>
+    </message>
+    <message>
+        <source>Zoom of the large page</source>
+        <translation>Zoom de la grande page</translation>
+    </message>
+    <message>
+        <source>Fit &amp;Page</source>
+        <translation>&amp;Page entière</translation>
+    </message>
+    <message>
+        <source>Fit &amp;Width</source>
+        <translation>&amp;Largeur de la page</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Zoom &amp;avant</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Zoom a&amp;rrière</translation>
+    </message>
+    <message>
+        <source>Pages - %1</source>
+        <translation>Pages - %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n pages ticked</source>
+        <translation>
+            <numerusform>%1 sur %n page cochée</numerusform>
+            <numerusform>%1 sur %n pages cochées</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -469,6 +578,37 @@ Mot de passe&#xa0;:</translation>
         <source>%1 [y/N]</source>
         <comment>a question answered with the letters of yes or no</comment>
         <translation>%1 [o/N]</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailGrid</name>
+    <message>
+        <source>Not drawn: %1</source>
+        <translation>Non dessinée : %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <comment>a page&apos;s number and its label</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Not drawn</source>
+        <translation>Non dessinée</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Miniatures</translation>
+    </message>
+    <message>
+        <source>Every page of the document. Space ticks the chosen pages for extraction; the page chosen is shown large and in the preview.</source>
+        <translation>Chaque page du document. Espace coche les pages choisies pour l’extraction ; la page choisie est affichée en grand et dans l’aperçu.</translation>
+    </message>
+</context>
+<context>
+    <name>Thumbnails</name>
+    <message>
+        <source>The picture of the page cannot be read</source>
+        <translation>L’image de la page ne peut pas être lue</translation>
     </message>
 </context>
 <context>
