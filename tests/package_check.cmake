@@ -150,9 +150,10 @@ foreach(binary bin/pagelift libexec/pagelift/pagelift-render)
         message(FATAL_ERROR "the packaged ${binary} still holds its symbols: ${output}")
     endif()
 endforeach()
-# The packaged program runs against the system's libraries, with no display.
+# The packaged program runs against the system's libraries, with no display,
+# and says the version the package has: a user compares the two.
 run(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${root}/usr/bin/pagelift" --version)
-if(NOT output STREQUAL "Brambleton Pagelift ${VERSION}\n")
+if(NOT output STREQUAL "Brambleton Pagelift ${RELEASE}\n")
     message(FATAL_ERROR "the packaged program's --version printed \"${output}\"")
 endif()
 # The packaged renderer loads the system's libraries too; started by hand
