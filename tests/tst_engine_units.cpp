@@ -4,8 +4,8 @@
 // file, parses and page copies made without a PdfEngine, one per thread, the
 // run of one-page copies on worker threads with either kind of file, the
 // messages to and from the page renderer, the renderer program on its own,
-// the renderer kept ready for the next document, and pages drawn ahead on a
-// thread of their own.
+// the renderer kept ready for the next document, the count of renderers that
+// ended under a render, and pages drawn ahead on a thread of their own.
 
 #include "AtomicFile.h"
 #include "Errors.h"
@@ -39,6 +39,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -210,6 +211,8 @@ private slots:
     void rendererMessages();
     void rendererProgramOnItsOwn();
     void rendererKeptReady();
+    void renderersEndedUnderARenderAreCounted_data();
+    void renderersEndedUnderARenderAreCounted();
 
 private:
     std::unique_ptr<QTemporaryDir> tmp;
@@ -1099,6 +1102,67 @@ void tst_engine_units::rendererKeptReady() {
         next.removeOne(kept.first());
     }
     QCOMPARE(renderHelpers(), next);
+}
+
+// A renderer that ends under a render (a crash of Poppler, a kill from
+// outside) is counted, apart from the render's ordinary failure; one that is
+// ended for passing the deadline, or that ended while nothing was drawn, is
+// not.
+void tst_engine_units::renderersEndedUnderARenderAreCounted_data() {
+    QTest::addColumn<int>("signal");   // sent to the renderer, 0 for none
+    QTest::addColumn<bool>("drawing"); // sent while it draws, else before the render
+    QTest::addColumn<int>("counted");
+    QTest::newRow("crashed while drawing") << int(SIGSEGV) << true << 1;
+    QTest::newRow("killed while drawing") << int(SIGKILL) << true << 1;
+    QTest::newRow("killed while waiting") << int(SIGKILL) << false << 0;
+    QTest::newRow("past the deadline") << 0 << true << 0;
+}
+
+void tst_engine_units::renderersEndedUnderARenderAreCounted() {
+    QFETCH(int, signal);
+    QFETCH(bool, drawing);
+    QFETCH(int, counted);
+    const QString slow = path(QStringLiteral("Slow.pdf"));
+    fixtures::writeSlowFirstPage(slow, 1000000, 2);
+    const QList<qint64> before = renderHelpers();
+    PdfEngine engine;
+    engine.setRenderTimeout(signal == 0 ? 300 : 60000);
+    engine.OpenDocument(slow, QString());
+    qint64 helper = 0;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (qint64 pid : renderHelpers())
+            if (!before.contains(pid))
+                helper = pid;
+        return helper != 0;
+    }));
+    if (!drawing && signal != 0) {
+        QCOMPARE(::kill(pid_t(helper), signal), 0);
+        QVERIFY(QTest::qWaitFor([&] { return procFile(helper, "stat").contains(") Z "); }));
+    }
+    const int ended = engine::helpersEndedWhileDrawing();
+    std::atomic<bool> started{false}, done{false};
+    QString failure;
+    std::thread render([&] {
+        started = true;
+        try {
+            engine.RenderPage(36, drawing ? 1 : 2, 1, path(QStringLiteral("page.jpg")));
+        } catch (const PdfError& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        done = true;
+    });
+    if (drawing && signal != 0) {
+        QVERIFY(QTest::qWaitFor([&] { return started.load(); }));
+        QTest::qWait(200); // well into the drawing of the slow page
+        ::kill(pid_t(helper), signal);
+    }
+    render.join();
+    QVERIFY(done);
+    QCOMPARE(engine::helpersEndedWhileDrawing() - ended, counted);
+    if (drawing)
+        QVERIFY2(!failure.isEmpty(), "the render did not fail");
+    else
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 // A page drawn ahead is drawn on the worker thread, written whole to its
