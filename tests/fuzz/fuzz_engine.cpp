@@ -17,12 +17,12 @@
 
 #include "EngineProbe.h"
 #include "RenderProcess.h"
+#include "Replay.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -125,33 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // Replays every file of the folders (or files) given on the command line.
 int main(int argc, char** argv) {
     LLVMFuzzerInitialize(&argc, &argv);
-    int replayed = 0;
-    for (int i = 1; i < argc; ++i) {
-        QStringList files;
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (QFileInfo(arg).isDir()) {
-            for (const QString& name : QDir(arg).entryList(QDir::Files, QDir::Name))
-                files << arg + u'/' + name;
-        } else {
-            files << arg;
-        }
-        for (const QString& file : files) {
-            if (file.endsWith(QLatin1String(".md")))
-                continue;
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "cannot read %s\n", qPrintable(file));
-                return 1;
-            }
-            const QByteArray bytes = f.readAll();
-            std::fprintf(stderr, "replay %s (%lld bytes)\n", qPrintable(file),
-                         qlonglong(bytes.size()));
-            exercise(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
-                     QFileInfo(file).fileName().startsWith(QLatin1String("copies-")));
-            ++replayed;
-        }
-    }
-    std::fprintf(stderr, "replayed %d inputs\n", replayed);
-    return 0;
+    return replayInputs(argc, argv, [](const QByteArray& bytes, const QString& name) {
+        exercise(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
+                 name.startsWith(QLatin1String("copies-")));
+    });
 }
 #endif

@@ -9,12 +9,12 @@
 // program that draws the kept regression inputs under CTest (PAGELIFT_REPLAY).
 
 #include "Drawer.h"
+#include "Replay.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -82,32 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // Draws every file of the folders (or files) given on the command line.
 int main(int argc, char** argv) {
     LLVMFuzzerInitialize(&argc, &argv);
-    int replayed = 0;
-    for (int i = 1; i < argc; ++i) {
-        QStringList files;
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (QFileInfo(arg).isDir()) {
-            for (const QString& name : QDir(arg).entryList(QDir::Files, QDir::Name))
-                files << arg + u'/' + name;
-        } else {
-            files << arg;
-        }
-        for (const QString& file : files) {
-            if (file.endsWith(QLatin1String(".md")))
-                continue;
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "cannot read %s\n", qPrintable(file));
-                return 1;
-            }
-            const QByteArray bytes = f.readAll();
-            std::fprintf(stderr, "draw %s (%lld bytes)\n", qPrintable(file),
-                         qlonglong(bytes.size()));
-            draw(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-            ++replayed;
-        }
-    }
-    std::fprintf(stderr, "drew %d inputs\n", replayed);
-    return 0;
+    return replayInputs(argc, argv, [](const QByteArray& bytes, const QString&) {
+        draw(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    });
 }
 #endif
