@@ -26,6 +26,7 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -1112,7 +1113,7 @@ void tst_engine_units::renderersEndedUnderARenderAreCounted_data() {
     QTest::addColumn<int>("signal");   // sent to the renderer, 0 for none
     QTest::addColumn<bool>("drawing"); // sent while it draws, else before the render
     QTest::addColumn<int>("counted");
-    QTest::newRow("crashed while drawing") << int(SIGSEGV) << true << 1;
+    QTest::newRow("crashed while drawing") << int(SIGABRT) << true << 1;
     QTest::newRow("killed while drawing") << int(SIGKILL) << true << 1;
     QTest::newRow("killed while waiting") << int(SIGKILL) << false << 0;
     QTest::newRow("past the deadline") << 0 << true << 0;
@@ -1124,15 +1125,20 @@ void tst_engine_units::renderersEndedUnderARenderAreCounted() {
     QFETCH(int, counted);
     const QString slow = path(QStringLiteral("Slow.pdf"));
     fixtures::writeSlowFirstPage(slow, 1000000, 2);
-    const QList<qint64> before = renderHelpers();
     PdfEngine engine;
     engine.setRenderTimeout(signal == 0 ? 300 : 60000);
     engine.OpenDocument(slow, QString());
+    // The engine's renderer is the one that has the document open (another
+    // may be kept ready for the next document).
+    const QString document = QFileInfo(slow).canonicalFilePath();
     qint64 helper = 0;
     QVERIFY(QTest::qWaitFor([&] {
-        for (qint64 pid : renderHelpers())
-            if (!before.contains(pid))
-                helper = pid;
+        for (qint64 pid : renderHelpers()) {
+            const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+            for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System))
+                if (QFileInfo(fds + u'/' + fd).symLinkTarget() == document)
+                    helper = pid;
+        }
         return helper != 0;
     }));
     if (!drawing && signal != 0) {
@@ -1140,24 +1146,20 @@ void tst_engine_units::renderersEndedUnderARenderAreCounted() {
         QVERIFY(QTest::qWaitFor([&] { return procFile(helper, "stat").contains(") Z "); }));
     }
     const int ended = engine::helpersEndedWhileDrawing();
-    std::atomic<bool> started{false}, done{false};
     QString failure;
-    std::thread render([&] {
-        started = true;
-        try {
-            engine.RenderPage(36, drawing ? 1 : 2, 1, path(QStringLiteral("page.jpg")));
-        } catch (const PdfError& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        done = true;
-    });
-    if (drawing && signal != 0) {
-        QVERIFY(QTest::qWaitFor([&] { return started.load(); }));
-        QTest::qWait(200); // well into the drawing of the slow page
-        ::kill(pid_t(helper), signal);
+    QElapsedTimer waited;
+    waited.start();
+    bool sent = false;
+    try {
+        // Sent from the render's own wait, well into the drawing of the slow page.
+        engine.RenderPage(36, drawing ? 1 : 2, 1, path(QStringLiteral("page.jpg")), [&] {
+            if (drawing && signal != 0 && !sent && waited.elapsed() >= 200)
+                sent = ::kill(pid_t(helper), signal) == 0;
+            return true;
+        });
+    } catch (const PdfError& e) {
+        failure = QString::fromUtf8(e.what());
     }
-    render.join();
-    QVERIFY(done);
     QCOMPARE(engine::helpersEndedWhileDrawing() - ended, counted);
     if (drawing)
         QVERIFY2(!failure.isEmpty(), "the render did not fail");
