@@ -74,7 +74,7 @@ Request parseSplit(const QStringList& arguments);
 // The usage for "pagelift split --help" (a QCoreApplication must exist).
 QString splitHelpText();
 
-// "Brambleton Pagelift 1.02".
+// "Brambleton Pagelift 1.2.0".
 QString versionText();
 
 } // namespace commandline

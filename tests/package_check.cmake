@@ -4,12 +4,13 @@
 # checks as for cmake --install). lintian judges it where it is installed.
 #   cmake -DBUILD_DIR=<build> -DWORK=<empty folder> -DAPP_ID=<id>
 #         -DVERSION=<display version> -DRELEASE=<project version>
-#         -DDESCRIPTION=<text> -DHOMEPAGE=<address> -DINSTALL_CHECK=<install_check.cmake>
-#         -P package_check.cmake
+#         -DDESCRIPTION=<text> -DDESCRIPTION_FILE=<long description> -DHOMEPAGE=<address>
+#         -DINSTALL_CHECK=<install_check.cmake> -P package_check.cmake
 
 cmake_policy(VERSION 3.25)
 
-foreach(var BUILD_DIR WORK APP_ID VERSION RELEASE DESCRIPTION HOMEPAGE INSTALL_CHECK)
+foreach(var BUILD_DIR WORK APP_ID VERSION RELEASE DESCRIPTION DESCRIPTION_FILE HOMEPAGE
+        INSTALL_CHECK)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "package_check: ${var} is not set")
     endif()
@@ -62,11 +63,20 @@ field(Maintainer maintainer)
 if(NOT maintainer MATCHES "^[^<>]*[^ <>] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
     message(FATAL_ERROR "the package's Maintainer \"${maintainer}\" is not \"name <address>\"")
 endif()
+# The description as dpkg shows it: the summary, then the long text with
+# each line indented by a space and each empty line written " .". Quotes,
+# semicolons or backslashes of the text that reach CPack's generated
+# configuration unescaped come out garbled.
 field(Description description)
-string(FIND "${description}" "${DESCRIPTION}\n " at)
-if(NOT at EQUAL 0)
-    message(FATAL_ERROR "the package's Description does not start with \"${DESCRIPTION}\" "
-        "and a long text:\n${description}")
+file(READ "${DESCRIPTION_FILE}" long)
+string(REGEX REPLACE "\n+$" "" long "${long}")
+string(REGEX REPLACE "\n\n" "\n.\n" long "${long}")
+string(REGEX REPLACE "\n\n" "\n.\n" long "${long}")
+string(REPLACE "\n" "\n " long "${long}")
+set(expected "${DESCRIPTION}\n ${long}")
+if(NOT description STREQUAL expected)
+    message(FATAL_ERROR "the package's Description is not the summary and the text of "
+        "${DESCRIPTION_FILE}:\n${description}\n\nnot\n${expected}")
 endif()
 field(Depends depends)
 foreach(library libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libqpdf[0-9]+
@@ -140,9 +150,10 @@ foreach(binary bin/pagelift libexec/pagelift/pagelift-render)
         message(FATAL_ERROR "the packaged ${binary} still holds its symbols: ${output}")
     endif()
 endforeach()
-# The packaged program runs against the system's libraries, with no display.
+# The packaged program runs against the system's libraries, with no display,
+# and says the version the package has: a user compares the two.
 run(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${root}/usr/bin/pagelift" --version)
-if(NOT output STREQUAL "Brambleton Pagelift ${VERSION}\n")
+if(NOT output STREQUAL "Brambleton Pagelift ${RELEASE}\n")
     message(FATAL_ERROR "the packaged program's --version printed \"${output}\"")
 endif()
 # The packaged renderer loads the system's libraries too; started by hand

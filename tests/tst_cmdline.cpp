@@ -90,10 +90,11 @@ void TestCommandLine::program_data() {
     QTest::addColumn<QString>("outPattern");
     QTest::addColumn<QString>("errPattern");
 
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << "^Brambleton Pagelift 1\\.02\\n$"
+    QTest::newRow("--version") << QStringList{"--version"} << 0
+                               << "^Brambleton Pagelift 1\\.2\\.0\\n$"
                                << "^$";
     QTest::newRow("-v beside Qt's option")
-        << QStringList{"-style", "Fusion", "-v"} << 0 << "^Brambleton Pagelift 1\\.02\\n$"
+        << QStringList{"-style", "Fusion", "-v"} << 0 << "^Brambleton Pagelift 1\\.2\\.0\\n$"
         << "^$";
     // The usage names the program, its argument and both options; Qt's own
     // options stay out of it.

@@ -396,6 +396,17 @@ void tst_corpus::corpusFile() {
         if (row.classOk)
             out.faults << QStringLiteral("qpdf accepts this file, the engine says \"%1\"")
                               .arg(out.openError);
+        // A file without a header opens where qpdf finds pages in it, as
+        // qpdf, MuPDF and Poppler open it.
+        QFile file(path);
+        if (!row.classOk && file.open(QIODevice::ReadOnly) && !file.read(1024).contains("%PDF-")) {
+            const int walked = qpdfPageWalk(path);
+            if (walked > 0)
+                out.faults << QStringLiteral("no header, and qpdf finds %1 pages: the engine "
+                                             "says \"%2\"")
+                                  .arg(walked)
+                                  .arg(out.openError);
+        }
     }
     m_copies += out.outputs.size();
     m_copyErrors += out.copyErrors;

@@ -245,6 +245,8 @@ private slots:
     void pageListKeepsItsOrder();
     void encryptionIsKept();
     void damagedFileIsReportedAndRewritten();
+    void headerlessFileOpensAsDamaged_data();
+    void headerlessFileOpensAsDamaged();
     void writesReplaceWhatIsAtTheDestination();
     void writtenFilesGetTheirPermissions_data();
     void writtenFilesGetTheirPermissions();
@@ -316,6 +318,12 @@ void tst_engine::failures_data() {
     QTest::newRow("PNG renamed") << "Picture.pdf"
                                  << "" << open << "" << Kind::NotPdf
                                  << "Picture.pdf: not a PDF file";
+    QTest::newRow("JPEG renamed") << "Photo.pdf"
+                                  << "" << open << "" << Kind::NotPdf
+                                  << "Photo.pdf: not a PDF file";
+    QTest::newRow("PDF objects without a header or a page")
+        << "Objects.pdf"
+        << "" << open << "" << Kind::NotPdf << "Objects.pdf: not a PDF file";
     QTest::newRow("folder") << "Folder.pdf"
                             << "" << open << "" << Kind::NotPdf << "Folder.pdf: is a folder";
     QTest::newRow("named pipe") << "Pipe.pdf"
@@ -383,6 +391,11 @@ void tst_engine::failures() {
     QImage png(32, 32, QImage::Format_RGB32);
     png.fill(Qt::red);
     QVERIFY(png.save(in(QStringLiteral("Picture.pdf")), "PNG"));
+    QVERIFY(png.save(in(QStringLiteral("Photo.pdf")), "JPEG"));
+    writeBytes(in(QStringLiteral("Objects.pdf")),
+               "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+               "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
+               "trailer\n<< /Root 1 0 R /Size 3 >>\n%%EOF\n");
     QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("Folder.pdf")));
     QCOMPARE(::mkfifo(QFile::encodeName(in(QStringLiteral("Pipe.pdf"))).constData(), 0600), 0);
     QFile::copy(in(QStringLiteral("Report.pdf")), in(QStringLiteral("Unreadable.pdf")));
@@ -952,6 +965,50 @@ void tst_engine::damagedFileIsReportedAndRewritten() {
     engine.RewriteFile(locked, out(QStringLiteral("Locked.pdf")), QStringLiteral("secret"));
     QVERIFY_THROWS_EXCEPTION(PdfError,
                              reader.OpenDocument(out(QStringLiteral("Locked.pdf")), QString()));
+}
+
+// A file whose "%PDF-" header is missing or lies beyond the first kilobyte
+// opens, as other readers open it, as a damaged file: the run repairs it
+// first, and the repaired copy has a header and every page.
+void tst_engine::headerlessFileOpensAsDamaged_data() {
+    QTest::addColumn<QByteArray>("before"); // put in front of the file
+    QTest::addColumn<int>("cut");           // bytes of the header line taken away
+    QTest::newRow("header line gone") << QByteArray() << -1;
+    QTest::newRow("header overwritten") << QByteArray() << 0;
+    QTest::newRow("2 kB of mail headers in front")
+        << QByteArray("Content-Type: application/pdf\r\n").repeated(64) << 0;
+}
+
+void tst_engine::headerlessFileOpensAsDamaged() {
+    QFETCH(QByteArray, before);
+    QFETCH(int, cut);
+    const QString sound = in(QStringLiteral("Sound.pdf"));
+    fixtures::writeNumberedPages(sound, 3);
+    QByteArray bytes = readBytes(sound);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    if (cut < 0)
+        bytes.remove(0, bytes.indexOf('\n') + 1);
+    else
+        bytes.replace(0, 5, "%XYZ-");
+    const QString headerless = in(QStringLiteral("Headerless.pdf"));
+    writeBytes(headerless, before + bytes);
+
+    PdfEngine engine;
+    engine.OpenDocument(headerless, QString());
+    QCOMPARE(engine.CountPages(), 3);
+    QCOMPARE(engine.QueryDocumentInfo(2), 3);
+    engine.CopyPagesToFile(headerless, QString(), out(QStringLiteral("p2.pdf")),
+                           QStringLiteral("2"));
+    QVERIFY(readBytes(out(QStringLiteral("p2.pdf"))).startsWith("%PDF-"));
+    QVERIFY(showsNumber(inspect(out(QStringLiteral("p2.pdf")))->getAllPages().at(0), 2));
+
+    const QString repaired = out(QStringLiteral("Headerless.pdf"));
+    engine.RewriteFile(headerless, repaired, QString());
+    QVERIFY(readBytes(repaired).startsWith("%PDF-"));
+    PdfEngine reader;
+    reader.OpenDocument(repaired, QString());
+    QCOMPARE(reader.QueryDocumentInfo(2), 1);
+    QCOMPARE(reader.CountPages(), 3);
 }
 
 void tst_engine::writesReplaceWhatIsAtTheDestination() {

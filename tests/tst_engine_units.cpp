@@ -4,8 +4,8 @@
 // file, parses and page copies made without a PdfEngine, one per thread, the
 // run of one-page copies on worker threads with either kind of file, the
 // messages to and from the page renderer, the renderer program on its own,
-// the renderer kept ready for the next document, and pages drawn ahead on a
-// thread of their own.
+// the renderer kept ready for the next document, the count of renderers that
+// ended under a render, and pages drawn ahead on a thread of their own.
 
 #include "AtomicFile.h"
 #include "Errors.h"
@@ -26,6 +26,7 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -39,6 +40,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -210,6 +212,8 @@ private slots:
     void rendererMessages();
     void rendererProgramOnItsOwn();
     void rendererKeptReady();
+    void renderersEndedUnderARenderAreCounted_data();
+    void renderersEndedUnderARenderAreCounted();
 
 private:
     std::unique_ptr<QTemporaryDir> tmp;
@@ -1099,6 +1103,68 @@ void tst_engine_units::rendererKeptReady() {
         next.removeOne(kept.first());
     }
     QCOMPARE(renderHelpers(), next);
+}
+
+// A renderer that ends under a render (a crash of Poppler, a kill from
+// outside) is counted, apart from the render's ordinary failure; one that is
+// ended for passing the deadline, or that ended while nothing was drawn, is
+// not.
+void tst_engine_units::renderersEndedUnderARenderAreCounted_data() {
+    QTest::addColumn<int>("signal");   // sent to the renderer, 0 for none
+    QTest::addColumn<bool>("drawing"); // sent while it draws, else before the render
+    QTest::addColumn<int>("counted");
+    QTest::newRow("crashed while drawing") << int(SIGABRT) << true << 1;
+    QTest::newRow("killed while drawing") << int(SIGKILL) << true << 1;
+    QTest::newRow("killed while waiting") << int(SIGKILL) << false << 0;
+    QTest::newRow("past the deadline") << 0 << true << 0;
+}
+
+void tst_engine_units::renderersEndedUnderARenderAreCounted() {
+    QFETCH(int, signal);
+    QFETCH(bool, drawing);
+    QFETCH(int, counted);
+    const QString slow = path(QStringLiteral("Slow.pdf"));
+    fixtures::writeSlowFirstPage(slow, 1000000, 2);
+    PdfEngine engine;
+    engine.setRenderTimeout(signal == 0 ? 300 : 60000);
+    engine.OpenDocument(slow, QString());
+    // The engine's renderer is the one that has the document open (another
+    // may be kept ready for the next document).
+    const QString document = QFileInfo(slow).canonicalFilePath();
+    qint64 helper = 0;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (qint64 pid : renderHelpers()) {
+            const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+            for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System))
+                if (QFileInfo(fds + u'/' + fd).symLinkTarget() == document)
+                    helper = pid;
+        }
+        return helper != 0;
+    }));
+    if (!drawing && signal != 0) {
+        QCOMPARE(::kill(pid_t(helper), signal), 0);
+        QVERIFY(QTest::qWaitFor([&] { return procFile(helper, "stat").contains(") Z "); }));
+    }
+    const int ended = engine::helpersEndedWhileDrawing();
+    QString failure;
+    QElapsedTimer waited;
+    waited.start();
+    bool sent = false;
+    try {
+        // Sent from the render's own wait, well into the drawing of the slow page.
+        engine.RenderPage(36, drawing ? 1 : 2, 1, path(QStringLiteral("page.jpg")), [&] {
+            if (drawing && signal != 0 && !sent && waited.elapsed() >= 200)
+                sent = ::kill(pid_t(helper), signal) == 0;
+            return true;
+        });
+    } catch (const PdfError& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(engine::helpersEndedWhileDrawing() - ended, counted);
+    if (drawing)
+        QVERIFY2(!failure.isEmpty(), "the render did not fail");
+    else
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 // A page drawn ahead is drawn on the worker thread, written whole to its

@@ -12,6 +12,7 @@
 // engine writes it where the preview wants it. It ends when its input ends
 // (the program let go of it or ended), or when the program kills it.
 
+#include "Drawer.h"
 #include "RenderProtocol.h"
 
 #include <QBuffer>
@@ -21,7 +22,6 @@
 
 #include <poppler-qt6.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -74,80 +74,6 @@ bool writeAll(const QByteArray& bytes) {
     }
     return true;
 }
-
-class Drawer {
-public:
-    Message open(const QString& path, const QByteArray& password) {
-        Message reply;
-        reply.type = Type::Opened;
-        m_document = Poppler::Document::load(path, password, password);
-        if (!m_document) {
-            reply.status = Status::NotRenderable;
-        } else if (m_document->isLocked()) {
-            reply.status = password.isEmpty() ? Status::NeedsPassword : Status::WrongPassword;
-            m_document.reset();
-        } else {
-            m_document->setRenderHint(Poppler::Document::Antialiasing);
-            m_document->setRenderHint(Poppler::Document::TextAntialiasing);
-            reply.pageCount = m_document->numPages();
-            m_walkEnd = std::min(reply.pageCount, kLongestWalk);
-        }
-        return reply;
-    }
-
-    // Walks a few more pages of the tree; false when there is no more to walk.
-    bool walkOn() {
-        if (!m_document || m_walked >= m_walkEnd)
-            return false;
-        m_walked = std::min(m_walked + kStep, m_walkEnd);
-        // Finding the page is the walk; the page itself is let go.
-        const std::unique_ptr<Poppler::Page> found(m_document->page(m_walked - 1));
-        return m_walked < m_walkEnd;
-    }
-
-    Message draw(int page, double dpi, int longestSide) {
-        Message reply;
-        reply.type = Type::Drawn;
-        if (!m_document) {
-            reply.status = Status::NoDocument;
-            return reply;
-        }
-        const std::unique_ptr<Poppler::Page> p(
-            page >= 1 && page <= m_document->numPages() ? m_document->page(page - 1) : nullptr);
-        if (!p) {
-            reply.status = Status::NoPage;
-            return reply;
-        }
-        // A poster would make a picture of hundreds of megabytes: its longer
-        // side is drawn at longestSide pixels instead.
-        const QSizeF points = p->pageSizeF();
-        const double longest = std::max(points.width(), points.height()) * dpi / 72.0;
-        if (longestSide > 0 && longest > longestSide)
-            dpi = dpi * longestSide / longest;
-        const QImage image = p->renderToImage(dpi, dpi);
-        if (image.isNull()) {
-            reply.status = Status::DrawFailed;
-            return reply;
-        }
-        QBuffer buffer(&reply.jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "JPEG", 90)) {
-            reply.jpeg.clear();
-            reply.status = Status::JpegFailed;
-        }
-        return reply;
-    }
-
-private:
-    // Poppler keeps about 2 kB of every page it has walked: beyond this many
-    // a render walks on from here.
-    static constexpr int kLongestWalk = 2000;
-    static constexpr int kStep = 32; // pages walked between looks for a request
-
-    std::unique_ptr<Poppler::Document> m_document;
-    int m_walked = 0;
-    int m_walkEnd = 0;
-};
 
 // Draws a small page of text in a standard font once, and makes it a JPEG:
 // that loads what the first drawing of a document needs (the system's font

@@ -123,7 +123,11 @@ LoadedDocument::openFile(const QString& path, const QString& password, const Sou
     doc->m_bytes = inMemory ? file.readAll() : file.read(1024);
     if (file.error() != QFileDevice::NoError)
         throw errors::unreadable(path, file.errorString());
-    if (!doc->m_bytes.left(1024).contains("%PDF-"))
+    // Readers open a file whose header is missing or too far in: so does
+    // the engine, as a damaged file (the run repairs it first), when qpdf
+    // finds pages in it. Without a header or a page it is no PDF.
+    const bool headed = doc->m_bytes.left(1024).contains("%PDF-");
+    if (doc->m_bytes.isEmpty())
         throw errors::notPdf(path);
     if (!inMemory) {
         doc->m_bytes.clear();
@@ -138,7 +142,20 @@ LoadedDocument::openFile(const QString& path, const QString& password, const Sou
             throw errors::unreadable(path, errors::systemError(error));
         }
     }
-    doc->parse(like && like->stamp == doc->m_stamp ? like->analysis : nullptr);
+    if (headed) {
+        doc->parse(like && like->stamp == doc->m_stamp ? like->analysis : nullptr);
+        return doc;
+    }
+    try {
+        doc->parse(nullptr);
+    } catch (const PdfError& e) {
+        if (e.kind() == PdfError::Kind::Damaged)
+            throw errors::notPdf(path);
+        throw;
+    }
+    if (doc->pageCount() == 0)
+        throw errors::notPdf(path);
+    doc->m_damaged = true;
     return doc;
 }
 

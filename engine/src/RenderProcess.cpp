@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -35,6 +36,14 @@ namespace proto = renderprotocol;
 constexpr std::chrono::milliseconds kGrace{100};
 // Between calls of the caller's wait.
 constexpr std::chrono::milliseconds kSlice{10};
+
+std::atomic<int> endedWhileDrawing{0};
+
+// The error of a render whose helper ended under it, counted.
+PdfError helperEnded(const QString& shown, int page) {
+    endedWhileDrawing.fetch_add(1, std::memory_order_relaxed);
+    return errors::rendererEnded(shown, page);
+}
 
 bool sameFile(const RenderSource& a, const RenderSource& b) {
     return a.path == b.path && a.password == b.password && a.stamp == b.stamp;
@@ -334,7 +343,7 @@ public:
         request.longestSide = longestSide;
         if (!helper.send(request)) {
             m_helper.reset();
-            throw errors::rendererEnded(source.shown, page);
+            throw helperEnded(source.shown, page);
         }
         for (;;) {
             proto::Message reply;
@@ -349,7 +358,7 @@ public:
                 throw errors::renderStopped(source.shown, page);
             case Helper::Got::Ended:
                 m_helper.reset();
-                throw errors::rendererEnded(source.shown, page);
+                throw helperEnded(source.shown, page);
             }
             if (reply.type == proto::Type::Opened && !helper.opened) {
                 helper.opened = reply.status;
@@ -357,7 +366,7 @@ public:
             }
             if (reply.type != proto::Type::Drawn || !helper.opened) {
                 m_helper.reset();
-                throw errors::rendererEnded(source.shown, page);
+                throw helperEnded(source.shown, page);
             }
             if (*helper.opened != proto::Status::Ok)
                 throw openFailure(*helper.opened, source.shown);
@@ -416,6 +425,10 @@ QString renderHelperProgram() {
 
 void keepHelperReady() {
     Standby::instance().keep();
+}
+
+int helpersEndedWhileDrawing() {
+    return endedWhileDrawing.load(std::memory_order_relaxed);
 }
 
 std::unique_ptr<Renderer> makeProcessRenderer(HelperStart start) {

@@ -42,4 +42,10 @@ QString renderHelperProgram();
 // helper kept is ended with the process.
 void keepHelperReady();
 
+// How many helpers have ended on their own (crashed, were killed from
+// outside, or broke the protocol) while a render waited for them, in this
+// process so far. The render in hand fails as any render does; the fuzz
+// target counts these apart, as faults of the drawing.
+int helpersEndedWhileDrawing();
+
 } // namespace engine

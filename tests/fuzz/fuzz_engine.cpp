@@ -6,26 +6,61 @@
 // a sanitizer report, another exception, a broken promise, a hang) is a
 // finding.
 //
+// The pages are drawn by the helper program pagelift-render, whose crash
+// fails only the render in hand. A helper that ends under a render is a
+// finding of its own kind: the input is kept beside the other findings as
+// renderer-ended-<sha1>.pdf and the fuzzing goes on (fuzz_render draws it
+// in process, where the sanitizers see the fault); in the replay it fails.
+//
 // Built two ways: with libFuzzer (PAGELIFT_FUZZ, clang), and as a replay
 // program that runs the kept regression inputs under CTest (PAGELIFT_REPLAY).
 
 #include "EngineProbe.h"
+#include "RenderProcess.h"
+#include "Replay.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 QTemporaryDir& workDir() {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/pagelift-fuzz-XXXXXX"));
     return dir;
+}
+
+// Where libFuzzer keeps its findings (its -artifact_prefix), "" for the
+// current folder.
+QByteArray& findingsPrefix() {
+    static QByteArray prefix;
+    return prefix;
+}
+
+// The input under which the page renderer ended, kept as a finding of its own.
+void keepRendererFinding(const uint8_t* data, size_t size, ProbeOutcome& out) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+#ifdef PAGELIFT_REPLAY
+    Q_UNUSED(bytes);
+    out.faults << QStringLiteral("the page renderer ended under a render");
+#else
+    Q_UNUSED(out);
+    const QByteArray name = findingsPrefix() + "renderer-ended-" +
+                            QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex() +
+                            ".pdf";
+    QFile kept(QFile::decodeName(name));
+    if (kept.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        kept.write(bytes);
+    std::fprintf(stderr, "fuzz: the page renderer ended under a render; input kept as %s\n",
+                 name.constData());
+#endif
 }
 
 // mustCopy: the input is one that qpdf can write, so every copy (and the
@@ -48,7 +83,10 @@ void exercise(const uint8_t* data, size_t size, bool mustCopy = false) {
     options.copyFirstAndLastTogether = true;
     options.rewriteDamaged = true;
     options.renderTimeout = 2000;
+    const int helpersEnded = engine::helpersEndedWhileDrawing();
     ProbeOutcome out = probeEngine(input, outDir, options);
+    if (engine::helpersEndedWhileDrawing() != helpersEnded)
+        keepRendererFinding(data, size, out);
     if (mustCopy && !out.opened)
         out.faults << QStringLiteral("does not open: %1").arg(out.openError);
     if (mustCopy && out.copyErrors > 0)
@@ -68,6 +106,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    for (int i = 1; i < *argc; ++i) {
+        static const char option[] = "-artifact_prefix=";
+        if (std::strncmp((*argv)[i], option, sizeof option - 1) == 0)
+            findingsPrefix() = (*argv)[i] + sizeof option - 1;
+    }
     if (!workDir().isValid())
         abort();
     return 0;
@@ -82,33 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // Replays every file of the folders (or files) given on the command line.
 int main(int argc, char** argv) {
     LLVMFuzzerInitialize(&argc, &argv);
-    int replayed = 0;
-    for (int i = 1; i < argc; ++i) {
-        QStringList files;
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (QFileInfo(arg).isDir()) {
-            for (const QString& name : QDir(arg).entryList(QDir::Files, QDir::Name))
-                files << arg + u'/' + name;
-        } else {
-            files << arg;
-        }
-        for (const QString& file : files) {
-            if (file.endsWith(QLatin1String(".md")))
-                continue;
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "cannot read %s\n", qPrintable(file));
-                return 1;
-            }
-            const QByteArray bytes = f.readAll();
-            std::fprintf(stderr, "replay %s (%lld bytes)\n", qPrintable(file),
-                         qlonglong(bytes.size()));
-            exercise(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
-                     QFileInfo(file).fileName().startsWith(QLatin1String("copies-")));
-            ++replayed;
-        }
-    }
-    std::fprintf(stderr, "replayed %d inputs\n", replayed);
-    return 0;
+    return replayInputs(argc, argv, [](const QByteArray& bytes, const QString& name) {
+        exercise(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
+                 name.startsWith(QLatin1String("copies-")));
+    });
 }
 #endif
