@@ -156,9 +156,10 @@ bool tst_chapters::open(const QString& document) {
 }
 
 // A tree nested as the outline, each chapter with its pages, none ticked;
-// the boxes ticked by clicks and Space, the parent's apart from its children's.
+// the boxes ticked by clicks and Space, a chapter's taking those below it
+// along (not those above it); ticks given to begin with shown.
 void tst_chapters::dialogShowsTheOutline() {
-    ChapterDialog dialog(fixtureChapters());
+    ChapterDialog dialog(fixtureChapters(), {});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTreeWidget* tree = dialog.tree();
@@ -175,9 +176,20 @@ void tst_chapters::dialogShowsTheOutline() {
     clickBox(tree, rowTitled(tree, QStringLiteral("Chapter 1")));
     tree->setCurrentItem(rowTitled(tree, QStringLiteral("Preface")));
     QTest::keyClick(tree, Qt::Key_Space);
-    QCOMPARE(dialog.tickedChapters(), QList<int>({0, 2, 7}));
+    QCOMPARE(dialog.tickedChapters(), QList<int>({0, 2, 3, 7}));
     QCOMPARE(rowTitled(tree, QStringLiteral("Part One"))->checkState(0), Qt::Unchecked);
-    QCOMPARE(rowTitled(tree, QStringLiteral("Section 1.1"))->checkState(0), Qt::Unchecked);
+    QCOMPARE(rowTitled(tree, QStringLiteral("Section 1.1"))->checkState(0), Qt::Checked);
+    // A sub-chapter on its own, and a part with all its chapters.
+    clickBox(tree, rowTitled(tree, QStringLiteral("Section 1.1")));
+    QCOMPARE(dialog.tickedChapters(), QList<int>({0, 2, 7}));
+    clickBox(tree, rowTitled(tree, QStringLiteral("Part One")));
+    QCOMPARE(dialog.tickedChapters(), QList<int>({0, 1, 2, 3, 4, 7}));
+    clickBox(tree, rowTitled(tree, QStringLiteral("Part One")));
+    QCOMPARE(dialog.tickedChapters(), QList<int>({0, 7}));
+
+    ChapterDialog again(fixtureChapters(), {1, 6});
+    QCOMPARE(again.tickedChapters(), QList<int>({1, 6}));
+    QCOMPARE(rowTitled(again.tree(), QStringLiteral("Chapter 1"))->checkState(0), Qt::Unchecked);
 }
 
 // The real dialog behind the window's seam: OK gives the ticked chapters,
@@ -186,7 +198,7 @@ void tst_chapters::dialogAnswers_data() {
     QTest::addColumn<QString>("press"); // "ok", "cancel" or "escape"
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QList<int>>("ticked");
-    QTest::newRow("OK") << "ok" << true << QList<int>{3, 5};
+    QTest::newRow("OK") << "ok" << true << QList<int>{3, 5, 6};
     QTest::newRow("Cancel") << "cancel" << false << QList<int>{99};
     QTest::newRow("Escape") << "escape" << false << QList<int>{99};
 }
@@ -214,8 +226,10 @@ void tst_chapters::dialogAnswers() {
             QTest::keyClick(dialog, Qt::Key_Escape);
     });
     QtWindowServices services;
-    QList<int> chosen{99};
+    QList<int> chosen;
     QCOMPARE(services.chooseChapters(&owner, fixtureChapters(), chosen), answer);
+    if (!answer)
+        chosen = {99};
     QVERIFY(seen);
     QCOMPARE(chosen, ticked);
 }
@@ -310,6 +324,9 @@ void tst_chapters::chaptersOutliveTheEngine() {
     QCOMPARE(m_services->chaptersOffered.size(), 1);
     QCOMPARE(described(m_services->chaptersOffered.first()), kChapters);
     QCOMPARE(tickedPages(*m_window), QList<int>({6, 7}));
+    // Opened again, the dialog shows the ticks it was left with.
+    m_window->pageList().tickChapters();
+    QCOMPARE(m_services->chaptersTickedOffered, (QList<QList<int>>{QList<int>{}, QList<int>{4}}));
 
     QWidget* viewport = m_window->lv->viewport();
     const QPoint at = pageRowRect(*m_window, 5).center() + QPoint(40, 0);

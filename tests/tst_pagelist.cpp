@@ -204,13 +204,16 @@ void tst_pagelist::ctrlASpaceTicksEveryPage() {
 }
 
 void tst_pagelist::menuItems() {
-    const QStringList expected{
-        QStringLiteral("&Tick All Pages"), QStringLiteral("&Untick All Pages"),
-        QStringLiteral("&Invert Ticks"),   QStringLiteral("Tick &Selected Rows"),
-        QStringLiteral("Tick &Pages..."),  QStringLiteral("Tick &Chapters..."),
-        QStringLiteral("Tick &Blank Pages"), QStringLiteral("Untic&k Blank Pages"),
-        QString(), // a separator
-        QStringLiteral("&View Pages...")};
+    const QStringList expected{QStringLiteral("&Tick All Pages"),
+                               QStringLiteral("&Untick All Pages"),
+                               QStringLiteral("&Invert Ticks"),
+                               QStringLiteral("Tick &Selected Rows"),
+                               QStringLiteral("Tick &Pages..."),
+                               QStringLiteral("Tick &Chapters..."),
+                               QStringLiteral("Tick &Blank Pages"),
+                               QStringLiteral("Untic&k Blank Pages"),
+                               QString(), // a separator
+                               QStringLiteral("&View Pages...")};
     QCOMPARE(actionTexts(m_window->lvMenu), expected);
     // The viewer's key is shown beside it.
     QCOMPARE(m_window->lvMenu->actions().last()->shortcut(), QKeySequence(Qt::Key_F7));
@@ -390,7 +393,8 @@ void tst_pagelist::tickPages() {
 
     m_window->lvMenu->actions().at(4)->trigger();
 
-    QCOMPARE(m_services->textPrompts.size(), 1);
+    // A wrong text is asked for again (and cancelled here).
+    QCOMPARE(m_services->textPrompts.size(), named.isEmpty() ? 1 : 2);
     QVERIFY2(m_services->textPrompts.first().contains(QLatin1String("1-5, 8, 10-, odd or even")),
              qPrintable(m_services->textPrompts.first()));
     QCOMPARE(tickedPages(*m_window), tickedAfter);
@@ -405,13 +409,21 @@ void tst_pagelist::tickPages() {
     }
 }
 
+// After a typo the entry comes back with the text as it was and its wrong
+// part chosen to mend; the next time it offers the last text given.
 void tst_pagelist::tickPagesOffersTheLastText() {
     QVERIFY(open(m_twelve, 12));
-    m_services->textAnswers << QStringLiteral("2-x") << QStringLiteral("2-4");
+    m_services->textAnswers << QStringLiteral("1-5, 8, 1o") << QStringLiteral("1-5, 8, 10");
     m_window->pageList().tickPages();
-    m_window->pageList().tickPages();
-    QCOMPARE(m_services->textOffered, QStringList({QString(), QStringLiteral("2-x")}));
-    QCOMPARE(tickedPages(*m_window), QList<int>({2, 3, 4}));
+    QCOMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_services->textOffered, QStringList({QString(), QStringLiteral("1-5, 8, 1o")}));
+    QCOMPARE(m_services->textSelections.at(0), qMakePair(0, -1));
+    QCOMPARE(m_services->textSelections.at(1), qMakePair(8, 2)); // "1o"
+    QCOMPARE(tickedPages(*m_window), QList<int>({1, 2, 3, 4, 5, 8, 10}));
+
+    m_window->pageList().tickPages(); // cancelled
+    QCOMPARE(m_services->textOffered.last(), QStringLiteral("1-5, 8, 10"));
+    QCOMPARE(m_services->textSelections.last(), qMakePair(0, -1));
 }
 
 // What a screen reader is told of a row, through Qt's accessibility

@@ -18,6 +18,8 @@ private slots:
     void rangeFileName();
     void pageListText_data();
     void pageListText();
+    void pageRangesText_data();
+    void pageRangesText();
     void normalizeFolder_data();
     void normalizeFolder();
     void pagesToExtract_data();
@@ -185,6 +187,28 @@ void TestPlan::pageListText() {
     QFETCH(QList<int>, pages);
     QFETCH(QString, text);
     QCOMPARE(plan::PageListText(pages), text);
+}
+
+// Pages as a reader takes them in, consecutive ones as ranges.
+void TestPlan::pageRangesText_data() {
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<QString>("text");
+    QList<int> thousand;
+    for (int page = 1; page <= 1000; ++page)
+        thousand << page;
+    QTest::newRow("none") << QList<int>{} << "";
+    QTest::newRow("one page") << QList<int>{7} << "7";
+    QTest::newRow("a thousand in a row") << thousand << "1-1000";
+    QTest::newRow("a range and a page") << QList<int>{2, 3, 4, 5, 9} << "2-5, 9";
+    QTest::newRow("two neighbours") << QList<int>{4, 5} << "4-5";
+    QTest::newRow("apart") << QList<int>{1, 3, 5} << "1, 3, 5";
+    QTest::newRow("ranges either side") << QList<int>{1, 2, 5, 7, 8, 9} << "1-2, 5, 7-9";
+}
+
+void TestPlan::pageRangesText() {
+    QFETCH(QList<int>, pages);
+    QFETCH(QString, text);
+    QCOMPARE(plan::PageRangesText(pages), text);
 }
 
 void TestPlan::normalizeFolder_data() {

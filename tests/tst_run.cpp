@@ -79,11 +79,12 @@ struct Session {
     ScriptedServices services;
     frmStep1 window{services};
 
-    QString watched;             // folder whose new files are recorded in order
-    QStringList filesInOrder;    // files of watched in the order they appeared
-    QStringList captions;        // each new caption of LblExtractProgress
-    int steps = 0;               // steps of the run acted at
-    bool busyAtEveryStep = true; // CmdProcess and cmdAdd disabled at every step
+    QString watched;                // folder whose new files are recorded in order
+    QStringList filesInOrder;       // files of watched in the order they appeared
+    QStringList captions;           // each new caption of LblExtractProgress, but:
+    bool lookedAtTheFolder = false; // the caption said the folder's files were looked at
+    int steps = 0;                  // steps of the run acted at
+    bool busyAtEveryStep = true;    // CmdProcess and cmdAdd disabled at every step
     // Called at every step of the run, on the window's thread.
     std::function<void(const RunServices::Progress&)> duringRun;
     QString lastCaption;
@@ -98,7 +99,9 @@ struct Session {
 
     void observe() {
         const QString text = window.LblExtractProgress->text();
-        if (text != lastCaption)
+        if (text == QLatin1String("Looking at the files in the folder..."))
+            lookedAtTheFolder = true;
+        else if (text != lastCaption)
             captions << text;
         lastCaption = text;
         if (!watched.isEmpty())
@@ -242,6 +245,8 @@ private slots:
                 out + QStringLiteral("/Report/Report%1.pdf").arg(page), document, {page});
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
+        // Said at once, before the first page: the folder's files are looked at.
+        QVERIFY(s->lookedAtTheFolder);
         QCOMPARE(s->captions,
                  QStringList({caption(0, 3), caption(1, 3), caption(2, 3), caption(3, 3)}));
         QCOMPARE(s->window.LblExtractProgress->text(), caption(3, 3));
@@ -624,6 +629,28 @@ private slots:
             QCOMPARE(s->services.messages.first().text,
                      QString::fromLatin1(plan::CompletionMessage));
         }
+    }
+
+    // A combined file that cannot be written names its pages as ranges, so
+    // that the message of a long document stays short.
+    void combinedFailureNamesRanges() {
+        const QString document = numbered(QStringLiteral("Report.pdf"), 40);
+        auto s = open(document, 40);
+        QVERIFY(s);
+        for (int page = 1; page <= 40; ++page)
+            if (page <= 30 || page == 35)
+                s->tick(page);
+        s->window.ChkAllinOne->setChecked(true);
+        const QString out = outFolder();
+        writeBytes(out + QStringLiteral("/Report"), "not a folder");
+
+        s->run(out);
+
+        QCOMPARE(s->services.messages.size(), 1);
+        const QString text = s->services.messages.first().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Pages 1-30, 35 could not be extracted into one "
+                                                "file.")),
+                 qPrintable(text));
     }
 
     // A run releases the engine; the next run loads the document again, also

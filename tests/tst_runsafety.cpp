@@ -19,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -167,9 +168,12 @@ void tst_runsafety::replaceQuestion() {
     const QString captionBefore = w.LblExtractProgress->text();
     QVERIFY(captionBefore != plan::ProgressCaption(0, 3));
     QString captionAtQuestion;
+    Qt::CursorShape pointerAtQuestion = Qt::BusyCursor;
     m_services->onMessage = [&](const ScriptedServices::Message&) {
-        if (captionAtQuestion.isEmpty())
-            captionAtQuestion = w.LblExtractProgress->text();
+        if (!captionAtQuestion.isEmpty())
+            return;
+        captionAtQuestion = w.LblExtractProgress->text();
+        pointerAtQuestion = w.cursor().shape();
     };
     m_services->folderAnswers << m_out;
 
@@ -187,8 +191,10 @@ void tst_runsafety::replaceQuestion() {
         QCOMPARE(asked.icon, QMessageBox::Question);
         QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(asked.defaultButton, QMessageBox::No);
-        // Asked before the run begins: the caption is still the last run's.
-        QCOMPARE(captionAtQuestion, captionBefore);
+        // Asked before the run begins: the caption says what is going on,
+        // and the pointer is the usual one while the user is asked.
+        QCOMPARE(captionAtQuestion, QStringLiteral("Looking at the files in the folder..."));
+        QCOMPARE(pointerAtQuestion, Qt::ArrowCursor);
         QCOMPARE(m_services->messages.size(), written ? 2 : 1);
     }
 
@@ -217,7 +223,9 @@ void tst_runsafety::replaceQuestion() {
     QVERIFY(w.CmdProcess->isEnabled());
     QVERIFY(w.cmdAdd->isEnabled());
     QCOMPARE(m_services->shellOpened.size(), written ? 1 : 0);
-    // A run that No ended leaves the caption as it was.
+    // A run that No ended leaves the caption as it was; the pointer is the
+    // usual one again.
+    QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(w.LblExtractProgress->text(),
              written ? plan::ProgressCaption(mode == Mode::SelectedPages ? ticked.last() : 3, 3)
                      : captionBefore);
@@ -367,6 +375,13 @@ void tst_runsafety::escapeStopsTheRun() {
     for (const QString& name : files)
         QCOMPARE(pagesOf(folder() + name), 1);
     QCOMPARE(w.LblExtractProgress->text(), caption);
+    // A stopped run's caption has a picture of its own, not the tick of one
+    // that completed.
+    const QString stopped = answer == QMessageBox::Yes ? QStringLiteral("Extraction stopped")
+                                                       : QStringLiteral("Extraction progress");
+    QCOMPARE(w.Image2->accessibleName(), stopped);
+    const QImage tick = QIcon(QStringLiteral(":/icons/tick.svg")).pixmap(16, 16).toImage();
+    QCOMPARE(w.Image2->pixmap().toImage() == tick, answer != QMessageBox::Yes);
     QVERIFY(w.CmdProcess->isEnabled());
     QVERIFY(w.cmdAdd->isEnabled());
 
@@ -379,6 +394,8 @@ void tst_runsafety::escapeStopsTheRun() {
         QVERIFY(waitForRun(w));
         QCOMPARE(m_services->messages.last().text, QString::fromLatin1(plan::CompletionMessage));
         QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), mode == Mode::SingleFile ? 1 : 5);
+        // The tick again: this run completed.
+        QCOMPARE(w.Image2->accessibleName(), QStringLiteral("Extraction progress"));
     }
 }
 

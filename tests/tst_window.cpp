@@ -626,6 +626,7 @@ void tst_window::eventsHandledWhileReading() {
     };
     int ticks = 0;
     bool disabledWhileReading = true;
+    bool busyPointerWhileReading = true;
     QString countWhileReading;
     QTimer timer;
     timer.setInterval(1);
@@ -633,6 +634,7 @@ void tst_window::eventsHandledWhileReading() {
         if (!reading || ticks >= 3)
             return;
         disabledWhileReading = disabledWhileReading && !w.CmdProcess->isEnabled();
+        busyPointerWhileReading = busyPointerWhileReading && w.cursor().shape() == Qt::BusyCursor;
         countWhileReading = w.lblCount->text();
         if (++ticks == 3) {
             w.CmdHelp->click();
@@ -647,7 +649,10 @@ void tst_window::eventsHandledWhileReading() {
     QCOMPARE(ticks, 3);
     QCOMPARE(h.services.shellOpened, QStringList{QString::fromUtf8(AppInfo::HelpUrl)});
     QVERIFY(disabledWhileReading);
-    QCOMPARE(countWhileReading, QStringLiteral("0 files"));
+    // Said at once, by the caption and the pointer, that the document is read.
+    QCOMPARE(countWhileReading, QStringLiteral("Reading the document..."));
+    QVERIFY(busyPointerWhileReading);
+    QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
     // Then the intake goes on as ever.
     QCOMPARE(h.rows(), kLargePages);
     QCOMPARE(w.lblCount->text(), QString::number(kLargePages) + " Pages Found");
@@ -723,7 +728,9 @@ void tst_window::previewAfterARunReadsNothing() {
     QTemporaryDir first;
     QVERIFY(h.runFirstPage(first.path()));
     std::atomic<int> readings{0};
-    w.intake().beforeParse = [&] { ++readings; };
+    w.intake().beforeParse = [&] {
+        ++readings;
+    };
 
     QVERIFY(showPreviewOf(w, 2));
 

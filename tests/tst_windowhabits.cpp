@@ -7,6 +7,7 @@
 #include "frmStep1.h"
 
 #include "AppInfo.h"
+#include "ChapterDialog.h"
 #include "ElidedLabel.h"
 #include "PdfFixtures.h"
 #include "QtWindowServices.h"
@@ -389,6 +390,22 @@ void tst_windowhabits::contrastUnderEitherPalette() {
     figures << QStringLiteral("row box edge %1:1").arg(rowRatio, 0, 'f', 1);
     QVERIFY2(rowRatio >= 3.0,
              qPrintable(QStringLiteral("a row's box stands out %1:1").arg(rowRatio)));
+    // The boxes of "Tick Chapters...", unticked, on its rows.
+    plan::Chapter one;
+    one.title = QStringLiteral("One");
+    one.firstPage = one.lastPage = 1;
+    ChapterDialog chapters({one}, {}, &w);
+    chapters.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chapters));
+    QTreeWidget* tree = chapters.tree();
+    const QRect item = tree->visualItemRect(tree->topLevelItem(0));
+    const QImage treeImage = tree->viewport()->grab().toImage();
+    const double chapterRatio =
+        standsOut(treeImage, QRect(item.left(), item.top(), item.height() + 4, item.height()),
+                  tree->palette().color(QPalette::Base));
+    figures << QStringLiteral("chapter box edge %1:1").arg(chapterRatio, 0, 'f', 1);
+    QVERIFY2(chapterRatio >= 3.0,
+             qPrintable(QStringLiteral("a chapter's box stands out %1:1").arg(chapterRatio)));
     qInfo("%s: %s", QTest::currentDataTag(), qPrintable(figures.join(QStringLiteral(", "))));
 }
 

@@ -94,6 +94,20 @@ QList<int> PagesToExtract(ExtractMode mode, int pageCount, const QList<bool>& ro
     return pages;
 }
 
+QString PageRangesText(const QList<int>& pages) {
+    QStringList parts;
+    for (qsizetype i = 0; i < pages.size();) {
+        qsizetype last = i;
+        while (last + 1 < pages.size() && pages.at(last + 1) == pages.at(last) + 1)
+            ++last;
+        parts << (last == i ? PageListText(pages.at(i))
+                            : PageListText(pages.at(i)) + QLatin1Char('-') +
+                                  PageListText(pages.at(last)));
+        i = last + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 QString ProgressCaption(int page, int pageCount) {
     // One pass over both numbers: a translation may put them in either order.
     return QCoreApplication::translate("plan", "Extracted Page(s) %1 (of %2)")

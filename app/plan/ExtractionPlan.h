@@ -31,6 +31,10 @@ QString PageListText(int page);
 // order, separated by commas: "2,5,9".
 QString PageListText(const QList<int>& pages);
 
+// Pages (ascending) as a reader takes them in: runs of consecutive pages as
+// ranges, the rest one by one ("1-1000", "2-5, 9").
+QString PageRangesText(const QList<int>& pages);
+
 // The one file that holds the selected pages when they go into a single
 // file: base name, "_selected.pdf".
 QString CombinedFileName(const QString& fileName);

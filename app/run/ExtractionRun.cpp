@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -28,6 +29,20 @@ constexpr std::chrono::milliseconds kPageWait(10);
 bool isTaken(const QString& path) {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The names of everything in folder (links, dangling ones included), in one
+// reading of it: a folder of 100,000 files is read in a blink, where a look
+// at each file would take seconds. Empty when there is no such folder.
+QSet<QString> namesIn(const QString& folder) {
+    QSet<QString> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir))
+        names.insert(QFile::decodeName(entry->d_name));
+    ::closedir(dir);
+    return names;
 }
 
 // Any failure as the engine's error type: a PdfError as it is, anything else
@@ -322,9 +337,10 @@ std::optional<RunOutcome::End> ExtractionRun::askAboutExisting(int pageCount) {
     QList<int> pages;
     const QStringList planned = plannedFiles(documentFolder, pageCount, &pages);
     m_pagesPlanned = int(pages.size());
+    const QSet<QString> there = namesIn(documentFolder);
     QStringList taken;
     for (const QString& file : planned)
-        if (isTaken(file))
+        if (there.contains(file.mid(documentFolder.size())))
             taken << file;
     if (taken.isEmpty())
         return std::nullopt;
@@ -335,8 +351,9 @@ std::optional<RunOutcome::End> ExtractionRun::askAboutExisting(int pageCount) {
     case RunServices::Existing::Keep: {
         // Their pages are not the run's to write.
         const QList<QList<int>> files = filePages(pages);
+        const QSet<QString> kept(taken.cbegin(), taken.cend());
         for (qsizetype i = 0; i < files.size(); ++i)
-            if (taken.contains(planned.at(i)))
+            if (kept.contains(planned.at(i)))
                 m_pagesPlanned -= int(files.at(i).size());
         break;
     }

@@ -475,6 +475,18 @@ Passwort:</translation>
         <source>No page was extracted: the document has no pages.</source>
         <translation>Es wurde keine Seite extrahiert: Das Dokument hat keine Seiten.</translation>
     </message>
+    <message>
+        <source>Extraction stopped</source>
+        <translation>Extraktion angehalten</translation>
+    </message>
+    <message>
+        <source>Extraction progress</source>
+        <translation>Fortschritt der Extraktion</translation>
+    </message>
+    <message>
+        <source>Looking at the files in the folder...</source>
+        <translation>Die Dateien im Ordner werden angesehen...</translation>
+    </message>
 </context>
 <context>
     <name>SplitCommand</name>
@@ -841,10 +853,6 @@ Rückgabewert: 0, wenn jedes Dokument aufgeteilt wurde, 1, wenn eines scheiterte
         <translation>Extrahiert jede Seite des Dokuments, jede in eine eigene Datei.</translation>
     </message>
     <message>
-        <source>Extraction progress</source>
-        <translation>Fortschritt der Extraktion</translation>
-    </message>
-    <message>
         <source>How many pages the extraction has written so far.</source>
         <translation>Wie viele Seiten die Extraktion bisher geschrieben hat.</translation>
     </message>
@@ -867,6 +875,10 @@ Rückgabewert: 0, wenn jedes Dokument aufgeteilt wurde, 1, wenn eines scheiterte
         <translation>Es konnte kein Webbrowser gestartet werden. Das Handbuch finden Sie unter:
 
 %1</translation>
+    </message>
+    <message>
+        <source>Reading the document...</source>
+        <translation>Das Dokument wird gelesen...</translation>
     </message>
 </context>
 <context>

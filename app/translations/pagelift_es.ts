@@ -475,6 +475,18 @@ Contraseña:</translation>
         <source>No page was extracted: the document has no pages.</source>
         <translation>No se ha extraído ninguna página: el documento no tiene páginas.</translation>
     </message>
+    <message>
+        <source>Extraction stopped</source>
+        <translation>Extracción detenida</translation>
+    </message>
+    <message>
+        <source>Extraction progress</source>
+        <translation>Progreso de la extracción</translation>
+    </message>
+    <message>
+        <source>Looking at the files in the folder...</source>
+        <translation>Revisando los archivos de la carpeta...</translation>
+    </message>
 </context>
 <context>
     <name>SplitCommand</name>
@@ -841,10 +853,6 @@ Estado de salida: 0 si se dividieron todos los documentos, 1 si alguno falló, 2
         <translation>Extrae cada página del documento, cada una en su propio archivo.</translation>
     </message>
     <message>
-        <source>Extraction progress</source>
-        <translation>Progreso de la extracción</translation>
-    </message>
-    <message>
         <source>How many pages the extraction has written so far.</source>
         <translation>Cuántas páginas ha escrito la extracción hasta ahora.</translation>
     </message>
@@ -867,6 +875,10 @@ Estado de salida: 0 si se dividieron todos los documentos, 1 si alguno falló, 2
         <translation>No se pudo iniciar ningún navegador web. El manual de ayuda está en:
 
 %1</translation>
+    </message>
+    <message>
+        <source>Reading the document...</source>
+        <translation>Leyendo el documento...</translation>
     </message>
 </context>
 <context>

@@ -475,6 +475,18 @@ Mot de passe&#xa0;:</translation>
         <source>No page was extracted: the document has no pages.</source>
         <translation>Aucune page n&apos;a été extraite&#xa0;: le document n&apos;a aucune page.</translation>
     </message>
+    <message>
+        <source>Extraction stopped</source>
+        <translation>Extraction arrêtée</translation>
+    </message>
+    <message>
+        <source>Extraction progress</source>
+        <translation>Progression de l&apos;extraction</translation>
+    </message>
+    <message>
+        <source>Looking at the files in the folder...</source>
+        <translation>Examen des fichiers du dossier...</translation>
+    </message>
 </context>
 <context>
     <name>SplitCommand</name>
@@ -841,10 +853,6 @@ Code de sortie&#xa0;: 0 si chaque document a été découpé, 1 si l’un d’eu
         <translation>Extrait chaque page du document, chacune dans son propre fichier.</translation>
     </message>
     <message>
-        <source>Extraction progress</source>
-        <translation>Progression de l&apos;extraction</translation>
-    </message>
-    <message>
         <source>How many pages the extraction has written so far.</source>
         <translation>Le nombre de pages que l&apos;extraction a écrites jusqu&apos;ici.</translation>
     </message>
@@ -867,6 +875,10 @@ Code de sortie&#xa0;: 0 si chaque document a été découpé, 1 si l’un d’eu
         <translation>Aucun navigateur web n&apos;a pu être lancé. Le manuel d&apos;aide se trouve à l&apos;adresse&#xa0;:
 
 %1</translation>
+    </message>
+    <message>
+        <source>Reading the document...</source>
+        <translation>Lecture du document...</translation>
     </message>
 </context>
 <context>

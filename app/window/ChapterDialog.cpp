@@ -1,6 +1,9 @@
 #include "ChapterDialog.h"
 
+#include "WindowColours.h"
+
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +13,8 @@
 
 #include <algorithm>
 
-ChapterDialog::ChapterDialog(const QList<plan::Chapter>& chapters, QWidget* parent)
+ChapterDialog::ChapterDialog(const QList<plan::Chapter>& chapters, const QList<int>& ticked,
+                             QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(tr("Tick Chapters"));
     auto* prompt = new QLabel(
@@ -46,9 +50,24 @@ ChapterDialog::ChapterDialog(const QList<plan::Chapter>& chapters, QWidget* pare
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, Qt::UserRole, i);
         item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsAutoTristate);
-        item->setCheckState(0, Qt::Unchecked);
+        item->setCheckState(0, ticked.contains(i) ? Qt::Checked : Qt::Unchecked);
         open << item;
     }
+    // A chapter ticked (or unticked) takes the chapters below it along: their
+    // pages are its pages.
+    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (column != 0 || m_following)
+            return;
+        m_following = true;
+        const Qt::CheckState state = item->checkState(0);
+        for (QTreeWidgetItemIterator it(item); *it; ++it) {
+            if (*it != item && !isBelow(*it, item))
+                break;
+            (*it)->setCheckState(0, state);
+        }
+        m_following = false;
+    });
+    applyColours();
     // The chapters and what lies directly below them; deeper levels open on demand.
     m_tree->expandToDepth(0);
     if (m_tree->topLevelItemCount() > 0)
@@ -64,6 +83,28 @@ ChapterDialog::ChapterDialog(const QList<plan::Chapter>& chapters, QWidget* pare
     layout->addWidget(buttons);
     resize(460, 420);
     m_tree->setFocus();
+}
+
+bool ChapterDialog::isBelow(const QTreeWidgetItem* item, const QTreeWidgetItem* above) {
+    for (const QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
+        if (parent == above)
+            return true;
+    return false;
+}
+
+void ChapterDialog::applyColours() {
+    // The boxes on the tree's rows with an edge that shows, light or dark.
+    QPalette pal = m_tree->palette();
+    const QColor base = pal.color(QPalette::Base);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::Window, colours::indicatorWindow(base));
+    m_tree->setPalette(pal);
+}
+
+void ChapterDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && m_tree)
+        applyColours();
+    QDialog::changeEvent(event);
 }
 
 QList<int> ChapterDialog::tickedChapters() const {

@@ -177,6 +177,7 @@ void PageList::setNavigation(const std::vector<OutlineEntry>& outline, const Pag
 
 void PageList::forgetNavigation() {
     m_chapters.clear();
+    m_chaptersTicked.clear();
     m_pageLabels = PageLabels();
     m_blankSearch->clear();
     if (m_blankProgress)
@@ -273,36 +274,48 @@ void PageList::invertTicks() {
 
 void PageList::tickSelectedRows() {
     if (!m_filling)
-        m_model->setTicked(PageListModel::spansOf(m_menuView->selectionModel()->selection()),
-                           true);
+        m_model->setTicked(PageListModel::spansOf(m_menuView->selectionModel()->selection()), true);
 }
 
 void PageList::tickPages() {
     if (!usable())
         return;
     QString text = m_lastPageRanges; // a text to mend after a mistake
-    if (!m_services.askText(m_dialogParent,
-                            tr("Pages to tick, for example 1-5, 8, 10-, odd or even:"), text))
-        return;
-    // The entry was modal: the list is as it was, unless the window ended.
-    if (!usable())
-        return;
-    m_lastPageRanges = text;
-    const plan::PageRanges ranges = plan::ParsePageRanges(text, m_model->rowCount());
-    if (!ranges.ok()) {
+    int badStart = 0;
+    int badLength = -1; // the whole text selected, until a part of it is wrong
+    for (;;) {
+        if (!m_services.askText(m_dialogParent,
+                                tr("Pages to tick, for example 1-5, 8, 10-, odd or even:"), text,
+                                badStart, badLength))
+            return;
+        // The entry was modal: the list is as it was, unless the window ended.
+        if (!usable())
+            return;
+        m_lastPageRanges = text;
+        const plan::PageRanges ranges = plan::ParsePageRanges(text, m_model->rowCount());
+        if (ranges.ok()) {
+            m_model->tickPages(ranges.pages);
+            return;
+        }
         m_services.message(m_dialogParent, QMessageBox::Warning,
                            tr("No page was ticked.\n\n%1").arg(ranges.error));
-        return;
+        if (!usable())
+            return;
+        // Asked again, the text as it was and its wrong part chosen to mend.
+        badStart = int(text.indexOf(ranges.badPart));
+        badLength = badStart < 0 ? -1 : int(ranges.badPart.size());
+        badStart = std::max(badStart, 0);
     }
-    m_model->tickPages(ranges.pages);
 }
 
 void PageList::tickChapters() {
     if (!usable() || m_chapters.isEmpty())
         return;
-    QList<int> ticked;
+    // The dialog shows the ticks it was left with.
+    QList<int> ticked = m_chaptersTicked;
     if (!m_services.chooseChapters(m_dialogParent, m_chapters, ticked) || !usable())
         return;
+    m_chaptersTicked = ticked;
     std::vector<PageListModel::RowSpan> spans;
     for (int index : std::as_const(ticked)) {
         if (index < 0 || index >= m_chapters.size())

@@ -141,6 +141,7 @@ private:
     bool m_filling = false;
     QString m_lastPageRanges;        // the last text given to "Tick Pages..."
     QList<plan::Chapter> m_chapters; // the outline, its ends set for the page count
+    QList<int> m_chaptersTicked;     // what the chapter dialog was left with
     PageLabels m_pageLabels;
     // The current row and its box when a mouse button went down on the list.
     int m_pressRow = -1;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QTimer>
 
 QString QtWindowServices::openFileName(QWidget* parent, const QString& filter,
                                        const QString& startFolder) {
@@ -39,18 +40,26 @@ bool QtWindowServices::askPassword(QWidget* parent, const QString& prompt, QStri
     return ok;
 }
 
-bool QtWindowServices::askText(QWidget* parent, const QString& prompt, QString& text) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(parent, QString::fromUtf8(AppInfo::Title), prompt,
-                                                 QLineEdit::Normal, text, &ok);
-    if (ok)
-        text = answer;
-    return ok;
+bool QtWindowServices::askText(QWidget* parent, const QString& prompt, QString& text,
+                               int selectionStart, int selectionLength) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QString::fromUtf8(AppInfo::Title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(text);
+    // The entry exists once the dialog has its text: the part to mend chosen.
+    if (auto* entry = dialog.findChild<QLineEdit*>(); entry && selectionLength >= 0)
+        QTimer::singleShot(0, entry, [entry, selectionStart, selectionLength] {
+            entry->setSelection(selectionStart, selectionLength);
+        });
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = dialog.textValue();
+    return true;
 }
 
 bool QtWindowServices::chooseChapters(QWidget* parent, const QList<plan::Chapter>& chapters,
                                       QList<int>& ticked) {
-    ChapterDialog dialog(chapters, parent);
+    ChapterDialog dialog(chapters, ticked, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     ticked = dialog.tickedChapters();

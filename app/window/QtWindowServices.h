@@ -14,7 +14,8 @@ public:
                                         const QString& text, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) override;
     bool askPassword(QWidget* parent, const QString& prompt, QString& password) override;
-    bool askText(QWidget* parent, const QString& prompt, QString& text) override;
+    bool askText(QWidget* parent, const QString& prompt, QString& text, int selectionStart,
+                 int selectionLength) override;
     bool chooseChapters(QWidget* parent, const QList<plan::Chapter>& chapters,
                         QList<int>& ticked) override;
     bool shellOpen(const QString& target) override;

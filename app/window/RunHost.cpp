@@ -8,12 +8,33 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 
 RunHost::RunHost(WindowServices& services, DocumentSession& session, PrivateTempFolder& temp,
-                 const PageListModel& rows, QLabel* progressLabel, QWidget* dialogParent)
+                 const PageListModel& rows, QLabel* progressLabel, QLabel* progressPicture,
+                 QWidget* dialogParent)
     : m_services(services), m_session(session), m_temp(temp), m_rows(rows),
-      LblExtractProgress(progressLabel), m_dialogParent(dialogParent) {}
+      LblExtractProgress(progressLabel), Image2(progressPicture), m_dialogParent(dialogParent) {
+    showPicture(false);
+}
+
+void RunHost::showPicture(bool stopped) {
+    // The design's tick, or a picture of its own for a run that was stopped.
+    Image2->setPixmap(
+        QIcon(stopped ? QStringLiteral(":/icons/stop.svg") : QStringLiteral(":/icons/tick.svg"))
+            .pixmap(16, 16));
+    Image2->setAccessibleName(stopped ? tr("Extraction stopped") : tr("Extraction progress"));
+}
+
+void RunHost::setBusy(bool busy) {
+    // The window goes on answering: the arrow with the busy sign, not the
+    // watch.
+    if (busy)
+        m_dialogParent->setCursor(Qt::BusyCursor);
+    else
+        m_dialogParent->unsetCursor();
+}
 
 RunHost::~RunHost() {
     end();
@@ -23,6 +44,7 @@ RunHost::~RunHost() {
 
 void RunHost::clearProgress() {
     LblExtractProgress->setText(plan::ProgressCaption(0, 0));
+    showPicture(false);
 }
 
 bool RunHost::extract(RunChoice choice, const QString& startFolder) {
@@ -57,6 +79,14 @@ bool RunHost::extract(RunChoice choice, const QString& startFolder) {
         connect(&m_rows, &PageListModel::ticksChanged, this,
                 [this](int first, int last) { m_ticks->copyRows(m_rows.ticks(), first, last); });
 
+    // Said at once: the files already there are looked at before the first
+    // page (the caption comes back if the run asks and is told No).
+    m_captionBefore = LblExtractProgress->text();
+    m_pictureBefore = Image2->pixmap();
+    showPicture(false);
+    LblExtractProgress->setText(tr("Looking at the files in the folder..."));
+    setBusy(true);
+
     m_allInOne = choice.files == RunChoice::Files::Combined;
     m_selectedPages = choice.selectedPages;
     m_run = std::make_unique<RunThread>(m_session, m_temp, choice);
@@ -81,15 +111,19 @@ bool RunHost::ask(const QString& question) {
 }
 
 void RunHost::askExisting(const QStringList& taken, const QString& documentFolder) {
+    setBusy(false);
     const bool replace =
         !m_ending && ask(plan::ReplaceFilesText(int(taken.size()), documentFolder));
+    setBusy(m_run != nullptr);
     if (m_run)
         m_run->answerExisting(replace ? RunServices::Existing::Replace
                                       : RunServices::Existing::Cancel);
 }
 
 void RunHost::askFile(const QString& file) {
+    setBusy(false);
     const bool replace = !m_ending && ask(plan::ReplaceFileText(file));
+    setBusy(m_run != nullptr);
     if (m_run)
         m_run->answerFile(replace);
 }
@@ -101,6 +135,7 @@ void RunHost::askStop() {
     // page it had in hand when Escape came, not after those of the reading.
     m_askingStop = true;
     m_run->setHeld(true);
+    setBusy(false);
     const auto answer =
         m_services.message(m_dialogParent, QMessageBox::Question,
                            tr("Stop the extraction? The pages already written stay."),
@@ -110,6 +145,7 @@ void RunHost::askStop() {
         if (answer == QMessageBox::Yes)
             m_run->requestStop();
         m_run->setHeld(false);
+        setBusy(true);
     }
     // A run that ended meanwhile (it was past its last page) says so now,
     // not over the question.
@@ -131,6 +167,7 @@ void RunHost::finished(const RunOutcome& outcome) {
     m_ticks.reset();
     // Its thread has ended; it goes once it has finished telling of it.
     m_run.release()->deleteLater();
+    setBusy(false);
     if (!outcome.documentFolder.isEmpty())
         sOutFolder = outcome.documentFolder;
     if (m_askingStop)
@@ -152,8 +189,15 @@ void RunHost::tell(const RunOutcome& outcome) {
     case RunOutcome::End::Closed:
         return;
     case RunOutcome::End::Declined:
+        // Nothing was written: the caption and picture of before.
+        LblExtractProgress->setText(m_captionBefore);
+        Image2->setPixmap(m_pictureBefore);
+        emit ended(outcome);
+        return;
     case RunOutcome::End::Stopped:
-        // The caption shows how far the run got; the pages written stay.
+        // The caption shows how far the run got, beside a picture that says
+        // it did not get to its end; the pages written stay.
+        showPicture(true);
         emit ended(outcome);
         return;
     case RunOutcome::End::Failed: {
@@ -163,7 +207,7 @@ void RunHost::tell(const RunOutcome& outcome) {
             text = tr("The pages could not be extracted.\n%1").arg(reason);
         else if (m_allInOne)
             text = tr("Pages %1 could not be extracted into one file.\n%2")
-                       .arg(plan::PageListText(outcome.failedPages), reason);
+                       .arg(plan::PageRangesText(outcome.failedPages), reason);
         else
             text = tr("Page %1 could not be extracted.\n%2")
                        .arg(outcome.failedPages.constFirst())

@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -31,10 +32,11 @@ class RunHost : public QObject {
 
 public:
     // The run works on session and temp; rows are the list's, whose ticks it
-    // takes; LblExtractProgress shows its progress; its dialogs open over
-    // dialogParent.
+    // takes; LblExtractProgress shows its progress, beside Image2; its
+    // dialogs open over dialogParent.
     RunHost(WindowServices& services, DocumentSession& session, PrivateTempFolder& temp,
-            const PageListModel& rows, QLabel* LblExtractProgress, QWidget* dialogParent);
+            const PageListModel& rows, QLabel* LblExtractProgress, QLabel* Image2,
+            QWidget* dialogParent);
     ~RunHost() override; // end(), and the run's thread waited for
 
     // Extract was pressed with choice (its folder and ticks still to be
@@ -53,7 +55,8 @@ public:
     // and asking nothing more, and nothing more is shown.
     void end();
 
-    // The progress caption of no run ("0 (of 0)"): another document is open.
+    // The progress caption of no run ("0 (of 0)") beside the design's tick:
+    // another document is open.
     void clearProgress();
 
     // The document folder of the latest run, ending with "/"; empty before.
@@ -85,12 +88,20 @@ private:
     void tell(const RunOutcome& outcome);
     // Yes or No, No the default.
     bool ask(const QString& question);
+    // The tick beside the caption, or the picture of a run that was stopped.
+    void showPicture(bool stopped);
+    // The busy pointer over the window while the run goes on (not while it
+    // asks).
+    void setBusy(bool busy);
 
     WindowServices& m_services;
     DocumentSession& m_session;
     PrivateTempFolder& m_temp;
     const PageListModel& m_rows;
     QLabel* LblExtractProgress;
+    QLabel* Image2;
+    QString m_captionBefore; // the caption and picture before the run, back on a No
+    QPixmap m_pictureBefore;
     QWidget* m_dialogParent;
     std::unique_ptr<RunThread> m_run;      // the run under way, or none
     std::shared_ptr<PageTicks> m_ticks;    // its pages, kept as the list's ticks change

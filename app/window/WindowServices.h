@@ -35,13 +35,16 @@ public:
     // A masked password entry showing prompt; false on cancel.
     virtual bool askPassword(QWidget* parent, const QString& prompt, QString& password) = 0;
 
-    // A one-line text entry showing prompt and starting with text; false on
-    // cancel, else text holds what was entered.
-    virtual bool askText(QWidget* parent, const QString& prompt, QString& text) = 0;
+    // A one-line text entry showing prompt and starting with text, the part
+    // of length characters from selectionStart selected (a length of -1:
+    // the whole text); false on cancel, else text holds what was entered.
+    virtual bool askText(QWidget* parent, const QString& prompt, QString& text,
+                         int selectionStart = 0, int selectionLength = -1) = 0;
 
     // The outline as a tree of chapters (in the outline's order, each with
-    // its depth and pages), a check box each, all unticked; false on cancel,
-    // else ticked holds the indexes of the chapters ticked, ascending.
+    // its depth and pages), a check box each, those ticked holds (indexes)
+    // ticked to begin with; false on cancel, else ticked holds the indexes of
+    // the chapters ticked, ascending.
     virtual bool chooseChapters(QWidget* parent, const QList<plan::Chapter>& chapters,
                                 QList<int>& ticked) = 0;
 

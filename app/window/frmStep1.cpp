@@ -8,8 +8,8 @@
 #include "PageListModel.h"
 #include "PagePreview.h"
 #include "PageViewer.h"
-#include "ThumbnailGrid.h"
 #include "RunHost.h"
+#include "ThumbnailGrid.h"
 #include "WindowColours.h"
 #include "WindowServices.h"
 #include "registry.h"
@@ -107,7 +107,7 @@ frmStep1::frmStep1(WindowServices& services, QWidget* parent)
         std::make_unique<DocumentIntake>(m_services, m_session, *lvModel, LblPDF, lblCount, this);
     m_preview = std::make_unique<PagePreview>(pdfPreview, LblPreviewStatus, m_tempFolder);
     m_runHost = std::make_unique<RunHost>(m_services, m_session, m_tempFolder, *lvModel,
-                                          LblExtractProgress, this);
+                                          LblExtractProgress, Image2, this);
 
     applyColours();
     connectControls();
@@ -209,7 +209,6 @@ void frmStep1::createOptionsAndFooter() {
     place(OptExtractAll, 0, 480, 7695, 255);
 
     Image2 = new QLabel(this);
-    Image2->setPixmap(QIcon(QStringLiteral(":/icons/tick.svg")).pixmap(16, 16));
     place(Image2, 360, 6360, 240, 240);
 
     LblExtractProgress = makeLabel(this, plan::ProgressCaption(0, 0), 9);
@@ -262,7 +261,6 @@ void frmStep1::describeControls() {
     // Its tooltip is its description.
     OptExtractAll->setAccessibleDescription(
         tr("Extracts every page of the document, each into a file of its own."));
-    Image2->setAccessibleName(tr("Extraction progress"));
     LblExtractProgress->setAccessibleDescription(
         tr("How many pages the extraction has written so far."));
     CmdProcess->setAccessibleDescription(tr("Writes the ticked pages, or every page, into a "
@@ -365,11 +363,12 @@ void frmStep1::openPageViewer() {
 }
 
 void frmStep1::documentOpening() {
-    // What was shown of the previous document goes with it.
+    // What was shown of the previous document goes with it; what goes on
+    // now is said at once (a long document takes seconds to read).
     m_preview->clear();
     m_pageList->forgetNavigation();
     m_runHost->clearProgress();
-    lblCount->setText(tr("0 files"));
+    lblCount->setText(tr("Reading the document..."));
 }
 
 void frmStep1::documentRead(const ListedDocument& document) {
@@ -386,6 +385,11 @@ void frmStep1::documentRead(const ListedDocument& document) {
 }
 
 void frmStep1::intakeBusy(bool busy) {
+    // The window goes on answering: the arrow with the busy sign.
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
     m_pageList->setFilling(busy);
     m_preview->setBusy(busy || m_runHost->isRunning());
     updateActions();

@@ -33,8 +33,10 @@ public:
     QList<Message> messages;
     QStringList passwordPrompts;
     QStringList textPrompts;
-    QStringList textOffered; // the text each entry started with
+    QStringList textOffered;               // the text each entry started with
+    QList<QPair<int, int>> textSelections; // the part of it selected: start, length (-1: all)
     QList<QList<plan::Chapter>> chaptersOffered;
+    QList<QList<int>> chaptersTickedOffered; // the chapters ticked as each dialog opened
     QStringList shellOpened;
     bool shellOpens = true; // what shellOpen answers: false as for a desktop without a browser
 
@@ -76,9 +78,11 @@ public:
         return true;
     }
 
-    bool askText(QWidget*, const QString& prompt, QString& text) override {
+    bool askText(QWidget*, const QString& prompt, QString& text, int selectionStart,
+                 int selectionLength) override {
         textPrompts << prompt;
         textOffered << text;
+        textSelections << qMakePair(selectionStart, selectionLength);
         if (textAnswers.isEmpty())
             return false;
         text = textAnswers.takeFirst();
@@ -88,6 +92,7 @@ public:
     bool chooseChapters(QWidget*, const QList<plan::Chapter>& chapters,
                         QList<int>& ticked) override {
         chaptersOffered << chapters;
+        chaptersTickedOffered << ticked;
         if (chapterAnswers.isEmpty())
             return false;
         ticked = chapterAnswers.takeFirst();
