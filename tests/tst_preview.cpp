@@ -536,17 +536,15 @@ void TestPreview::previewDuringRunLeavesOutputAlone() {
     bool askedMidRun = true;
     std::atomic<bool> waitedInVain{false};
     m_window->runHost().onRunThread = [&](const RunServices::Progress&) {
-        QMetaObject::invokeMethod(
-            m_window.get(),
-            [&] {
-                askedMidRun = askedMidRun && !m_window->CmdProcess->isEnabled();
-                askRow(asked % 3);
-                ++asked;
-            },
-            Qt::BlockingQueuedConnection);
+        runOnMainThread([&] {
+            askedMidRun = askedMidRun && !m_window->CmdProcess->isEnabled();
+            askRow(asked % 3);
+            ++asked;
+        });
         if (!answered.tryAcquire(1, 60000))
             waitedInVain = true;
     };
+    mainThreadInbox();
     m_window->CmdProcess->click();
     QVERIFY(waitForRun(*m_window));
     m_window->runHost().onRunThread = nullptr;

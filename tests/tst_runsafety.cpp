@@ -421,8 +421,7 @@ void tst_runsafety::runWaitsForTheStopAnswer() {
         if (progress.page > 0)
             QThread::msleep(5);
         if (progress.page == 2 && !escapeSent.exchange(true))
-            QMetaObject::invokeMethod(
-                &w, [&w] { QTest::keyClick(w.lv, Qt::Key_Escape); }, Qt::QueuedConnection);
+            postToMainThread([&w] { QTest::keyClick(w.lv, Qt::Key_Escape); });
     };
     QStringList atQuestion, afterReading;
     m_services->onMessage = [&](const ScriptedServices::Message& message) {

@@ -681,15 +681,12 @@ void tst_window::readInterrupted() {
     w.intake().beforeParse = [&] {
         if (++parses > 1)
             return; // the other document is read at once
-        QMetaObject::invokeMethod(
-            &w,
-            [&] {
-                if (closed)
-                    w.close();
-                else
-                    w.openDocument(m_twoPages);
-            },
-            Qt::QueuedConnection);
+        postToMainThread([&] {
+            if (closed)
+                w.close();
+            else
+                w.openDocument(m_twoPages);
+        });
         heldInVain = !goOn.tryAcquire(1, 30000);
     };
 

@@ -40,18 +40,21 @@ bool Inbox::Address::post(std::function<void()> work) {
 }
 
 void Inbox::runPosted() {
-    // Held here: work may end the inbox itself.
-    const std::shared_ptr<Address> address = m_address;
-    for (;;) {
-        std::function<void()> work;
+    // What was posted up to now, in order: work posted while it runs wakes
+    // the inbox again, behind the events posted meanwhile (a queued call of
+    // another object's, posted before it, runs before it).
+    const std::shared_ptr<Address> address = m_address; // work may end the inbox
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(address->m_mutex);
+        batch.swap(address->m_work);
+        address->m_woken = false;
+    }
+    for (std::function<void()>& work : batch) {
         {
             std::lock_guard<std::mutex> lock(address->m_mutex);
-            if (address->m_work.empty() || !address->m_inbox) {
-                address->m_woken = false;
+            if (!address->m_inbox)
                 return;
-            }
-            work = std::move(address->m_work.front());
-            address->m_work.pop_front();
         }
         work();
     }

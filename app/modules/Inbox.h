@@ -9,9 +9,9 @@
 
 // Work handed to the thread an object lives on, from any thread: post()
 // queues it and the object's event loop runs it, in the order posted, once
-// the events before it are handled. What the work carries is handed over
-// under a lock of the program's own, which ThreadSanitizer sees (it cannot
-// see Qt's: Qt is not built with it), so the hand-over is checked too.
+// the events posted before it are handled (those of other objects included). What the work carries
+// is handed over under a lock of the program's own, which ThreadSanitizer sees (it cannot see Qt's:
+// Qt is not built with it), so the hand-over is checked too.
 //
 // Work posted after the inbox is closed (close(), or its owner's end) is
 // dropped, never run: a thread may post to an owner that has gone.

@@ -3,7 +3,6 @@
 #include "PasswordPrompt.h"
 
 #include <QCoreApplication>
-#include <QPromise>
 #include <QThreadPool>
 
 #include <atomic>
@@ -42,61 +41,67 @@ struct UnderWay {
     UnderWay& operator=(const UnderWay&) = delete;
 };
 
+// Runs job on an intake thread. What it carries is handed over under a lock
+// of the program's own, which ThreadSanitizer sees (the pool's own it cannot:
+// Qt is not built with it).
+void runOnIntakeThread(std::function<void()> job) {
+    static std::mutex handOver;
+    static std::deque<std::function<void()>> waiting;
+    {
+        const std::lock_guard<std::mutex> lock(handOver);
+        waiting.push_back(std::move(job));
+    }
+    threads().start([] {
+        std::function<void()> next;
+        {
+            const std::lock_guard<std::mutex> lock(handOver);
+            next = std::move(waiting.front());
+            waiting.pop_front();
+        }
+        next();
+    });
+}
+
 } // namespace
 
-QFuture<Reading> read(const QString& path, std::shared_ptr<PasswordPrompt> prompt,
-                      const std::function<void()>& beforeParse) {
-    // What the thread is handed, in one piece: the pool takes only what it
-    // can copy.
-    struct Load {
-        UnderWay counted;
-        QPromise<Reading> promise;
-        QString path;
-        std::shared_ptr<PasswordPrompt> prompt;
-        std::function<void()> beforeParse;
-    };
-    auto load = std::make_shared<Load>();
-    load->path = path;
-    load->prompt = std::move(prompt);
-    load->beforeParse = beforeParse;
-    QFuture<Reading> future = load->promise.future();
-    load->promise.start();
-    threads().start([load] {
-        if (load->beforeParse)
-            load->beforeParse();
-        Reading reading;
-        try {
-            reading.document =
-                DocumentSession::read(load->path, PdfEngine::Previews::None, load->prompt.get());
-            if (reading.document) {
-                PdfEngine& engine = *reading.document->engine;
-                reading.pageCount = engine.CountPages();
-                try {
-                    reading.outline = engine.outline();
-                    reading.labels = engine.pageLabels();
-                } catch (const PdfError&) {
-                    // No outline to offer, no labels to name: the pages are
-                    // listed as ever.
-                    reading.outline.clear();
-                    reading.labels = PageLabels();
-                }
+Reading readNow(const QString& path, PasswordPrompt* prompt) {
+    Reading reading;
+    try {
+        reading.document = DocumentSession::read(path, PdfEngine::Previews::None, prompt);
+        if (reading.document) {
+            PdfEngine& engine = *reading.document->engine;
+            reading.pageCount = engine.CountPages();
+            try {
+                reading.outline = engine.outline();
+                reading.labels = engine.pageLabels();
+            } catch (const PdfError&) {
+                // No outline to offer, no labels to name: the pages are
+                // listed as ever.
+                reading.outline.clear();
+                reading.labels = PageLabels();
             }
-        } catch (const PdfError& e) {
-            reading.error = e;
-        } catch (const std::exception& e) {
-            reading.error = PdfError(PdfError::Kind::Other, load->path, QString::fromUtf8(e.what()));
         }
-        if (reading.error && reading.document) {
-            release(std::shared_ptr<PdfEngine>(std::move(reading.document->engine)));
-            reading.document.reset();
-        }
-        load->promise.addResult(std::move(reading));
-        load->promise.finish();
-        // The result stays with the future; when its caller has let go of
-        // it, the document goes with the promise, here.
-        load->promise = QPromise<Reading>();
+    } catch (const PdfError& e) {
+        reading.error = e;
+    } catch (const std::exception& e) {
+        reading.error = PdfError(PdfError::Kind::Other, path, QString::fromUtf8(e.what()));
+    }
+    if (reading.error && reading.document) {
+        release(std::shared_ptr<PdfEngine>(std::move(reading.document->engine)));
+        reading.document.reset();
+    }
+    return reading;
+}
+
+void read(const QString& path, std::shared_ptr<PasswordPrompt> prompt,
+          std::function<void(std::shared_ptr<Reading>)> done,
+          const std::function<void()>& beforeParse) {
+    auto counted = std::make_shared<UnderWay>();
+    runOnIntakeThread([counted, path, prompt, done, beforeParse] {
+        if (beforeParse)
+            beforeParse();
+        done(std::make_shared<Reading>(readNow(path, prompt.get())));
     });
-    return future;
 }
 
 void release(std::shared_ptr<PdfEngine> engine) {
@@ -111,24 +116,10 @@ void release(std::unique_ptr<PageRun> pages, std::shared_ptr<PdfEngine> engine) 
         std::unique_ptr<PageRun> pages;
         std::shared_ptr<PdfEngine> engine;
     };
-    // Handed over under a lock of the program's own, which ThreadSanitizer
-    // sees (the pool's own it cannot: Qt is not built with it).
-    static std::mutex handOver;
-    static std::deque<std::unique_ptr<Release>> waiting;
-    auto job = std::make_unique<Release>();
+    auto job = std::make_shared<Release>();
     job->pages = std::move(pages);
     job->engine = std::move(engine);
-    {
-        const std::lock_guard<std::mutex> lock(handOver);
-        waiting.push_back(std::move(job));
-    }
-    threads().start([] {
-        std::unique_ptr<Release> job;
-        {
-            const std::lock_guard<std::mutex> lock(handOver);
-            job = std::move(waiting.front());
-            waiting.pop_front();
-        }
+    runOnIntakeThread([job] {
         job->pages.reset();
         job->engine.reset();
     });

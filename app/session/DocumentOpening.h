@@ -8,7 +8,6 @@
 #include "DocumentSession.h"
 #include "PdfEngine.h"
 
-#include <QFuture>
 #include <QString>
 
 #include <functional>
@@ -30,14 +29,18 @@ struct Reading {
     PageLabels labels;
 };
 
-// Reads path on an intake thread as DocumentSession::read does (engines that
-// draw no pages), asking prompt there while the document wants a password,
-// then counts its pages and reads its outline and page labels. beforeParse,
-// when set, is called on that thread first (a test's hold on the parse). A
-// caller that lets the future go before it has its result leaves the
-// document to the thread, which frees it there.
-QFuture<Reading> read(const QString& path, std::shared_ptr<PasswordPrompt> prompt,
-                      const std::function<void()>& beforeParse = {});
+// Reads path as DocumentSession::read does (engines that draw no pages),
+// asking prompt while the document wants a password, then counts its pages
+// and reads its outline and page labels; here and now.
+Reading readNow(const QString& path, PasswordPrompt* prompt);
+
+// readNow() on an intake thread, prompt asked there; done gets what was read,
+// there too (it must only hand it on: a caller that no longer wants it lets
+// it go on that thread, where the document is freed). beforeParse, when set,
+// is called on that thread first (a test's hold on the parse).
+void read(const QString& path, std::shared_ptr<PasswordPrompt> prompt,
+          std::function<void(std::shared_ptr<Reading>)> done,
+          const std::function<void()>& beforeParse = {});
 
 // Lets go of engine on an intake thread: the parse of a long document takes
 // a while to free.

@@ -1,6 +1,7 @@
 #include "DocumentIntake.h"
 
 #include "DocumentSession.h"
+#include "Inbox.h"
 #include "PageListModel.h"
 #include "PasswordPrompt.h"
 #include "WindowServices.h"
@@ -28,7 +29,8 @@ constexpr int kRowsPerTurn = 2000;
 struct DocumentIntake::PromptState {
     std::mutex mutex;
     std::condition_variable answered;
-    DocumentIntake* intake = nullptr; // none once the reading is let go
+    DocumentIntake* intake = nullptr;      // none once the reading is let go
+    std::shared_ptr<Inbox::Address> inbox; // the intake's
     bool asking = false;
     std::optional<QString> answer; // the password; none: Cancel
 
@@ -62,12 +64,10 @@ public:
             return false;
         m_state->asking = true;
         m_state->answer.reset();
-        QMetaObject::invokeMethod(
-            intake,
-            [intake, state = m_state, document, wrongBefore] {
+        if (!m_state->inbox->post([intake, state = m_state, document, wrongBefore] {
                 intake->askPassword(state, document, wrongBefore);
-            },
-            Qt::QueuedConnection);
+            }))
+            return false; // the window is going
         m_state->answered.wait(lock, [this] { return !m_state->asking || !m_state->intake; });
         if (!m_state->intake || !m_state->answer)
             return false;
@@ -84,8 +84,8 @@ private:
 DocumentIntake::DocumentIntake(WindowServices& services, DocumentSession& session,
                                PageListModel& rows, QLabel* pdfLabel, QLabel* countLabel,
                                QWidget* dialogParent)
-    : m_services(services), m_session(session), m_rows(rows),
-      LblPDF(pdfLabel), lblCount(countLabel), m_dialogParent(dialogParent) {}
+    : m_services(services), m_session(session), m_rows(rows), LblPDF(pdfLabel),
+      lblCount(countLabel), m_dialogParent(dialogParent), m_inbox(new Inbox(this)) {}
 
 DocumentIntake::~DocumentIntake() {
     abandon();
@@ -98,7 +98,7 @@ void DocumentIntake::abandon() {
         m_prompt->letGo();
     m_prompt.reset();
     // The reading's thread frees what it read once nobody waits for it.
-    m_reading.reset();
+    m_inbox->close();
     m_busy = false;
 }
 
@@ -114,7 +114,6 @@ void DocumentIntake::open(const QString& path) {
     const int generation = ++m_generation;
     if (m_prompt)
         m_prompt->letGo();
-    m_reading.reset();
 
     m_lastChosen = path;
     m_hasDocument = false;
@@ -127,14 +126,19 @@ void DocumentIntake::open(const QString& path) {
 
     m_prompt = std::make_shared<PromptState>();
     m_prompt->intake = this;
-    m_reading = std::make_unique<QFutureWatcher<intake::Reading>>();
-    connect(m_reading.get(), &QFutureWatcherBase::finished, this,
-            [this, generation] { readingDone(generation); });
-    m_reading->setFuture(intake::read(path, std::make_shared<Prompt>(m_prompt), beforeParse));
+    m_prompt->inbox = m_inbox->address();
+    intake::read(
+        path, std::make_shared<Prompt>(m_prompt),
+        [this, inbox = m_inbox->address(), generation](std::shared_ptr<intake::Reading> reading) {
+            // Not taken once the window is going: freed here, on the
+            // reading's thread, as the last share of it goes.
+            inbox->post([this, generation, reading] { readingDone(generation, *reading); });
+        },
+        beforeParse);
 }
 
-void DocumentIntake::askPassword(const std::shared_ptr<PromptState>& state,
-                                 const QString& document, bool wrongBefore) {
+void DocumentIntake::askPassword(const std::shared_ptr<PromptState>& state, const QString& document,
+                                 bool wrongBefore) {
     if (state != m_prompt || m_abandoned) {
         state->give(std::nullopt);
         return;
@@ -153,20 +157,23 @@ void DocumentIntake::askPassword(const std::shared_ptr<PromptState>& state,
     password.fill(QLatin1Char('\0'));
 }
 
-void DocumentIntake::readingDone(int generation) {
-    if (generation != m_generation || !m_reading)
+void DocumentIntake::readingDone(int generation, intake::Reading& reading) {
+    if (generation != m_generation) {
+        // Overtaken by another document: this one's parse is freed off this
+        // thread.
+        if (reading.document)
+            intake::release(std::shared_ptr<PdfEngine>(std::move(reading.document->engine)));
         return;
-    intake::Reading reading = m_reading->future().takeResult();
-    m_reading.reset();
+    }
     m_prompt.reset();
     if (!reading.document) {
         const QString path = m_lastChosen;
         forget();
         if (reading.error)
-            m_services.message(m_dialogParent, QMessageBox::Warning,
-                               tr("The file \"%1\" cannot be opened.\n\n%2")
-                                   .arg(QDir::toNativeSeparators(path),
-                                        QString::fromUtf8(reading.error->what())));
+            m_services.message(
+                m_dialogParent, QMessageBox::Warning,
+                tr("The file \"%1\" cannot be opened.\n\n%2")
+                    .arg(QDir::toNativeSeparators(path), QString::fromUtf8(reading.error->what())));
         return;
     }
     ListedDocument listed;

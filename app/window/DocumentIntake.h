@@ -3,7 +3,6 @@
 #include "DocumentOpening.h"
 #include "PdfEngine.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 class DocumentSession;
+class Inbox;
 class PageListModel;
 class QLabel;
 class QWidget;
@@ -75,7 +75,7 @@ private:
     class Prompt;
     struct PromptState;
 
-    void readingDone(int generation);
+    void readingDone(int generation, intake::Reading& reading);
     void listRows(int generation);
     void forget();
     void setBusy(bool busy);
@@ -94,7 +94,7 @@ private:
     bool m_hasDocument = false;
     bool m_abandoned = false;
     QString m_lastChosen;
-    std::unique_ptr<QFutureWatcher<intake::Reading>> m_reading;
+    Inbox* m_inbox; // where the reading's thread hands over what it read, and asks
     std::shared_ptr<PromptState> m_prompt; // of the reading under way
     int m_pageCount = 0;                   // of the document being listed
 };

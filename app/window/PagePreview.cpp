@@ -1,5 +1,6 @@
 #include "PagePreview.h"
 
+#include "Inbox.h"
 #include "PageDrawer.h"
 #include "PrivateTempFolder.h"
 #include "registry.h"
@@ -49,20 +50,17 @@ bool showPicture(QLabel* box, const QString& imagePath) {
 
 } // namespace
 
-// Where a drawing thread hands an answer to the preview: the preview says
-// here when it goes, so that nothing is handed to it after (and the files of
-// what is drawn then go at once).
+// Where a drawing thread hands an answer to the preview: once the preview
+// has gone (its inbox closed) nothing is handed to it, and the files of what
+// is drawn then go at once.
 struct PagePreview::Mailbox {
-    std::mutex mutex;
-    PagePreview* owner = nullptr;
+    std::shared_ptr<Inbox::Address> inbox;
+    PagePreview* owner = nullptr; // set before any drawing starts
 
     // toOwner(owner) runs on the owner's thread, if it is still there.
     template <typename F> void deliver(const PreviewFiles::Picture& picture, F toOwner) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (PagePreview* to = owner)
-            QMetaObject::invokeMethod(
-                to, [to, toOwner] { toOwner(to); }, Qt::QueuedConnection);
-        else
+        PagePreview* to = owner;
+        if (!inbox->post([to, toOwner] { toOwner(to); }))
             PreviewFiles::remove(picture);
     }
 };
@@ -70,7 +68,8 @@ struct PagePreview::Mailbox {
 PagePreview::PagePreview(QLabel* preview, QLabel* status, PrivateTempFolder& temp, QObject* parent)
     : QObject(parent), pdfPreview(preview), LblPreviewStatus(status), m_temp(temp),
       m_drawer(std::make_unique<PageDrawer>(1)), m_aheader(std::make_unique<PageDrawer>(1)),
-      m_mailbox(std::make_shared<Mailbox>()) {
+      m_inbox(new Inbox(this)), m_mailbox(std::make_shared<Mailbox>()) {
+    m_mailbox->inbox = m_inbox->address();
     m_mailbox->owner = this;
     // A page still drawing after 5 s gives that reason.
     setRenderTimeout(5000);
@@ -143,10 +142,7 @@ void PagePreview::end() {
     if (m_ended)
         return;
     m_ended = true;
-    {
-        std::lock_guard<std::mutex> lock(m_mailbox->mutex);
-        m_mailbox->owner = nullptr;
-    }
+    m_inbox->close();
     // Their ends stop what is drawn and wait for their threads: nothing is
     // written after.
     m_drawer.reset();

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class Inbox;
 class PageDrawer;
 class PrivateTempFolder;
 class QLabel;
@@ -98,6 +99,7 @@ private:
     PrivateTempFolder& m_temp;
     std::unique_ptr<PageDrawer> m_drawer;  // the pictures asked for
     std::unique_ptr<PageDrawer> m_aheader; // the pictures drawn ahead
+    Inbox* m_inbox;                        // where the drawing threads hand their answers over
     std::shared_ptr<Mailbox> m_mailbox;
     PreviewFiles m_files;
     int m_document = 0; // tells the pictures of one document from the next

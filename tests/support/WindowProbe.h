@@ -4,17 +4,19 @@
 // link the window).
 
 #include "DocumentIntake.h"
+#include "Inbox.h"
 #include "PageList.h"
 #include "PageListModel.h"
 #include "PagePreview.h"
 #include "RunHost.h"
 #include "frmStep1.h"
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
-#include <QMetaObject>
-#include <QSemaphore>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPixmap>
+#include <QSemaphore>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 
 // The rows of the page list as a test reads, ticks and chooses them.
 inline int listedPages(const frmStep1& window) {
@@ -132,19 +135,46 @@ inline bool openAndList(frmStep1& window, const QString& path) {
     return waitForIntake(window);
 }
 
+// An inbox of the test's main thread (the window's), for work posted from
+// the run's, a reading's or a drawing's thread: handed over under a lock
+// ThreadSanitizer sees, where Qt's queued calls it cannot.
+inline Inbox& mainThreadInbox() {
+    static Inbox* const inbox = [] {
+        auto* made = new Inbox;
+        made->moveToThread(QCoreApplication::instance()->thread());
+        return made;
+    }();
+    return *inbox;
+}
+
+// Runs what on the main thread, later; from any thread.
+inline void postToMainThread(std::function<void()> what) {
+    mainThreadInbox().post(std::move(what));
+}
+
+// Runs what on the main thread and waits until it has; from another thread.
+inline void runOnMainThread(const std::function<void()>& what) {
+    std::promise<void> ran;
+    std::future<void> done = ran.get_future();
+    if (mainThreadInbox().post([&] {
+            what();
+            ran.set_value();
+        }))
+        done.wait();
+}
+
 // Acts on the window at the steps of a run: at each step the run reports
 // (its start, then every page counted as written), the run's thread waits
 // while act runs on the window's thread, so the run goes on only once act has
 // done what a user would do at that moment.
-inline void actDuringRun(frmStep1& window,
-                         std::function<void(const RunServices::Progress&)> act) {
+inline void actDuringRun(frmStep1& window, std::function<void(const RunServices::Progress&)> act) {
     if (!act) {
         window.runHost().onRunThread = nullptr;
         return;
     }
-    window.runHost().onRunThread = [&window, act](const RunServices::Progress& progress) {
-        QMetaObject::invokeMethod(
-            &window, [&] { act(progress); }, Qt::BlockingQueuedConnection);
+    mainThreadInbox();
+    window.runHost().onRunThread = [act](const RunServices::Progress& progress) {
+        runOnMainThread([&] { act(progress); });
     };
 }
 
