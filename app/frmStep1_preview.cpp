@@ -221,7 +221,8 @@ void frmStep1::lv_ItemClick() {
             std::optional<PdfError> failure;
             try {
                 // The window goes on handling its events while the page is drawn.
-                engine->RenderPage(72, shownPage, 1, picture.image, [this] { return Yield(); });
+                engine->RenderPage(72, shownPage, PdfEngine::FormatJpeg, picture.image,
+                                   [this] { return Yield(); });
             } catch (const PdfError& e) {
                 failure = e;
             }

@@ -185,7 +185,7 @@ void PdfEngine::RenderPage(int dpi, int page, int format, const QString& path,
     const int pageCount = doc.pageCount();
     const RenderSource source = renderSourceOf(doc);
     guarded(shown, [&] {
-        if (format != 1)
+        if (format != FormatJpeg)
             throw errors::imageFormat(path, format);
         if (dpi < 1 || dpi > 2400)
             throw errors::resolution(path, dpi);
@@ -266,9 +266,9 @@ PageLabels PdfEngine::pageLabels() const {
 }
 
 int PdfEngine::QueryDocumentInfo(int kind) const {
-    if (kind != 2)
+    if (kind != InfoLoadStatus)
         return 0;
-    return d->requireDoc().damaged() ? 3 : 1;
+    return d->requireDoc().damaged() ? LoadedRepaired : LoadedCleanly;
 }
 
 void PdfEngine::RewriteFile(const QString& source, const QString& destination,

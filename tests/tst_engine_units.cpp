@@ -1093,7 +1093,7 @@ void tst_engine_units::rendererKeptReady() {
         const QList<qint64> now = renderHelpers();
         QCOMPARE(now.size(), 2);
         QVERIFY(now.contains(kept.first()));
-        engine.RenderPage(36, 3, 1, path(QStringLiteral("3.jpg")));
+        engine.RenderPage(36, 3, PdfEngine::FormatJpeg, path(QStringLiteral("3.jpg")));
         QCOMPARE(QImageReader(path(QStringLiteral("3.jpg"))).size(), QSize(306, 396));
         next = now;
         next.removeOne(kept.first());

@@ -403,7 +403,8 @@ private slots:
         fixtures::writeDamaged(document, 3);
         const QByteArray before = sha256Of(document);
         session.open(document, QString());
-        QCOMPARE(session.engine().QueryDocumentInfo(2), 3);
+        QCOMPARE(session.engine().QueryDocumentInfo(PdfEngine::InfoLoadStatus),
+                 PdfEngine::LoadedRepaired);
         PrivateTempFolder temp;
         ScriptedRun host;
 

@@ -2,12 +2,12 @@
 
 #include "AtomicFile.h"
 #include "LoadedDocument.h"
-#include "PdfEngine.h"
+#include "PdfPageRun.h"
 
 #include <memory>
 
 // The run of one-page copies on worker threads behind PageRun (see its
-// contract in PdfEngine.h). Each worker is a thread with a parse of its own
+// contract in PdfPageRun.h). Each worker is a thread with a parse of its own
 // (LoadedDocument and PageCopier, never shared) made from the run's analysis
 // of the pages, that takes the pages asked for from one queue; what it writes is handed to the
 // caller's thread only as a whole, unnamed AtomicFile, or as the PdfError that stopped it.
