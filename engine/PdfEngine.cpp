@@ -287,6 +287,12 @@ std::unique_ptr<PageRun> PdfEngine::startPageRun(const QString& source, const QS
         LoadedDocument::Source from;
         if (d->holds(source, password)) {
             from = d->doc->source();
+            // The run's workers read what they need from the bytes: the
+            // loaded parse keeps none of what listing and analysing resolved.
+            heap::releaseAtOnce([&] {
+                d->copier.reset();
+                d->doc->forgetResolved();
+            });
             // As a copy does: the preview's helpers go for the run.
             d->renderer->release();
             d->releaseAhead();
@@ -297,6 +303,11 @@ std::unique_ptr<PageRun> PdfEngine::startPageRun(const QString& source, const QS
         }
         PageRunOptions options;
         options.workers = workers > 0 ? workers : defaultRunWorkers();
+        options.byCost = workers <= 0;
+        options.memoryBudget = runMemoryBudget();
+        if (options.byCost)
+            options.memoryBudget =
+                std::min(options.memoryBudget, documentMemoryShare(QFileInfo(source).size()));
         return makePageRun(from, options);
     });
 }

@@ -138,15 +138,19 @@ public:
     // Starts writing pages of the document at source, each into a file of
     // its own, on worker threads (see PageRun): of the loaded document's
     // bytes while source is still that file, else each worker reads the file.
-    // workers is how many it may use; 0 (or less) takes defaultRunWorkers()
-    // for this document. Nothing is written until pages are asked for.
+    // workers is the most it may use (0 or less: defaultRunWorkers() for this
+    // document, of which the run starts only as many as are worth it, by
+    // what its first pages cost). Never more start than fit in the memory
+    // budget (half the memory available, at most PAGELIFT_RUN_MEMORY_MB
+    // megabytes where that is set), as the first worker's first pages measure
+    // a worker. Nothing is written until pages are asked for.
     std::unique_ptr<PageRun> startPageRun(const QString& source, const QString& password,
                                           int workers);
 
-    // How many workers a run of the loaded document uses when not told: one
-    // per core, and no more than fit in a quarter of the machine's memory
-    // (each worker holds what the pages it copies reach, and its parse's
-    // cross-reference table, which grow with the document).
+    // The most workers a run of the loaded document uses when not told: one
+    // per core, and no more than the memory budget holds at an estimate of a
+    // worker's memory made before any page is copied (its parse's bound, or
+    // more for a long document). The run itself may start fewer.
     int defaultRunWorkers() const;
 
     // How long one RenderPage may take before it is abandoned (milliseconds).

@@ -20,8 +20,12 @@
 // unnamed files, a killed program leaves the hidden named ones that serve
 // instead, and the first page a run writes into a folder removes those that
 // no living writer holds). Pages written ahead wait on disk, not in memory,
-// and only those the caller asks for are written; memory grows with the
-// workers, each by what its pages reach.
+// and only those the caller asks for are written. A worker takes its pages
+// in blocks of neighbouring pages (whose objects lie together), and its
+// parse starts again, from the same bytes, once it holds more than a bound
+// (by what the heap says it holds: the fonts and the like that most pages
+// reach, some times over), so that memory grows with the workers, not with
+// the pages.
 //
 // A PageRun is used by one thread (the caller's), which may hand it whole
 // to another to end it; its workers touch no object of the caller's. Made
@@ -37,8 +41,12 @@ public:
     PageRun(const PageRun&) = delete;
     PageRun& operator=(const PageRun&) = delete;
 
-    // How many workers it may use; they start as pages are asked for.
+    // How many workers it may use; they start as pages are asked for, the
+    // first alone until its first pages have shown how many more are worth
+    // starting and how many the memory holds.
     int workers() const;
+    // How many it has started so far.
+    int startedWorkers() const;
     // How many pages are worth asking for ahead: pages differ in cost and are
     // named in order, so a worker keeps busy only with many pages beyond the
     // one the caller waits for; each waits as an open file, within what the

@@ -257,6 +257,21 @@ void LoadedDocument::listOnly(const std::vector<Handle>& pages) {
     m_pdf->updateAllPagesCache();
 }
 
+bool LoadedDocument::forgetResolved() {
+    if (m_lazy || m_treeChanged || m_bytes.isEmpty() || analysis().wholeTree)
+        return false;
+    std::unique_ptr<QPDF> listed = std::move(m_pdf);
+    std::vector<Handle> pages = std::move(m_pages);
+    try {
+        parse(m_bytesAnalysis);
+    } catch (...) {
+        m_pdf = std::move(listed); // the bytes parsed once already: not expected
+        m_pages = std::move(pages);
+        throw;
+    }
+    return true;
+}
+
 LoadedDocument::Source LoadedDocument::source() {
     if (!m_treeChanged)
         analysis();

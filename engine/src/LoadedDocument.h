@@ -94,6 +94,15 @@ public:
     // where it is not yet; none once the page tree was changed without one.
     Source source();
 
+    // Lets go of everything the parse has resolved (each page dictionary it
+    // listed, and what the analysis of the pages read): the parse is made
+    // again from its bytes and analysis, and from then on reads only what
+    // later calls reach, as a parse made from an analysis does. The analysis
+    // is made first where it is not yet. Answers false, changing nothing,
+    // for a parse that must list every page (a form, a repair), one of a
+    // file too large to hold in memory, or one whose page tree was changed.
+    bool forgetResolved();
+
     // Of a parse that lists every page (not one made from an analysis):
     // writes a clean copy to destination (owner-only): every page qpdf found,
     // in one flat page tree, which must open again with as many pages, or
