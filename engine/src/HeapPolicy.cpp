@@ -1,7 +1,11 @@
 #include "HeapPolicy.h"
 
+#include <QScopeGuard>
+
 #include <dlfcn.h>
 #include <malloc.h>
+
+#include <mutex>
 
 namespace engine::heap {
 
@@ -65,15 +69,24 @@ void releaseAtOnce(const std::function<void()>& release) {
         returnFreeMemory();
         return;
     }
-    const long delay = g_optionGet(kDecommitDelay);
-    g_optionSet(kDecommitDelay, 0);
-    try {
-        release();
-    } catch (...) {
-        g_optionSet(kDecommitDelay, delay);
-        throw;
+    // The option is the whole heap's: set while any release is under way,
+    // put back by the last.
+    static std::mutex mutex;
+    static int releasing = 0;
+    static long delay = 0;
+    {
+        const std::lock_guard lock(mutex);
+        if (releasing++ == 0) {
+            delay = g_optionGet(kDecommitDelay);
+            g_optionSet(kDecommitDelay, 0);
+        }
     }
-    g_optionSet(kDecommitDelay, delay);
+    const auto restore = qScopeGuard([] {
+        const std::lock_guard lock(mutex);
+        if (--releasing == 0)
+            g_optionSet(kDecommitDelay, delay);
+    });
+    release();
     returnFreeMemory();
 }
 

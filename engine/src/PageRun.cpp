@@ -37,9 +37,11 @@ namespace {
 // them back. Measured on real manuals (bench/README.md).
 constexpr qint64 kLeastParseBound = 8 << 20;
 constexpr int kWarmUpsPerBound = 2;
-// What a worker holds beyond its parse: the page in hand (its copy, the
-// writer's buffers) and its heap's pages in part used.
-constexpr qint64 kWorkerSlack = 4 << 20;
+// What a worker's thread takes of the system's memory, for what its parse
+// holds at most: the page in hand (its copy, the writer's buffers), and the
+// heap's pages it has in part used and the parses before it left free
+// (measured 23 MB a worker at a bound of 9 MB, 10,000 pages of a manual).
+constexpr int kMemoryPerParseByte = 2;
 // Where the heap cannot say what a parse holds, it starts again after this
 // many pages (measured at 10,000 pages of a manual and 15 workers: 15 % less
 // memory for 9 % more processor time, the same wall time).
@@ -76,7 +78,7 @@ constexpr qint64 kWorkerBytesPerPage = 4 * 1024;
 // What a worker holds at most, before any is measured or where the heap
 // cannot say.
 qint64 estimatedWorkerBytes(int pages) {
-    return std::max(kLeastParseBound + kWorkerSlack, qint64(pages) * kWorkerBytesPerPage);
+    return std::max(kMemoryPerParseByte * kLeastParseBound, qint64(pages) * kWorkerBytesPerPage);
 }
 
 // What one parse holds: the bytes its thread's heap has in use beyond what
@@ -493,7 +495,7 @@ void PageRun::Impl::workerLoop(int index) {
                     cost.perPage = (now - firstWritten) / (probed - 1);
                 }
                 cost.pagesLeft = std::max(0, doc->pageCount() - probed);
-                cost.bytes = held ? std::max(bound, *held) + kWorkerSlack
+                cost.bytes = held ? kMemoryPerParseByte * std::max(bound, *held)
                                   : estimatedWorkerBytes(doc->pageCount());
             }
         }
@@ -541,12 +543,15 @@ void PageRun::Impl::workerLoop(int index) {
         decide(cost);
     blocksTaken.erase(block);
     lock.unlock();
-    // Released here, on this thread, which the run's end joins.
-    copier.reset();
-    if (doc) {
-        doc.reset();
-        --liveParses;
-    }
+    // Released here, on this thread, which the run's end joins, and given
+    // back to the system: no other parse of this thread takes it up.
+    heap::releaseAtOnce([&] {
+        copier.reset();
+        if (doc) {
+            doc.reset();
+            --liveParses;
+        }
+    });
 }
 
 PageRun::PageRun(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
