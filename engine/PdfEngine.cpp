@@ -124,6 +124,15 @@ struct PdfEngine::Impl {
             renderer->preload(doc ? renderSourceOf(*doc) : RenderSource());
             throw;
         }
+        // Listed, it keeps only what later calls need: its bytes, the
+        // analysis of its pages and what those calls read (a run starting
+        // would have it forget the rest anyway).
+        try {
+            heap::releaseAtOnce([&] { parsed->forgetResolved(); });
+        } catch (const std::exception&) {
+            // Its pages cannot be analysed (a copy will say why): it stays
+            // as it was listed.
+        }
         copier.reset();
         releaseAhead();
         doc = std::move(parsed);
@@ -288,7 +297,8 @@ std::unique_ptr<PageRun> PdfEngine::startPageRun(const QString& source, const QS
         if (d->holds(source, password)) {
             from = d->doc->source();
             // The run's workers read what they need from the bytes: the
-            // loaded parse keeps none of what listing and analysing resolved.
+            // loaded parse keeps none of what the calls since it was loaded
+            // resolved.
             heap::releaseAtOnce([&] {
                 d->copier.reset();
                 d->doc->forgetResolved();

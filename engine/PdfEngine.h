@@ -43,7 +43,11 @@ public:
     PdfEngine(const PdfEngine&) = delete;
     PdfEngine& operator=(const PdfEngine&) = delete;
 
-    // Loads the document at path (password may be empty). Opening the document
+    // Loads the document at path (password may be empty): its pages are
+    // listed and analysed (what a copy needs of them), then the parse keeps
+    // only its bytes and that analysis, and reads again what later calls
+    // need (a document with a form, or one repaired, keeps the parse that
+    // listed it). Opening the document
     // that is already loaded reuses the parsed document while the file is the
     // one parsed (the same file, size and modification time to the
     // nanosecond); so do CopyPagesToFile and RewriteFile of that path, each
