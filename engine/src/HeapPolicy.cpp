@@ -90,6 +90,11 @@ void releaseAtOnce(const std::function<void()>& release) {
     returnFreeMemory();
 }
 
+void collectThisThread() {
+    if (g_collect)
+        g_collect(false);
+}
+
 std::optional<size_t> threadBytesInUse() {
     if (!g_defaultHeap || !g_visitBlocks)
         return std::nullopt;

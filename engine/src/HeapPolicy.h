@@ -29,6 +29,12 @@ void returnFreeMemory();
 // process's for the rest of a run. Then returnFreeMemory().
 void releaseAtOnce(const std::function<void()>& release);
 
+// Has the heap take back, now, what the calling thread freed (mimalloc
+// leaves a thread's freed blocks on lists it sorts through later, and holds
+// the pages they lie in meanwhile); microseconds. Nothing under another
+// heap.
+void collectThisThread();
+
 // The bytes the calling thread's allocations hold now, where the heap keeps
 // them apart by thread (mimalloc's heap of the thread: a walk of its pages,
 // microseconds); none under another heap.
