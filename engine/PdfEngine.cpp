@@ -124,6 +124,15 @@ struct PdfEngine::Impl {
             renderer->preload(doc ? renderSourceOf(*doc) : RenderSource());
             throw;
         }
+        // Listed, it keeps only what later calls need: its bytes, the
+        // analysis of its pages and what those calls read (a run starting
+        // would have it forget the rest anyway).
+        try {
+            heap::releaseAtOnce([&] { parsed->forgetResolved(); });
+        } catch (const std::exception&) {
+            // Its pages cannot be analysed (a copy will say why): it stays
+            // as it was listed.
+        }
         copier.reset();
         releaseAhead();
         doc = std::move(parsed);
@@ -185,7 +194,7 @@ void PdfEngine::RenderPage(int dpi, int page, int format, const QString& path,
     const int pageCount = doc.pageCount();
     const RenderSource source = renderSourceOf(doc);
     guarded(shown, [&] {
-        if (format != 1)
+        if (format != FormatJpeg)
             throw errors::imageFormat(path, format);
         if (dpi < 1 || dpi > 2400)
             throw errors::resolution(path, dpi);
@@ -266,9 +275,9 @@ PageLabels PdfEngine::pageLabels() const {
 }
 
 int PdfEngine::QueryDocumentInfo(int kind) const {
-    if (kind != 2)
+    if (kind != InfoLoadStatus)
         return 0;
-    return d->requireDoc().damaged() ? 3 : 1;
+    return d->requireDoc().damaged() ? LoadedRepaired : LoadedCleanly;
 }
 
 void PdfEngine::RewriteFile(const QString& source, const QString& destination,
@@ -287,6 +296,13 @@ std::unique_ptr<PageRun> PdfEngine::startPageRun(const QString& source, const QS
         LoadedDocument::Source from;
         if (d->holds(source, password)) {
             from = d->doc->source();
+            // The run's workers read what they need from the bytes: the
+            // loaded parse keeps none of what the calls since it was loaded
+            // resolved.
+            heap::releaseAtOnce([&] {
+                d->copier.reset();
+                d->doc->forgetResolved();
+            });
             // As a copy does: the preview's helpers go for the run.
             d->renderer->release();
             d->releaseAhead();
@@ -297,6 +313,11 @@ std::unique_ptr<PageRun> PdfEngine::startPageRun(const QString& source, const QS
         }
         PageRunOptions options;
         options.workers = workers > 0 ? workers : defaultRunWorkers();
+        options.byCost = workers <= 0;
+        options.memoryBudget = runMemoryBudget();
+        if (options.byCost)
+            options.memoryBudget =
+                std::min(options.memoryBudget, documentMemoryShare(QFileInfo(source).size()));
         return makePageRun(from, options);
     });
 }

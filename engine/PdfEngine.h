@@ -1,92 +1,17 @@
 #pragma once
 
+// The engine's one entry point. The types its operations hand out have
+// headers of their own, below this one, which the engine's units use too.
+#include "PdfError.h"
+#include "PdfOutline.h"
+#include "PdfPageLabels.h"
+#include "PdfPageRun.h"
+
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
-
-// Every failure of the engine. what() is a sentence a user can read, naming
-// the file and the reason ("Report.pdf: not a PDF file"); callers decide by
-// kind(), never by the text, and show reason() where the file is named
-// already.
-class PdfError : public std::runtime_error {
-public:
-    enum class Kind {
-        NeedsPassword,   // protected, and opened without a password
-        WrongPassword,   // protected, and the password given does not open it
-        NotPdf,          // not a PDF file (also a folder, a named pipe, ...)
-        NoSuchFile,      // nothing of that name
-        ReadFailed,      // the system refused to read it
-        Damaged,         // damaged beyond repair (or a repair that does not hold)
-        Unsupported,     // uses a feature the engine does not support
-        OutOfRange,      // a page the document does not have
-        InvalidArgument, // a page list, image format, resolution or name that is not one
-        RenderTimeout,   // a page took longer to render than the render timeout
-        Cancelled,       // the caller stopped waiting for a render
-        RenderFailed,    // a page that cannot be drawn
-        WriteFailed,     // the destination cannot be written
-        NoSpace,         // the destination's disk is full (or the user's quota used up)
-        NoDocument,      // no document is loaded
-        Other,           // anything else (a library failed in a way of its own)
-    };
-
-    // file is the document (or destination) the error is about, as the
-    // caller gave it; what() names its file name, or is the reason alone
-    // when file is empty.
-    PdfError(Kind kind, const QString& file, const QString& reason);
-
-    Kind kind() const { return m_kind; }
-    QString file() const { return m_file; }
-    // The sentence without the file name ("not a PDF file").
-    QString reason() const { return m_reason; }
-
-private:
-    Kind m_kind;
-    QString m_file;
-    QString m_reason;
-};
-
-// One entry of a document's outline (its bookmarks) as a reader sees it.
-struct OutlineEntry {
-    QString title;
-    // The page it leads to (1-based); for an entry that leads to none itself
-    // (a heading over its chapters), the page of its first entry below.
-    int page = 0;
-    std::vector<OutlineEntry> children;
-};
-
-// The page labels of a document: what a viewer shows for a page in place of
-// its number ("iv", "A-3"). Each range gives the pages from its first page
-// on (up to the next range) the numbering style, prefix and first number
-// the document names.
-class PageLabels {
-public:
-    enum class Style { None, Decimal, UpperRoman, LowerRoman, UpperLetters, LowerLetters };
-    struct Range {
-        int firstPage = 1; // 1-based
-        Style style = Style::None;
-        QString prefix;
-        int firstNumber = 1;
-    };
-
-    PageLabels() = default;
-    // ranges in any order; the later of two that start on one page counts.
-    explicit PageLabels(std::vector<Range> ranges);
-
-    bool isEmpty() const { return m_ranges.empty(); }
-    const std::vector<Range>& ranges() const { return m_ranges; }
-    // The label of page (1-based): the prefix and the page's number in its
-    // range's style; empty for a page before the first range.
-    QString labelOf(int page) const;
-
-private:
-    std::vector<Range> m_ranges; // by first page, one per page
-};
-
-class PageRun;
 
 // One loaded PDF document with a current page. Structure work (load, count,
 // copy, repair) is done with qpdf, rendering by a helper program (below).
@@ -118,7 +43,11 @@ public:
     PdfEngine(const PdfEngine&) = delete;
     PdfEngine& operator=(const PdfEngine&) = delete;
 
-    // Loads the document at path (password may be empty). Opening the document
+    // Loads the document at path (password may be empty): its pages are
+    // listed and analysed (what a copy needs of them), then the parse keeps
+    // only its bytes and that analysis, and reads again what later calls
+    // need (a document with a form, or one repaired, keeps the parse that
+    // listed it). Opening the document
     // that is already loaded reuses the parsed document while the file is the
     // one parsed (the same file, size and modification time to the
     // nanosecond); so do CopyPagesToFile and RewriteFile of that path, each
@@ -131,10 +60,12 @@ public:
     // Makes page (1-based) the current page; throws when out of range.
     void GoToPage(int page);
 
+    static constexpr int FormatJpeg = 1; // RenderPage's image format
+
     // Writes page of the loaded document as a JPEG image at path, at dpi dots
     // per inch; a page whose picture would be longer than 2,000 pixels on a
     // side (a poster) is drawn at the resolution that makes that side 2,000
-    // pixels. format must be 1 (JPEG). A render that runs longer than the
+    // pixels. format must be FormatJpeg. A render that runs longer than the
     // render timeout is abandoned with a PdfError (RenderTimeout). The image
     // is readable by its owner only: it shows a page of a document that may be
     // protected.
@@ -148,10 +79,10 @@ public:
     void RenderPage(int dpi, int page, int format, const QString& path,
                     const std::function<bool()>& whileWaiting);
 
-    // Draws page of the loaded document into path as RenderPage(dpi, page, 1,
-    // path) does, but on a thread and a helper program of its own: for the
-    // picture the user is likely to want next, drawn while they look at this
-    // one. Neither this thread nor RenderPage ever waits for it. One at a
+    // Draws page of the loaded document into path as RenderPage(dpi, page,
+    // FormatJpeg, path) does, but on a thread and a helper program of its
+    // own: for the picture the user is likely to want next, drawn while they
+    // look at this one. Neither this thread nor RenderPage ever waits for it. One at a
     // time: a new one, StopRenderAhead(), another document opened, a copy of
     // the loaded document, a run and the engine's end stop the one under way.
     // done(drawn) is called once for each, on the drawing's own thread (on
@@ -194,8 +125,13 @@ public:
     // The loaded document's page labels; empty when it gives none.
     PageLabels pageLabels() const;
 
-    // Kind 2: how the loaded document was read: 1 cleanly, 3 damaged and
-    // reconstructed. Other kinds answer 0.
+    static constexpr int InfoLoadStatus = 2; // QueryDocumentInfo kind: how the document loaded
+    static constexpr int LoadedCleanly = 1;  // its answers
+    static constexpr int LoadedRepaired = 3;
+
+    // Kind InfoLoadStatus: how the loaded document was read, LoadedCleanly,
+    // or LoadedRepaired when it was damaged and qpdf reconstructed it. Other
+    // kinds answer 0.
     int QueryDocumentInfo(int kind) const;
 
     // Writes a clean, repaired copy of source with the same pages at
@@ -206,15 +142,19 @@ public:
     // Starts writing pages of the document at source, each into a file of
     // its own, on worker threads (see PageRun): of the loaded document's
     // bytes while source is still that file, else each worker reads the file.
-    // workers is how many it may use; 0 (or less) takes defaultRunWorkers()
-    // for this document. Nothing is written until pages are asked for.
+    // workers is the most it may use (0 or less: defaultRunWorkers() for this
+    // document, of which the run starts only as many as are worth it, by
+    // what its first pages cost). Never more start than fit in the memory
+    // budget (half the memory available, at most PAGELIFT_RUN_MEMORY_MB
+    // megabytes where that is set), as the first worker's first pages measure
+    // a worker. Nothing is written until pages are asked for.
     std::unique_ptr<PageRun> startPageRun(const QString& source, const QString& password,
                                           int workers);
 
-    // How many workers a run of the loaded document uses when not told: one
-    // per core, and no more than fit in a quarter of the machine's memory
-    // (each worker holds what the pages it copies reach, and its parse's
-    // cross-reference table, which grow with the document).
+    // The most workers a run of the loaded document uses when not told: one
+    // per core, and no more than the memory budget holds at an estimate of a
+    // worker's memory made before any page is copied (its parse's bound, or
+    // more for a long document). The run itself may start fewer.
     int defaultRunWorkers() const;
 
     // How long one RenderPage may take before it is abandoned (milliseconds).
@@ -238,75 +178,5 @@ public:
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> d;
-};
-
-// Pages of one document, each copied into a file of its own on worker
-// threads ahead of the caller, who names them in its own order. Each worker
-// has its own parse of the document (opened with its password), which reads
-// the cross-reference table and resolves only what the worker's pages reach
-// (where the pages are, and what they inherit, is found once for the run, by
-// the loaded document's parse or the run's first), and copies a page as
-// CopyPagesToFile does, into a new unnamed file in its destination's folder:
-// the file has no name, and replaces nothing, until name() gives it its
-// name. Whatever is written and not named is gone with the run, the
-// program's end included: no file is left of it (where the system has no
-// unnamed files, a killed program leaves the hidden named ones that serve
-// instead, and the first page a run writes into a folder removes those that
-// no living writer holds). Pages written ahead wait on disk, not in memory,
-// and only those the caller asks for are written; memory grows with the
-// workers, each by what its pages reach.
-//
-// A PageRun is used by one thread (the caller's), which may hand it whole
-// to another to end it; its workers touch no object of the caller's. Made
-// by PdfEngine::startPageRun.
-class PageRun {
-public:
-    struct Impl;
-    explicit PageRun(std::unique_ptr<Impl> impl);
-    // Stops the workers and waits for each to end the page in hand and to
-    // release its parse (a while for a long document: a caller that must not
-    // wait hands the finished run to a thread of its own to end it).
-    ~PageRun();
-    PageRun(const PageRun&) = delete;
-    PageRun& operator=(const PageRun&) = delete;
-
-    // How many workers it may use; they start as pages are asked for.
-    int workers() const;
-    // How many pages are worth asking for ahead: pages differ in cost and are
-    // named in order, so a worker keeps busy only with many pages beyond the
-    // one the caller waits for; each waits as an open file, within what the
-    // system lets a process keep open.
-    int aheadLimit() const;
-    // Pages asked for and neither named nor dropped yet.
-    int pending() const;
-    bool isAsked(int page) const;
-
-    // Asks for page (1-based) to be written ahead for destination, a file
-    // name in a folder that exists. Pages are written in the order asked;
-    // a page asked already stays as it is.
-    void ask(int page, const QString& destination);
-
-    // The caller's turn for page: gives it the name destination once it is
-    // written, replacing whatever stands there, and answers true; false when
-    // it is not written yet after waiting up to wait (call again). A page not
-    // asked for is asked now, before every page asked ahead. What went wrong
-    // ahead of the caller's turn does not count: a page that failed then, or
-    // was copied from a version of the document that is no longer the file's
-    // (the whole run then starts again from the file), is written anew.
-    // Throws PdfError: why the page cannot be written at its turn, or named.
-    bool name(int page, const QString& destination, std::chrono::milliseconds wait);
-
-    // Drops page: not written if it is not yet, never named.
-    void discard(int page);
-
-    // Lets the workers go (dropping what they have written, each after the
-    // page in hand), waiting up to wait: true once nothing written ahead is
-    // left, no page being written and every file it wrote and did not name
-    // closed. The workers then release their parses on their own threads,
-    // which the destructor waits for. Nothing can be asked after it.
-    bool finish(std::chrono::milliseconds wait);
-
-private:
     std::unique_ptr<Impl> d;
 };

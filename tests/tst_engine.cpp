@@ -277,7 +277,7 @@ void tst_engine::opensCountsAndGoesToPages() {
     PdfEngine engine;
     engine.OpenDocument(in(QStringLiteral("Report.pdf")), QString());
     QCOMPARE(engine.CountPages(), 5);
-    QCOMPARE(engine.QueryDocumentInfo(2), 1);
+    QCOMPARE(engine.QueryDocumentInfo(PdfEngine::InfoLoadStatus), PdfEngine::LoadedCleanly);
     QCOMPARE(engine.QueryDocumentInfo(1), 0);
     engine.GoToPage(5);
     engine.GoToPage(1);
@@ -422,7 +422,8 @@ void tst_engine::failures() {
         if (operation == QLatin1String("goto")) {
             engine.GoToPage(argument.toInt());
         } else if (operation == QLatin1String("render")) {
-            engine.RenderPage(72, argument.toInt(), 1, out(QStringLiteral("preview.jpg")));
+            engine.RenderPage(72, argument.toInt(), PdfEngine::FormatJpeg,
+                              out(QStringLiteral("preview.jpg")));
         } else if (operation == QLatin1String("format")) {
             about = out(QStringLiteral("preview.jpg"));
             engine.RenderPage(72, 1, argument.toInt(), about);
@@ -946,7 +947,7 @@ void tst_engine::damagedFileIsReportedAndRewritten() {
     const QByteArray original = readBytes(damaged);
     PdfEngine engine;
     engine.OpenDocument(damaged, QString());
-    QCOMPARE(engine.QueryDocumentInfo(2), 3);
+    QCOMPARE(engine.QueryDocumentInfo(PdfEngine::InfoLoadStatus), PdfEngine::LoadedRepaired);
     QCOMPARE(engine.CountPages(), 4);
 
     const QString clean = out(QStringLiteral("Damaged.pdf"));
@@ -954,7 +955,7 @@ void tst_engine::damagedFileIsReportedAndRewritten() {
     QCOMPARE(readBytes(damaged), original);
     PdfEngine reader;
     reader.OpenDocument(clean, QString());
-    QCOMPARE(reader.QueryDocumentInfo(2), 1);
+    QCOMPARE(reader.QueryDocumentInfo(PdfEngine::InfoLoadStatus), PdfEngine::LoadedCleanly);
     QCOMPARE(reader.CountPages(), 4);
     if (!tool("qpdf").isEmpty())
         QCOMPARE(qpdfCheck(clean), 0);
@@ -996,7 +997,7 @@ void tst_engine::headerlessFileOpensAsDamaged() {
     PdfEngine engine;
     engine.OpenDocument(headerless, QString());
     QCOMPARE(engine.CountPages(), 3);
-    QCOMPARE(engine.QueryDocumentInfo(2), 3);
+    QCOMPARE(engine.QueryDocumentInfo(PdfEngine::InfoLoadStatus), PdfEngine::LoadedRepaired);
     engine.CopyPagesToFile(headerless, QString(), out(QStringLiteral("p2.pdf")),
                            QStringLiteral("2"));
     QVERIFY(readBytes(out(QStringLiteral("p2.pdf"))).startsWith("%PDF-"));
@@ -1007,7 +1008,7 @@ void tst_engine::headerlessFileOpensAsDamaged() {
     QVERIFY(readBytes(repaired).startsWith("%PDF-"));
     PdfEngine reader;
     reader.OpenDocument(repaired, QString());
-    QCOMPARE(reader.QueryDocumentInfo(2), 1);
+    QCOMPARE(reader.QueryDocumentInfo(PdfEngine::InfoLoadStatus), PdfEngine::LoadedCleanly);
     QCOMPARE(reader.CountPages(), 3);
 }
 
@@ -1034,7 +1035,7 @@ void tst_engine::writesReplaceWhatIsAtTheDestination() {
     QVERIFY(QFileInfo(existing).size() < 100000);
     QVERIFY(showsNumber(inspect(existing)->getAllPages().at(0), 2));
 
-    engine.RenderPage(36, 1, 1, linked);
+    engine.RenderPage(36, 1, PdfEngine::FormatJpeg, linked);
     QCOMPARE(readBytes(target), QByteArray("keep me"));
     QVERIFY(!QImage(linked, "JPEG").isNull());
 
@@ -1089,7 +1090,7 @@ void tst_engine::writtenFilesGetTheirPermissions() {
         QVERIFY(::chmod(QFile::encodeName(existing).constData(), 0644) == 0);
     }
     engine.CopyPagesToFile(source, QString(), copy, QStringLiteral("1"));
-    engine.RenderPage(36, 1, 1, image);
+    engine.RenderPage(36, 1, PdfEngine::FormatJpeg, image);
     engine.RewriteFile(source, repaired, QString());
     QCOMPARE(modeOf(copy), copyMode);
     QCOMPARE(modeOf(image), 0600);
@@ -1116,7 +1117,7 @@ void tst_engine::rendersPagesAsJpeg() {
     engine.OpenDocument(source, QString());
     engine.GoToPage(page);
     const QString jpeg = out(QStringLiteral("page.jpg"));
-    engine.RenderPage(dpi, page, 1, jpeg);
+    engine.RenderPage(dpi, page, PdfEngine::FormatJpeg, jpeg);
     QCOMPARE(readBytes(jpeg).left(2), QByteArray("\xff\xd8"));
     const QImage image(jpeg, "JPEG");
     QCOMPARE(image.size(), size);
@@ -1131,7 +1132,7 @@ void tst_engine::rendersPagesAsJpeg() {
     fixtures::writeEncrypted(locked, 2, QStringLiteral("secret"), QStringLiteral("owner"));
     PdfEngine other;
     other.OpenDocument(locked, QStringLiteral("secret"));
-    other.RenderPage(dpi, 2, 1, jpeg);
+    other.RenderPage(dpi, 2, PdfEngine::FormatJpeg, jpeg);
     QCOMPARE(QImage(jpeg, "JPEG").size(), (QSize(792, 612) * dpi) / 72);
 }
 
@@ -1146,7 +1147,7 @@ void tst_engine::slowRenderIsAbandoned() {
     engine.setRenderTimeout(1);
     const QString jpeg = out(QStringLiteral("slow.jpg"));
     try {
-        engine.RenderPage(72, 1, 1, jpeg);
+        engine.RenderPage(72, 1, PdfEngine::FormatJpeg, jpeg);
         QFAIL("the render was not abandoned");
     } catch (const PdfError& e) {
         QCOMPARE(e.kind(), PdfError::Kind::RenderTimeout);
@@ -1155,7 +1156,7 @@ void tst_engine::slowRenderIsAbandoned() {
     }
     QCOMPARE(filesIn(outDir()), QStringList());
     engine.setRenderTimeout(60000);
-    engine.RenderPage(72, 1, 1, jpeg);
+    engine.RenderPage(72, 1, PdfEngine::FormatJpeg, jpeg);
     QVERIFY(!QImage(jpeg, "JPEG").isNull());
     QCOMPARE(filesIn(outDir()), QStringList{QStringLiteral("slow.jpg")});
 }
@@ -1186,7 +1187,7 @@ void tst_engine::hugePagesAreDrawnSmaller() {
     PdfEngine engine;
     engine.OpenDocument(source, QString());
     const QString jpeg = out(QStringLiteral("poster.jpg"));
-    engine.RenderPage(dpi, 1, 1, jpeg);
+    engine.RenderPage(dpi, 1, PdfEngine::FormatJpeg, jpeg);
     QCOMPARE(QImageReader(jpeg).size(), size);
 }
 
@@ -1206,11 +1207,11 @@ void tst_engine::documentsChangeWhilePreloading() {
     engine.OpenDocument(few, QString());
     engine.OpenDocument(many, QString());
     const QString jpeg = out(QStringLiteral("page1500.jpg"));
-    engine.RenderPage(72, 1500, 1, jpeg);
+    engine.RenderPage(72, 1500, PdfEngine::FormatJpeg, jpeg);
     QVERIFY(QFileInfo(jpeg).size() > 0);
     engine.OpenDocument(few, QString());
-    QVERIFY_THROWS_EXCEPTION(PdfError, engine.RenderPage(72, 1500, 1, jpeg));
-    engine.RenderPage(72, 3, 1, out(QStringLiteral("page3.jpg")));
+    QVERIFY_THROWS_EXCEPTION(PdfError, engine.RenderPage(72, 1500, PdfEngine::FormatJpeg, jpeg));
+    engine.RenderPage(72, 3, PdfEngine::FormatJpeg, out(QStringLiteral("page3.jpg")));
 }
 
 namespace {
@@ -1254,7 +1255,7 @@ void tst_engine::pagesDrawnAhead() {
         QVERIFY(QTest::qWaitFor([&] { return !answers.now().isEmpty(); }, 60000));
         QCOMPARE(answers.now(), QList<bool>{true});
         QVERIFY(!answers.onCallersThread);
-        engine.RenderPage(72, 3, 1, out(QStringLiteral("page3.jpg")));
+        engine.RenderPage(72, 3, PdfEngine::FormatJpeg, out(QStringLiteral("page3.jpg")));
         QCOMPARE(readBytes(drawn), readBytes(out(QStringLiteral("page3.jpg"))));
         QCOMPARE(modeOf(drawn), 0600);
         // The engine's own helper, the ahead one's and the one kept ready.
@@ -1269,7 +1270,7 @@ void tst_engine::pagesDrawnAhead() {
     QCOMPARE(after.size(), 1);
     PdfEngine next;
     next.OpenDocument(source, QString());
-    next.RenderPage(36, 1, 1, out(QStringLiteral("next.jpg")));
+    next.RenderPage(36, 1, PdfEngine::FormatJpeg, out(QStringLiteral("next.jpg")));
     QVERIFY(!QImage(out(QStringLiteral("next.jpg")), "JPEG").isNull());
 }
 
@@ -1289,7 +1290,7 @@ void tst_engine::drawingAheadNeverHoldsRendersUp() {
         engine.OpenDocument(slow, QString());
 
         engine.RenderPageAhead(72, 1, ahead, answers.done());
-        engine.RenderPage(72, 2, 1, out(QStringLiteral("page2.jpg")));
+        engine.RenderPage(72, 2, PdfEngine::FormatJpeg, out(QStringLiteral("page2.jpg")));
         QVERIFY(!QImage(out(QStringLiteral("page2.jpg")), "JPEG").isNull());
         QCOMPARE(answers.now(), QList<bool>{}); // page 1 is being drawn, endlessly
         engine.StopRenderAhead();

@@ -10,6 +10,7 @@
 #include "AtomicFile.h"
 #include "Errors.h"
 #include "FileStamp.h"
+#include "HeapPolicy.h"
 #include "LoadedDocument.h"
 #include "PageCopy.h"
 #include "PageRun.h"
@@ -201,6 +202,11 @@ private slots:
     void pageRunFailsAtTheTurn();
     void pageRunWorkersReadTheirPagesAnew();
     void pageRunStartsAgainFromAChangedFile();
+    void pageRunWorkerMemoryStaysBounded();
+    void workersForCostAndBudget_data();
+    void workersForCostAndBudget();
+    void pageRunStartsNoMoreWorkersThanTheBudgetHolds_data();
+    void pageRunStartsNoMoreWorkersThanTheBudgetHolds();
     // Before the tests that start a program: under ThreadSanitizer a thread
     // started after QProcess has started one ends the test program.
     void renderAheadDrawsOffTheCallersThread();
@@ -1097,7 +1103,7 @@ void tst_engine_units::rendererKeptReady() {
         const QList<qint64> now = renderHelpers();
         QCOMPARE(now.size(), 2);
         QVERIFY(now.contains(kept.first()));
-        engine.RenderPage(36, 3, 1, path(QStringLiteral("3.jpg")));
+        engine.RenderPage(36, 3, PdfEngine::FormatJpeg, path(QStringLiteral("3.jpg")));
         QCOMPARE(QImageReader(path(QStringLiteral("3.jpg"))).size(), QSize(306, 396));
         next = now;
         next.removeOne(kept.first());
@@ -1169,6 +1175,135 @@ void tst_engine_units::renderersEndedUnderARenderAreCounted() {
 
 // A page drawn ahead is drawn on the worker thread, written whole to its
 // path, owner-only, and its done says so there; the caller's thread goes on.
+// A worker's parse keeps whatever its pages resolve. Over a long run of
+// pages that each draw with big fonts they share and bring many objects of
+// their own (the parse of all 240 grows by some 60 MB), the worker starts its
+// parse again once it has grown past its bound, and the heap in use stays
+// within 24 MB of what it was before the run: three times the least bound,
+// with the page in hand and the fonts got back after each new parse.
+void tst_engine_units::pageRunWorkerMemoryStaysBounded() {
+    if (!engine::heap::processBytesInUse())
+        QSKIP("this heap (a sanitizer's) does not say what it holds");
+    constexpr int kPages = 240;
+    constexpr qint64 kBound = 24 << 20;
+    const QString source = path(QStringLiteral("BigFonts.pdf"));
+    fixtures::writeSharedBigFonts(source, kPages);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    LoadedDocument::Source from = LoadedDocument::open(source, QString())->source();
+    engine::heap::returnFreeMemory();
+    const qint64 before = qint64(*engine::heap::processBytesInUse());
+    qint64 most = 0;
+    {
+        PageRunOptions options;
+        options.workers = 1;
+        const auto run = engine::makePageRun(from, options);
+        int asked = 0;
+        for (int n = 1; n <= kPages; ++n) {
+            while (asked < kPages && run->pending() < run->aheadLimit()) {
+                ++asked;
+                run->ask(asked, folder + QStringLiteral("/%1.pdf").arg(asked));
+            }
+            nameWhenWritten(*run, n, folder + QStringLiteral("/%1.pdf").arg(n));
+            most = std::max(most, qint64(*engine::heap::processBytesInUse()) - before);
+        }
+        QCOMPARE(run->startedWorkers(), 1);
+    }
+    QCOMPARE(filesIn(folder).size(), kPages);
+    QVERIFY(onlyPageContent(folder + QStringLiteral("/%1.pdf").arg(kPages))
+                .contains(QStringLiteral("(%1) Tj").arg(kPages)));
+    QVERIFY2(most < kBound, qPrintable(QStringLiteral("the run held %1 MB more than before it")
+                                           .arg(double(most) / (1 << 20), 0, 'f', 1)));
+}
+
+// How many workers a run starts once its first worker has measured its
+// first pages: never more than it may use, nor than its memory budget holds
+// (at least one); by cost, few for a short document of cheap pages and all
+// of them for a long one.
+void tst_engine_units::workersForCostAndBudget_data() {
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<bool>("byCost");
+    QTest::addColumn<qint64>("budgetMB");
+    QTest::addColumn<qint64>("workerMB");  // -1: the heap cannot say
+    QTest::addColumn<double>("startMs");   // the first worker's parse and first page
+    QTest::addColumn<double>("perPageMs"); // each page after it
+    QTest::addColumn<int>("pagesLeft");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("no budget, not by cost") << 8 << false << 0LL << 12LL << 10.0 << 1.0 << 100 << 8;
+    QTest::newRow("a budget of three workers")
+        << 8 << false << 36LL << 12LL << 10.0 << 1.0 << 10000 << 3;
+    QTest::newRow("a budget below one worker")
+        << 8 << false << 5LL << 12LL << 10.0 << 1.0 << 10000 << 1;
+    QTest::newRow("worker's memory unknown")
+        << 8 << false << 5LL << -1LL << 10.0 << 1.0 << 10000 << 8;
+    QTest::newRow("cheap and few pages") << 15 << true << 0LL << 12LL << 10.0 << 1.0 << 250 << 5;
+    QTest::newRow("a single page left") << 15 << true << 0LL << 12LL << 10.0 << 1.0 << 1 << 1;
+    QTest::newRow("nothing left") << 15 << true << 0LL << 12LL << 10.0 << 1.0 << 0 << 1;
+    QTest::newRow("a long document") << 15 << true << 0LL << 12LL << 10.0 << 2.0 << 10000 << 15;
+    QTest::newRow("long, within the budget")
+        << 15 << true << 120LL << 12LL << 10.0 << 2.0 << 10000 << 10;
+    QTest::newRow("by cost, no more than told")
+        << 2 << true << 0LL << 12LL << 1.0 << 9.0 << 10000 << 2;
+}
+
+void tst_engine_units::workersForCostAndBudget() {
+    QFETCH(int, workers);
+    QFETCH(bool, byCost);
+    QFETCH(qint64, budgetMB);
+    QFETCH(qint64, workerMB);
+    QFETCH(double, startMs);
+    QFETCH(double, perPageMs);
+    QFETCH(int, pagesLeft);
+    QFETCH(int, expected);
+    PageRunOptions options;
+    options.workers = workers;
+    options.byCost = byCost;
+    options.memoryBudget = budgetMB << 20;
+    engine::WorkerCost cost;
+    cost.start = std::chrono::duration<double, std::milli>(startMs);
+    cost.perPage = std::chrono::duration<double, std::milli>(perPageMs);
+    cost.pagesLeft = pagesLeft;
+    cost.bytes = workerMB < 0 ? -1 : workerMB << 20;
+    QCOMPARE(engine::workersFor(cost, options), expected);
+}
+
+// A run on a budget smaller than one worker starts one, however many it may
+// use and however many pages wait; without a budget it starts more, as pages
+// wait for them. The files are the same.
+void tst_engine_units::pageRunStartsNoMoreWorkersThanTheBudgetHolds_data() {
+    QTest::addColumn<qint64>("budget");
+    QTest::addColumn<bool>("one");
+    QTest::newRow("a budget of one byte") << qint64(1) << true;
+    QTest::newRow("a budget of 1 MB") << qint64(1 << 20) << true;
+    QTest::newRow("no budget") << qint64(0) << false;
+}
+
+void tst_engine_units::pageRunStartsNoMoreWorkersThanTheBudgetHolds() {
+    QFETCH(qint64, budget);
+    QFETCH(bool, one);
+    constexpr int kPages = 48;
+    const QString source = path(QStringLiteral("Report.pdf"));
+    fixtures::writeSharedResources(source, kPages);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto parsed = LoadedDocument::open(source, QString());
+    PageRunOptions options;
+    options.workers = 6;
+    options.memoryBudget = budget;
+    const auto run = engine::makePageRun(parsed->source(), options);
+    for (int n = 1; n <= kPages; ++n)
+        run->ask(n, folder + QStringLiteral("/%1.pdf").arg(n));
+    for (int n = 1; n <= kPages; ++n) {
+        nameWhenWritten(*run, n, folder + QStringLiteral("/%1.pdf").arg(n));
+        QVERIFY(run->startedWorkers() <= (one ? 1 : 6));
+    }
+    if (!one)
+        QVERIFY(run->startedWorkers() > 1);
+    QCOMPARE(filesIn(folder).size(), kPages);
+    QVERIFY(onlyPageContent(folder + QStringLiteral("/%1.pdf").arg(kPages))
+                .contains(QStringLiteral("(%1) Tj").arg(kPages)));
+}
+
 void tst_engine_units::renderAheadDrawsOffTheCallersThread() {
     auto shared = std::make_shared<GatedRenderer::Shared>();
     Answers answers;

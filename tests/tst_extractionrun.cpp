@@ -7,8 +7,8 @@
 #include "DocumentSession.h"
 #include "EngineProbe.h"
 #include "ExtractionPlan.h"
-#include "PdfEngine.h"
 #include "PasswordPrompt.h"
+#include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "PeerTools.h"
 #include "PrivateTempFolder.h"
@@ -411,7 +411,8 @@ private slots:
         fixtures::writeDamaged(document, 3);
         const QByteArray before = sha256Of(document);
         session.open(document, nullptr);
-        QCOMPARE(session.engine().QueryDocumentInfo(2), 3);
+        QCOMPARE(session.engine().QueryDocumentInfo(PdfEngine::InfoLoadStatus),
+                 PdfEngine::LoadedRepaired);
         PrivateTempFolder temp;
         ScriptedRun host;
 

@@ -167,7 +167,7 @@ private:
 int loadStatus(const QString& path) {
     PdfEngine engine(PdfEngine::Previews::None);
     engine.OpenDocument(path, QString());
-    return engine.QueryDocumentInfo(2);
+    return engine.QueryDocumentInfo(PdfEngine::InfoLoadStatus);
 }
 
 } // namespace

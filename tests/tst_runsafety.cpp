@@ -238,7 +238,7 @@ void tst_runsafety::questionBeforeTheRewrite() {
     {
         PdfEngine engine(PdfEngine::Previews::None);
         engine.OpenDocument(m_document, QString());
-        QCOMPARE(engine.QueryDocumentInfo(2), 3);
+        QCOMPARE(engine.QueryDocumentInfo(PdfEngine::InfoLoadStatus), PdfEngine::LoadedRepaired);
     }
     QVERIFY(openAndList(*m_window, m_document));
     m_window->OptExtractAll->click();

@@ -221,7 +221,7 @@ void tst_tempfolder::rewrittenCopyInside() {
         // Damaged: the run works on a repaired copy.
         PdfEngine engine(PdfEngine::Previews::None);
         engine.OpenDocument(document, QString());
-        QCOMPARE(engine.QueryDocumentInfo(2), 3);
+        QCOMPARE(engine.QueryDocumentInfo(PdfEngine::InfoLoadStatus), PdfEngine::LoadedRepaired);
     }
     m_window = std::make_unique<frmStep1>(*m_services);
     QVERIFY(openAndList(*m_window, document));

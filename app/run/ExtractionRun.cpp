@@ -431,7 +431,8 @@ RunOutcome ExtractionRun::runSteps() {
     // question ended leaves the last run's as it was.
     progressed(0, pageCount);
 
-    if (m_session.engine().QueryDocumentInfo(2) == 3) {
+    if (m_session.engine().QueryDocumentInfo(PdfEngine::InfoLoadStatus) ==
+        PdfEngine::LoadedRepaired) {
         if (m_services.isEnding())
             return ended(End::Closed);
         m_session.rewriteToCopyIn(m_temp);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PdfEngine.h"
+#include "PdfError.h"
 
 #include <QString>
 

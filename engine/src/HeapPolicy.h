@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+
 // How the engine uses the process's heap: glibc's malloc, or mimalloc where
 // the program links it (it replaces malloc for the whole process).
 namespace engine::heap {
@@ -18,5 +22,26 @@ void keepLargeBuffers();
 // window lives on. On the thread that made the process (mimalloc takes the
 // ended threads' segments back only there); a few milliseconds.
 void returnFreeMemory();
+
+// Runs release (which frees much at once, on this thread) so that what it
+// frees goes back to the system now: mimalloc otherwise keeps free pages
+// among those in use until it touches them again, and the memory stays the
+// process's for the rest of a run. Then returnFreeMemory().
+void releaseAtOnce(const std::function<void()>& release);
+
+// Has the heap take back, now, what the calling thread freed (mimalloc
+// leaves a thread's freed blocks on lists it sorts through later, and holds
+// the pages they lie in meanwhile); microseconds. Nothing under another
+// heap.
+void collectThisThread();
+
+// The bytes the calling thread's allocations hold now, where the heap keeps
+// them apart by thread (mimalloc's heap of the thread: a walk of its pages,
+// microseconds); none under another heap.
+std::optional<size_t> threadBytesInUse();
+
+// The bytes the process's heap holds in use, where the heap says (glibc's
+// malloc; its count locks the heap a moment); none under another heap.
+std::optional<size_t> processBytesInUse();
 
 } // namespace engine::heap

@@ -274,6 +274,21 @@ void LoadedDocument::listOnly(const std::vector<Handle>& pages) {
     m_pdf->updateAllPagesCache();
 }
 
+bool LoadedDocument::forgetResolved() {
+    if (m_treeChanged || m_bytes.isEmpty() || analysis().wholeTree)
+        return false;
+    std::unique_ptr<QPDF> listed = std::move(m_pdf);
+    std::vector<Handle> pages = std::move(m_pages);
+    try {
+        parse(m_bytesAnalysis);
+    } catch (...) {
+        m_pdf = std::move(listed); // the bytes parsed once already: not expected
+        m_pages = std::move(pages);
+        throw;
+    }
+    return true;
+}
+
 LoadedDocument::Source LoadedDocument::source() {
     if (!m_treeChanged)
         analysis();
@@ -292,6 +307,11 @@ bool LoadedDocument::isStill(const QString& path, const QString& password) const
 }
 
 void LoadedDocument::writeRepairedCopy(const Destination& destination, const QString& file) {
+    if (m_lazy) {
+        // The copy holds every page qpdf finds: this parse lists them again.
+        parse();
+        m_lazy = false;
+    }
     // qpdf found the pages of a reconstructed file where its page tree may
     // not say: the copy gets a flat page tree of exactly those pages.
     flattenPageTree(*m_pdf, m_pages);

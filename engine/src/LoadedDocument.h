@@ -30,7 +30,8 @@ void makeQuiet(QPDF& pdf);
 // A parse lists every page (qpdf resolves each page dictionary for it), or,
 // made from the analysis of another parse of the same bytes, reads only the
 // cross-reference table and resolves a page when it is asked for: what it
-// holds, and what it costs to release, is what its pages reach.
+// holds, and what it costs to release, is what its pages reach. A parse that
+// listed every page can become one of the second kind (forgetResolved()).
 class LoadedDocument {
 public:
     // What another parse of the version of the file that one parse read
@@ -94,10 +95,21 @@ public:
     // where it is not yet; none once the page tree was changed without one.
     Source source();
 
-    // Of a parse that lists every page (not one made from an analysis):
-    // writes a clean copy to destination (owner-only): every page qpdf found,
-    // in one flat page tree, which must open again with as many pages, or
-    // the copy is removed and the repair fails (Damaged, naming file).
+    // Lets go of everything the parse has resolved (each page dictionary it
+    // listed, what the analysis of the pages read, what copies read): the
+    // parse is made again from its bytes and analysis, and from then on
+    // reads only what later calls reach, as a parse made from an analysis
+    // does. The analysis is made first where it is not yet. Answers false,
+    // changing nothing, for a parse that must list every page (a form, a
+    // repair), one of a file too large to hold in memory, or one whose page
+    // tree was changed.
+    bool forgetResolved();
+
+    // Writes a clean copy to destination (owner-only), from a parse that
+    // lists every page (one made from an analysis lists them first): every
+    // page qpdf found, in one flat page tree, which must open again with as
+    // many pages, or the copy is removed and the repair fails (Damaged,
+    // naming file).
     void writeRepairedCopy(const Destination& destination, const QString& file);
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PdfEngine.h"
+#include "PdfOutline.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
 

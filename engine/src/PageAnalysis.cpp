@@ -3,6 +3,7 @@
 #include "ResourcePruning.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 
 #include <map>
 #include <set>
@@ -25,6 +26,47 @@ Handle holderOf(Handle page, const char* key) {
             return node;
     }
     return Handle::newNull();
+}
+
+// The page dest leads to (a destination as a named one gives it: an array,
+// or a dictionary holding one as /D): the object of its first item; empty
+// where that is no page's object.
+QPDFObjGen targetOf(Handle dest) {
+    if (dest.isDictionary())
+        dest = dest.getKey("/D");
+    if (!dest.isArray() || dest.getArrayNItems() == 0)
+        return QPDFObjGen();
+    const Handle first = dest.getArrayItem(0);
+    return first.isIndirect() ? first.getObjGen() : QPDFObjGen();
+}
+
+// Adds name's target to targets; a name given twice is looked up as ever.
+void addTarget(std::map<std::string, QPDFObjGen>& targets, const std::string& name,
+               QPDFObjGen target) {
+    const auto [at, added] = targets.emplace(name, target);
+    if (!added)
+        at->second = QPDFObjGen();
+}
+
+PageAnalysis::NamedTargets namedTargetsOf(QPDF& pdf) {
+    PageAnalysis::NamedTargets targets;
+    try {
+        Handle root = pdf.getRoot();
+        Handle dests = root.getKey("/Dests");
+        if (dests.isDictionary())
+            for (const auto& [name, dest] : dests.ditems())
+                addTarget(targets.byName, name, targetOf(dest));
+        Handle names = root.getKey("/Names");
+        Handle tree = names.isDictionary() ? names.getKey("/Dests") : Handle::newNull();
+        if (tree.isDictionary())
+            for (const auto& [name, dest] : QPDFNameTreeObjectHelper(tree, pdf, false))
+                addTarget(targets.byString, name, targetOf(dest));
+        targets.named = true;
+    } catch (const std::exception&) {
+        // Looked up name by name, as a copy without the analysis does.
+        targets = PageAnalysis::NamedTargets();
+    }
+    return targets;
 }
 
 } // namespace
@@ -70,6 +112,7 @@ PageAnalysis analysePages(QPDF& pdf, const std::vector<Handle>& pages) {
         shared = shared || count > 1;
     analysis.sharesResources = shared || sharesResources(scopes);
     analysis.wholeTree = pdf.getRoot().getKey("/AcroForm").isDictionary() || pdf.anyWarnings();
+    analysis.destinations = namedTargetsOf(pdf);
     return analysis;
 }
 

@@ -4,6 +4,8 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 
 class QPDF;
@@ -39,6 +41,22 @@ struct PageAnalysis {
     // holds them), or qpdf repaired something while reading it (the page
     // tree included, as it lists the pages).
     bool wholeTree = false;
+
+    // The page each named destination leads to (its first item, a page's
+    // object), by the name a link gives: a name of the catalog's /Dests, or
+    // a string of the /Dests name tree (UTF-8). A copy drops a link whose
+    // name leads to none of its pages without looking the name up: looking
+    // it up resolves the name tree's nodes, and the object streams they lie
+    // in, on every parse. A name that leads elsewhere (a page number, a name
+    // given twice) is there with an empty QPDFObjGen: looked up as ever. A
+    // name not there leads nowhere. None of it when named is false (a tree
+    // that could not be read whole).
+    struct NamedTargets {
+        bool named = false;
+        std::map<std::string, QPDFObjGen> byName;
+        std::map<std::string, QPDFObjGen> byString;
+    };
+    NamedTargets destinations;
 };
 
 // The analysis of pdf, whose pages (as QPDF::getAllPages lists them) are

@@ -393,6 +393,18 @@ Handle PageCopier::namedDestination(Handle name) {
     return found.isArray() ? found : Handle::newNull();
 }
 
+bool PageCopier::leadsElsewhere(Handle name, const std::map<QPDFObjGen, Handle>& newPages) {
+    const PageAnalysis::NamedTargets& targets = m_source.analysis().destinations;
+    if (!targets.named)
+        return false;
+    const std::map<std::string, QPDFObjGen>& byName =
+        name.isName() ? targets.byName : targets.byString;
+    const auto found = byName.find(name.isName() ? name.getName() : name.getUTF8Value());
+    if (found == byName.end())
+        return true; // leads nowhere
+    return found->second.isIndirect() && newPages.count(found->second) == 0;
+}
+
 // Copying one page at a time cuts links to the other copied pages (qpdf does
 // not follow references into other pages, it leaves null in their place):
 // links to a page the new file holds are pointed at its new page, links to
@@ -423,6 +435,10 @@ void PageCopier::relink(std::vector<CopiedPage>& copied, QPDF& out) {
             const bool explicitArray = dest.isArray();
             if (dest.isDictionary())
                 dest = dest.getKey("/D");
+            if ((dest.isName() || dest.isString()) && leadsElsewhere(dest, newPageOf)) {
+                dropped = true;
+                continue;
+            }
             if (dest.isName() || dest.isString())
                 dest = namedDestination(dest);
             if (dest.isArray() && dest.getArrayNItems() > 0 && dest.getArrayItem(0).isInteger()) {

@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,10 @@ private:
     // The explicit destination (an array) that name leads to in the source,
     // or null.
     QPDFObjectHandle namedDestination(QPDFObjectHandle name);
+    // Whether the analysis says name leads to no page of newPages (by the
+    // source's page objects), or nowhere: then it need not be looked up.
+    bool leadsElsewhere(QPDFObjectHandle name,
+                        const std::map<QPDFObjGen, QPDFObjectHandle>& newPages);
 
     LoadedDocument& m_source;
     std::unique_ptr<ResourcePruner> m_pruner;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PdfEngine.h"
+#include "PdfPageLabels.h"
 
 namespace engine {
 

@@ -12,7 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -25,12 +28,23 @@ namespace engine {
 
 namespace {
 
-// A worker lets go of a parse made from the run's analysis after this many
-// pages and reads the cross-reference table again: qpdf keeps whatever the
-// copies resolved (on a real manual 6 kB per page, whole object streams at a
-// time), which would grow with the pages a worker copies. Measured at 10,000
-// pages and 15 workers: 15 % less memory for 9 % more processor time, the
-// same wall time.
+// A worker's parse keeps whatever its copies resolved (qpdf lets go of
+// nothing, and resolves a whole object stream at a time): it starts again,
+// from the run's bytes and analysis, once it has grown past its bound. The
+// bound is at least this, and at least kWarmUpsPerBound times what the
+// parse held after its first page (the fonts, name trees and object
+// streams most pages reach), so that a new parse is not spent on getting
+// them back. Measured on real manuals (bench/README.md).
+constexpr qint64 kLeastParseBound = 8 << 20;
+constexpr int kWarmUpsPerBound = 2;
+// What a worker's thread takes of the system's memory, for what its parse
+// holds at most: the page in hand (its copy, the writer's buffers), and the
+// heap's pages it has in part used and the parses before it left free
+// (measured 23 MB a worker at a bound of 9 MB, 10,000 pages of a manual).
+constexpr int kMemoryPerParseByte = 2;
+// Where the heap cannot say what a parse holds, it starts again after this
+// many pages (measured at 10,000 pages of a manual and 15 workers: 15 % less
+// memory for 9 % more processor time, the same wall time).
 constexpr int kPagesPerParse = 100;
 
 // Pages asked for ahead per worker: measured on a real manual, 8 workers
@@ -38,10 +52,65 @@ constexpr int kPagesPerParse = 100;
 // pages each ahead, a fifth with 16, hardly at all with 32.
 constexpr int kAheadPerWorker = 32;
 
-// About what one worker takes per page of the document: its parse's
-// cross-reference table, what the pages it copies resolve (qpdf keeps it) and
-// its heap (measured 22 MB per worker on a real manual of 10,000 pages).
+// A worker takes its pages in blocks of this many consecutive pages: the
+// objects of neighbouring pages lie together (in the same object streams),
+// so a worker that copies a block resolves a share of the document, not
+// most of it. Measured on a manual of object streams: 17 pages in a row
+// took 60 % of the time and half the memory of 17 pages spread over it.
+constexpr int kBlockPages = 16;
+
+// The first worker copies this many pages alone before the run decides how
+// many more to start: the first shows what a worker costs to start, the
+// others what a page costs.
+constexpr int kProbePages = 3;
+
+// The memory a run's workers take together when not told otherwise: in
+// proportion to the document, as a tool that holds all of it would (qpdf
+// holds 10 to 40 times the file's size on real manuals), and at least
+// enough for a few workers on a short one.
+constexpr qint64 kShareOfFileBytes = 16;
+constexpr qint64 kLeastDocumentShare = 64 << 20;
+
+// Without a measure: about what one worker takes per page of the document
+// (its parse's cross-reference table and what its pages reach).
 constexpr qint64 kWorkerBytesPerPage = 4 * 1024;
+
+// What a worker holds at most, before any is measured or where the heap
+// cannot say.
+qint64 estimatedWorkerBytes(int pages) {
+    return std::max(kMemoryPerParseByte * kLeastParseBound, qint64(pages) * kWorkerBytesPerPage);
+}
+
+// What one parse holds: the bytes its thread's heap has in use beyond what
+// it had when the parse began (mimalloc), or else the process's heap in use
+// beyond what it had when the run began, shared among the parses that live
+// (glibc's malloc); none under a heap that says neither.
+class ParseGauge {
+public:
+    explicit ParseGauge(std::optional<size_t> processAtStart) : m_processAtStart(processAtStart) {}
+
+    // A new parse begins on this thread.
+    void begin() { m_threadAtStart = heap::threadBytesInUse(); }
+
+    std::optional<qint64> held(int liveParses) const {
+        if (m_threadAtStart) {
+            const std::optional<size_t> now = heap::threadBytesInUse();
+            return now ? std::optional<qint64>(qint64(*now) - qint64(*m_threadAtStart))
+                       : std::nullopt;
+        }
+        if (m_processAtStart) {
+            const std::optional<size_t> now = heap::processBytesInUse();
+            if (!now)
+                return std::nullopt;
+            return (qint64(*now) - qint64(*m_processAtStart)) / std::max(1, liveParses);
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<size_t> m_processAtStart;
+    std::optional<size_t> m_threadAtStart;
+};
 
 struct Job {
     // Parked: asked, and held back while space is short; written only at
@@ -78,9 +147,16 @@ struct PageRun::Impl {
     using Source = LoadedDocument::Source;
 
     Impl(const Source& source, const PageRunOptions& options)
-        : source(source), options(options), aheadLimit(aheadLimitFor(options.workers)) {
+        : source(source), options(options), aheadLimit(aheadLimitFor(options.workers)),
+          processAtStart(heap::processBytesInUse()) {
         if (source.analysis)
             analysed = std::make_shared<const Source>(source);
+        // One worker alone until its first pages show what the others
+        // would cost, where that can change how many start.
+        allowed = options.workers > 1 && (options.byCost || options.memoryBudget > 0)
+                      ? 1
+                      : options.workers;
+        decided = allowed == options.workers;
     }
 
     // Asked once a run: the caller asks for it with every page it names.
@@ -122,11 +198,65 @@ struct PageRun::Impl {
     std::set<QByteArray> swept;
     int idle = 0; // workers waiting for a page
     std::vector<std::thread> threads;
+    // The heap in use as the run began (see ParseGauge), and the parses
+    // that live now.
+    const std::optional<size_t> processAtStart;
+    std::atomic<int> liveParses{0};
+    // How many workers may be started: one until the first worker's first
+    // pages have decided it (decided), then what they cost allows.
+    int allowed = 1;
+    bool decided = false;
+    // The block of pages each worker takes its pages from (see pickJob).
+    std::set<int> blocksTaken;
 
     // With mutex held: one more worker when more pages wait than workers do.
     void startWorkerIfNeeded() {
-        if (int(queue.size()) > idle && int(threads.size()) < options.workers)
-            threads.emplace_back([this] { workerLoop(); });
+        if (int(queue.size()) > idle && int(threads.size()) < allowed)
+            threads.emplace_back([this, index = int(threads.size())] { workerLoop(index); });
+    }
+
+    // With mutex held: the next page for a worker taking its pages from
+    // block (kBlockPages consecutive pages; -1 for none yet): a page the
+    // caller waits for, whoever is free; else the first page asked of its
+    // block; else the first of a block no worker takes pages from, which
+    // becomes its block; else the first page asked.
+    JobPtr pickJob(int& block) {
+        const auto blockOf = [](const JobPtr& job) {
+            return (job->page - 1) / kBlockPages;
+        };
+        auto found = queue.begin(); // pages at the caller's turn are first
+        if (!(*found)->atTurn) {
+            found = std::find_if(queue.begin(), queue.end(), [&](const JobPtr& job) {
+                return block >= 0 && blockOf(job) == block;
+            });
+        }
+        if (found == queue.end()) {
+            blocksTaken.erase(block);
+            block = -1;
+            found = std::find_if(queue.begin(), queue.end(), [&](const JobPtr& job) {
+                return blocksTaken.count(blockOf(job)) == 0;
+            });
+            if (found != queue.end()) {
+                block = blockOf(*found);
+                blocksTaken.insert(block);
+            } else {
+                found = queue.begin();
+            }
+        }
+        const JobPtr job = *found;
+        queue.erase(found);
+        return job;
+    }
+
+    // With mutex held: how many workers the run starts, from what the first
+    // worker's first pages cost (see PageRunOptions), and the workers that
+    // allows started for the pages waiting.
+    void decide(const WorkerCost& cost) {
+        decided = true;
+        allowed = workersFor(cost, options);
+        for (size_t i = 0; i < queue.size(); ++i)
+            startWorkerIfNeeded();
+        work.notify_all();
     }
 
     // With mutex held: a new job for page, queued last, or first when the
@@ -220,7 +350,7 @@ struct PageRun::Impl {
     }
 
     std::shared_ptr<const Source> sourceFor(unsigned wanted);
-    void workerLoop();
+    void workerLoop(int index);
 };
 
 // Without mutex held. The source of the version of the file that generation
@@ -272,20 +402,35 @@ std::shared_ptr<const LoadedDocument::Source> PageRun::Impl::sourceFor(unsigned 
     return made;
 }
 
-void PageRun::Impl::workerLoop() {
+void PageRun::Impl::workerLoop(int index) {
+    using Clock = std::chrono::steady_clock;
     std::unique_ptr<LoadedDocument> doc;
     std::unique_ptr<PageCopier> copier;
     unsigned parsed = 0; // the generation doc is of
     int copied = 0;      // pages copied from doc
+    ParseGauge gauge(processAtStart);
+    qint64 bound = kLeastParseBound; // what doc may hold before it starts again
+    bool grown = false;              // doc holds more than bound
+    int block = -1;                  // see pickJob
+    // The first worker's first pages, while the run decides on them.
     std::unique_lock lock(mutex);
+    bool probing = index == 0 && !decided;
+    WorkerCost cost;
+    Clock::time_point parseStarted;
+    Clock::time_point firstWritten;
+    int probed = 0;
     for (;;) {
         ++idle;
+        if (probing && queue.empty() && !finishing) {
+            // Nothing more to measure: the pages asked so far are all there is.
+            probing = false;
+            decide(cost);
+        }
         work.wait(lock, [this] { return finishing || !queue.empty(); });
         --idle;
         if (finishing)
             break;
-        const JobPtr job = queue.front();
-        queue.pop_front();
+        const JobPtr job = pickJob(block);
         job->state = Job::State::Writing;
         job->startedAtTurn = job->atTurn;
         job->startedAlone = oneAtATime;
@@ -299,11 +444,19 @@ void PageRun::Impl::workerLoop() {
         std::optional<PdfError> error;
         FileStamp stamp;
         try {
-            if (!doc || parsed != wanted || (copied >= kPagesPerParse && !doc->listsEveryPage())) {
+            if (!doc || parsed != wanted || (grown && !doc->listsEveryPage())) {
                 copied = 0;
+                grown = false;
                 copier.reset();
-                doc.reset();
-                doc = LoadedDocument::open(*sourceFor(wanted));
+                if (doc) {
+                    doc.reset();
+                    --liveParses;
+                }
+                const std::shared_ptr<const Source> from = sourceFor(wanted);
+                parseStarted = Clock::now();
+                gauge.begin();
+                doc = LoadedDocument::open(*from);
+                ++liveParses;
                 parsed = wanted;
             }
             checkPage(page, doc->pageCount(), doc->shownPath());
@@ -326,8 +479,36 @@ void PageRun::Impl::workerLoop() {
             file.reset();
             error = errors::fromCurrentException(source.given);
         }
+        // What the page's copy freed, back in the heap before the next page:
+        // 192 MB at the peak against 158 MB, 10,000 pages of a manual and 5
+        // workers, in the same time.
+        heap::collectThisThread();
+        if (doc) {
+            const std::optional<qint64> held = gauge.held(liveParses);
+            if (held && copied == 1)
+                // What most pages reach, got back by every new parse.
+                bound = std::max<qint64>(kLeastParseBound, kWarmUpsPerBound * *held);
+            grown = held ? *held > bound : copied >= kPagesPerParse;
+            if (probing) {
+                const Clock::time_point now = Clock::now();
+                if (++probed == 1) {
+                    firstWritten = now;
+                    cost.start = now - parseStarted;
+                    cost.perPage = cost.start;
+                } else {
+                    cost.perPage = (now - firstWritten) / (probed - 1);
+                }
+                cost.pagesLeft = std::max(0, doc->pageCount() - probed);
+                cost.bytes = held ? kMemoryPerParseByte * std::max(bound, *held)
+                                  : estimatedWorkerBytes(doc->pageCount());
+            }
+        }
 
         lock.lock();
+        if (probing && (probed >= kProbePages || !doc)) {
+            probing = false;
+            decide(cost);
+        }
         if (job->dropped || (oneAtATime && !job->atTurn)) {
             // Dropped, or written ahead while space is short: closed before
             // it stops counting as written, so that the page at the turn
@@ -362,10 +543,19 @@ void PageRun::Impl::workerLoop() {
         --writing;
         done.notify_all();
     }
+    if (probing)
+        decide(cost);
+    blocksTaken.erase(block);
     lock.unlock();
-    // Released here, on this thread, which the run's end joins.
-    copier.reset();
-    doc.reset();
+    // Released here, on this thread, which the run's end joins, and given
+    // back to the system: no other parse of this thread takes it up.
+    heap::releaseAtOnce([&] {
+        copier.reset();
+        if (doc) {
+            doc.reset();
+            --liveParses;
+        }
+    });
 }
 
 PageRun::PageRun(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
@@ -380,6 +570,11 @@ PageRun::~PageRun() {
 
 int PageRun::workers() const {
     return d->options.workers;
+}
+
+int PageRun::startedWorkers() const {
+    const std::lock_guard lock(d->mutex);
+    return int(d->threads.size());
 }
 
 int PageRun::aheadLimit() const {
@@ -521,16 +716,57 @@ std::unique_ptr<PageRun> makePageRun(const LoadedDocument::Source& source,
     return std::make_unique<PageRun>(std::make_unique<PageRun::Impl>(source, checked));
 }
 
-int defaultWorkers(int pages) {
-    int workers = std::max(1, QThread::idealThreadCount());
-    const long memoryPages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (memoryPages > 0 && pageSize > 0) {
-        const qint64 budget = qint64(memoryPages) * pageSize / 4;
-        const qint64 perWorker = std::max<qint64>(1, qint64(pages) * kWorkerBytesPerPage);
-        workers = int(std::clamp<qint64>(budget / perWorker, 1, workers));
+int workersFor(const WorkerCost& cost, const PageRunOptions& options) {
+    qint64 workers = std::max(1, options.workers);
+    if (options.memoryBudget > 0 && cost.bytes > 0)
+        workers = std::min(workers, std::max<qint64>(1, options.memoryBudget / cost.bytes));
+    if (options.byCost && cost.start.count() > 0) {
+        // With w workers a run takes about start + work / w; past the
+        // square root of work / start, one more saves less than it costs.
+        const double work = std::max(0, cost.pagesLeft) * cost.perPage.count();
+        const qint64 worth = qint64(std::ceil(std::sqrt(work / cost.start.count())));
+        workers = std::clamp<qint64>(worth, 1, workers);
     }
-    return workers;
+    return int(workers);
+}
+
+qint64 documentMemoryShare(qint64 fileBytes) {
+    return std::max(kLeastDocumentShare, kShareOfFileBytes * fileBytes);
+}
+
+qint64 runMemoryBudget() {
+    qint64 budget = 0;
+    // The memory available, as the system counts it (free, and caches it
+    // would give up); the physical memory where it does not say.
+    if (FILE* info = std::fopen("/proc/meminfo", "r")) {
+        char line[128];
+        long long kb = 0;
+        while (std::fgets(line, sizeof line, info))
+            if (std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1)
+                break;
+        std::fclose(info);
+        budget = qint64(kb) * 1024 / 2;
+    }
+    if (budget <= 0) {
+        const long memoryPages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (memoryPages > 0 && pageSize > 0)
+            budget = qint64(memoryPages) * pageSize / 4;
+    }
+    bool set = false;
+    const qint64 ceiling = qEnvironmentVariableIntValue("PAGELIFT_RUN_MEMORY_MB", &set);
+    if (set && ceiling > 0)
+        budget = budget > 0 ? std::min(budget, ceiling << 20) : ceiling << 20;
+    return budget;
+}
+
+int defaultWorkers(int pages) {
+    WorkerCost estimate;
+    estimate.bytes = estimatedWorkerBytes(pages);
+    PageRunOptions options;
+    options.workers = std::max(1, QThread::idealThreadCount());
+    options.memoryBudget = runMemoryBudget();
+    return workersFor(estimate, options);
 }
 
 } // namespace engine

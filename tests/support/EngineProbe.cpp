@@ -65,7 +65,7 @@ void compareRenders(PdfEngine& engine, int page, const QString& copy, const QStr
     const QString sourceImage = workDir + QStringLiteral("/source%1.jpg").arg(page);
     const QString copyImage = workDir + QStringLiteral("/copy%1.jpg").arg(page);
     try {
-        engine.RenderPage(options.renderDpi, page, 1, sourceImage);
+        engine.RenderPage(options.renderDpi, page, PdfEngine::FormatJpeg, sourceImage);
     } catch (const PdfError&) {
         ++out.renderSkipped; // Poppler cannot draw the source: nothing to compare with
         return;
@@ -77,7 +77,7 @@ void compareRenders(PdfEngine& engine, int page, const QString& copy, const QStr
         PdfEngine reader;
         reader.setRenderTimeout(options.renderTimeout);
         reader.OpenDocument(copy, QString());
-        reader.RenderPage(options.renderDpi, 1, 1, copyImage);
+        reader.RenderPage(options.renderDpi, 1, PdfEngine::FormatJpeg, copyImage);
     } catch (const std::exception& e) {
         out.mismatches
             << QStringLiteral("page %1: source renders, copy does not (%2)").arg(page).arg(what(e));
@@ -113,7 +113,7 @@ ProbeOutcome probeEngine(const QString& path, const QString& workDir, const Prob
     try {
         engine.OpenDocument(path, QString());
         out.pages = engine.CountPages();
-        damaged = engine.QueryDocumentInfo(2) == 3;
+        damaged = engine.QueryDocumentInfo(PdfEngine::InfoLoadStatus) == PdfEngine::LoadedRepaired;
         out.opened = true;
     } catch (const PdfError& e) {
         out.openError = what(e);
@@ -179,7 +179,8 @@ ProbeOutcome probeEngine(const QString& path, const QString& workDir, const Prob
     if (!options.compareRenders && out.pages >= 1) {
         try {
             engine.GoToPage(1);
-            engine.RenderPage(options.renderDpi, 1, 1, workDir + QStringLiteral("/page1.jpg"));
+            engine.RenderPage(options.renderDpi, 1, PdfEngine::FormatJpeg,
+                              workDir + QStringLiteral("/page1.jpg"));
         } catch (const PdfError& e) {
             out.note += QStringLiteral("; render: %1").arg(what(e));
         } catch (const std::exception& e) {
