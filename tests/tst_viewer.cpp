@@ -13,14 +13,15 @@
 #include "ScriptedServices.h"
 #include "ThumbnailGrid.h"
 #include "Thumbnails.h"
+#include "WindowColours.h"
 #include "WindowProbe.h"
 #include "frmStep1.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
@@ -184,11 +185,12 @@ private slots:
         QVERIFY(fitPage.height() <= int(large->viewport()->height() * large->devicePixelRatioF()));
 
         large->setFit(LargePage::Fit::Width);
-        QTRY_VERIFY_WITH_TIMEOUT(large->picture().width() > fitPage.width() || large->viewport()->width() < fitPage.width() + 20, 60000);
-        large->setZoom(100);
-        QTRY_VERIFY_WITH_TIMEOUT(large->picture().size() != fitPage.size() &&
-                                     large->picturePage() == 7,
+        QTRY_VERIFY_WITH_TIMEOUT(large->picture().width() > fitPage.width() ||
+                                     large->viewport()->width() < fitPage.width() + 20,
                                  60000);
+        large->setZoom(100);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            large->picture().size() != fitPage.size() && large->picturePage() == 7, 60000);
         QTest::qWait(200);
         const QSize hundred = large->picture().size();
         large->setZoom(200);
@@ -250,6 +252,46 @@ private slots:
         QVERIFY(QFileInfo::exists(file));
     }
 
+    // Under a dark desktop palette as under the light one: the pages'
+    // numbers and the status at 4.5:1, a chosen page's number on its
+    // highlight too, and the boxes' edges at 3:1 against the grid.
+    void readableOnEitherPalette() {
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            dark.setColor(group, QPalette::Window, QColor(49, 54, 59));
+            dark.setColor(group, QPalette::WindowText, QColor(239, 240, 241));
+            dark.setColor(group, QPalette::Base, QColor(35, 38, 41));
+            dark.setColor(group, QPalette::Text, QColor(239, 240, 241));
+            dark.setColor(group, QPalette::Highlight, QColor(61, 174, 233));
+            dark.setColor(group, QPalette::HighlightedText, QColor(239, 240, 241));
+        }
+        for (const QPalette& desktop : {light, dark}) {
+            QApplication::setPalette(desktop);
+            Viewer v(m_sixty, 60);
+            QVERIFY(QTest::qWaitForWindowExposed(v.viewer.get()));
+            const QPalette& grid = v.grid()->palette();
+            using colours::contrast;
+            QVERIFY(contrast(grid.color(QPalette::Text), grid.color(QPalette::Base)) >= 4.5);
+            QVERIFY(contrast(grid.color(QPalette::HighlightedText),
+                             grid.color(QPalette::Highlight)) >= 4.5);
+            const QPalette& status = v.viewer->status()->palette();
+            QVERIFY(contrast(status.color(QPalette::WindowText), status.color(QPalette::Window)) >=
+                    4.5);
+            // A box as drawn, unticked, under a cell of its grid.
+            const QRect cell = v.grid()->visualRect(v.rows.index(0, 0));
+            const QImage drawn = v.grid()->viewport()->grab().toImage();
+            double most = 1;
+            for (int y = cell.bottom() - 24; y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x < cell.left() + 24; ++x)
+                    if (drawn.rect().contains(x, y))
+                        most = std::max(
+                            most, contrast(drawn.pixelColor(x, y), grid.color(QPalette::Base)));
+            QVERIFY2(most >= 3.0, qPrintable(QString::number(most)));
+        }
+        QApplication::setPalette(light);
+    }
+
     // The viewer of the window: opened from the list's menu, by its key and
     // by a double click on the preview; the document's name in its title.
     void openedFromTheWindow() {
@@ -301,8 +343,7 @@ private slots:
         setTicked(window, 9);
         QCOMPARE(viewer->status()->text(), QStringLiteral("2 of 60 pages ticked"));
         // The list's menu on the grid ticks the grid's selection.
-        grid->selectionModel()->select(window.lvModel->index(19, 0),
-                                       QItemSelectionModel::Select);
+        grid->selectionModel()->select(window.lvModel->index(19, 0), QItemSelectionModel::Select);
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, cell.center(),
                                grid->viewport()->mapToGlobal(cell.center()));
         QCoreApplication::sendEvent(grid->viewport(), &menu);

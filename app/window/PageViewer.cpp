@@ -221,11 +221,13 @@ void PageViewer::updateStatus() {
 
 void PageViewer::applyColours() {
     using namespace colours;
-    // The boxes of the thumbnails, with an edge that shows on either palette.
+    // The boxes of the thumbnails, with an edge that shows on either palette,
+    // and the chosen pages' numbers readable on their highlight.
     QPalette grid = m_grid->palette();
     const QColor base = palette().color(QPalette::Base);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         grid.setColor(group, QPalette::Window, indicatorWindow(base));
+    makeSelectionReadable(grid, QApplication::palette(m_grid));
     m_grid->setPalette(grid);
 }
 

@@ -71,6 +71,17 @@ void setRole(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     w->setPalette(pal);
 }
 
+void makeSelectionReadable(QPalette& palette, const QPalette& desktop) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor highlight = desktop.color(group, QPalette::Highlight);
+        const QColor text = contrast(Qt::black, highlight) >= contrast(Qt::white, highlight)
+                                ? QColor(Qt::black)
+                                : QColor(Qt::white);
+        palette.setColor(group, QPalette::HighlightedText, text);
+        palette.setColor(group, QPalette::Highlight, readableOn(highlight, text));
+    }
+}
+
 QColor fromBgr(quint32 bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }

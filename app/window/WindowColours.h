@@ -34,6 +34,11 @@ void setTextColour(QWidget* w, const QColor& colour);
 // Sets role of w, in the groups an enabled control is drawn with.
 void setRole(QWidget* w, QPalette::ColorRole role, const QColor& colour);
 
+// The chosen rows of a view: the desktop's highlight with its text in black
+// or white, whichever reads better, and the highlight itself a shade further
+// off when neither reaches the contrast of text.
+void makeSelectionReadable(QPalette& palette, const QPalette& desktop);
+
 // A 0xBBGGRR value as a colour.
 QColor fromBgr(quint32 bgr);
 

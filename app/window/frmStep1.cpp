@@ -439,16 +439,10 @@ void frmStep1::applyColours() {
     // black or white, whichever reads better, and the highlight itself a
     // shade further off when neither reaches the contrast of text.
     QPalette list = lv->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        const QColor highlight = QApplication::palette(lv).color(group, QPalette::Highlight);
-        const QColor text = contrast(Qt::black, highlight) >= contrast(Qt::white, highlight)
-                                ? QColor(Qt::black)
-                                : QColor(Qt::white);
-        list.setColor(group, QPalette::HighlightedText, text);
-        list.setColor(group, QPalette::Highlight, readableOn(highlight, text));
-        // The rows' boxes, on the light rows of the banding (as above).
+    makeSelectionReadable(list, QApplication::palette(lv));
+    // The rows' boxes, on the light rows of the banding (as above).
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         list.setColor(group, QPalette::Window, indicatorWindow(fromBgr(0xFFFFFF)));
-    }
     lv->setPalette(list);
     // The scroll bars draw with Window: the desktop's, as they would have.
     for (QWidget* bar : {static_cast<QWidget*>(lv->verticalScrollBar()),
