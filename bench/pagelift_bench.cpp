@@ -11,6 +11,11 @@
 //   pagelift_bench preview DOC PAGE...      row click -> picture shown, per page
 //   pagelift_bench preview-down DOC PAGE    row click, a second to look at it, then
 //                                           Down -> the next page's picture shown
+//   pagelift_bench viewer DOC               the page viewer opened -> every thumbnail in
+//                                           its grid (6 x 5 at 160 pixels) drawn
+//   pagelift_bench viewer-scroll DOC        the viewer's grid scrolled from top to
+//                                           bottom, a screenful a step, each drawn
+//   pagelift_bench viewer-large DOC PAGE    a thumbnail clicked -> its page drawn large
 //   pagelift_bench smoke                    every task once on a small document
 //
 // seconds= is the time of the task alone (for extraction: the run, after the
@@ -30,13 +35,17 @@
 
 #include "DocumentIntake.h"
 #include "DocumentOpening.h"
+#include "LargePage.h"
 #include "PageList.h"
 #include "PageListModel.h"
 #include "PagePreview.h"
+#include "PageViewer.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
 #include "RunHost.h"
 #include "ScriptedServices.h"
+#include "ThumbnailGrid.h"
+#include "Thumbnails.h"
 #include "frmStep1.h"
 
 #include <QAbstractItemView>
@@ -54,7 +63,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -306,10 +317,10 @@ public:
     ScriptedServices services;
     frmStep1 window;
     PauseMeter meter;
-    int workers = 0;        // PAGELIFT_WORKERS, 0: the engine's choice
-    bool drawAhead = true;  // PAGELIFT_DRAW_AHEAD
-    QString openPauseMs; // longest pause of the event loop while listing
-    QString runPauseMs;  // ... and during the extraction run
+    int workers = 0;       // PAGELIFT_WORKERS, 0: the engine's choice
+    bool drawAhead = true; // PAGELIFT_DRAW_AHEAD
+    QString openPauseMs;   // longest pause of the event loop while listing
+    QString runPauseMs;    // ... and during the extraction run
     int pages = 0;
 };
 
@@ -490,6 +501,109 @@ int taskPreviewDown(const QString& doc, const QString& pageArg) {
     return 0;
 }
 
+// The viewer of the document listed, opened as View Pages does, its grid
+// alone at a size that holds 6 x 5 thumbnails of 160 pixels.
+PageViewer& openViewer(Bench& b) {
+    b.window.openPageViewer();
+    PageViewer* viewer = b.window.pageViewer();
+    if (!viewer)
+        throw BenchError("the viewer did not open");
+    viewer->largePageAction()->setChecked(false);
+    viewer->sizeSlider()->setValue(160);
+    viewer->resize(6 * 176 + 40, 5 * 196 + 80);
+    return *viewer;
+}
+
+// Waits until every page in the grid's view has its thumbnail (or its
+// failure); answers how many there are.
+int waitForThumbnails(PageViewer& viewer, const char* what) {
+    int shown = 0;
+    waitFor(
+        [&] {
+            const QList<int> pages = viewer.grid()->pagesInView();
+            for (int page : pages)
+                if (viewer.thumbnails()->picture(page).isNull() &&
+                    viewer.thumbnails()->failure(page).isEmpty())
+                    return false;
+            shown = int(pages.size());
+            return shown > 0;
+        },
+        what);
+    return shown;
+}
+
+int taskViewer(const QString& doc) {
+    Bench b;
+    const qint64 openNs = b.open(doc);
+    QElapsedTimer timer;
+    timer.start();
+    PageViewer& viewer = openViewer(b);
+    const int shown = waitForThumbnails(viewer, "the first screenful of thumbnails");
+    const qint64 ns = timer.nsecsElapsed();
+    print(QStringLiteral("task=viewer pages=%1 thumbnails=%2 seconds=%3 open_seconds=%4")
+              .arg(b.pages)
+              .arg(shown)
+              .arg(fmtSeconds(ns), fmtSeconds(openNs)));
+    return 0;
+}
+
+int taskViewerScroll(const QString& doc) {
+    Bench b;
+    b.open(doc);
+    PageViewer& viewer = openViewer(b);
+    waitForThumbnails(viewer, "the first screenful of thumbnails");
+    QScrollBar* bar = viewer.grid()->verticalScrollBar();
+    qsizetype mostKept = 0;
+    int steps = 0;
+    QElapsedTimer timer;
+    b.meter.start();
+    timer.start();
+    // A screenful a step, as Page Down does, each step drawn before the next.
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
+        waitForThumbnails(viewer, "a screenful of thumbnails");
+        mostKept = std::max(mostKept, viewer.thumbnails()->bytesKept());
+        ++steps;
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    const QString pause = b.meter.stopMs();
+    print(QStringLiteral("task=viewer-scroll pages=%1 steps=%2 seconds=%3 pause_ms=%4 "
+                         "kept_kb=%5 budget_kb=%6")
+              .arg(b.pages)
+              .arg(steps)
+              .arg(fmtSeconds(ns), pause)
+              .arg(mostKept / 1024)
+              .arg(Thumbnails::budgetBytes() / 1024));
+    if (mostKept > Thumbnails::budgetBytes())
+        throw BenchError("the thumbnails kept passed their budget");
+    return 0;
+}
+
+int taskViewerLarge(const QString& doc, const QString& pageArg) {
+    Bench b;
+    b.open(doc);
+    bool ok = false;
+    const int page = pageArg.toInt(&ok);
+    if (!ok || page < 1 || page > b.pages)
+        throw BenchError("not a page of the document: " + pageArg.toStdString());
+    PageViewer& viewer = openViewer(b);
+    viewer.largePageAction()->setChecked(true);
+    waitForThumbnails(viewer, "the first screenful of thumbnails");
+    LargePage* large = viewer.largePage();
+    waitFor([&] { return large->picturePage() == 1; }, "page 1 large");
+    QElapsedTimer timer;
+    timer.start();
+    viewer.setCurrentPage(page);
+    waitFor([&] { return large->picturePage() == page; }, "the page large");
+    const qint64 ns = timer.nsecsElapsed();
+    print(QStringLiteral("task=viewer-large page=%1 seconds=%2 picture=%3x%4")
+              .arg(page)
+              .arg(fmtSeconds(ns))
+              .arg(large->picture().width())
+              .arg(large->picture().height()));
+    return 0;
+}
+
 // Every task once on a small numbered document: checks the driver itself.
 int taskSmoke() {
     QTemporaryDir dir;
@@ -502,6 +616,9 @@ int taskSmoke() {
     taskExtract(doc, dir.filePath(QStringLiteral("combined")), Pick::Combined);
     taskPreview(doc, {QStringLiteral("1"), QStringLiteral("13"), QStringLiteral("25")});
     taskPreviewDown(doc, QStringLiteral("12"));
+    taskViewer(doc);
+    taskViewerScroll(doc);
+    taskViewerLarge(doc, QStringLiteral("20"));
     return 0;
 }
 
@@ -510,6 +627,8 @@ int usage() {
                          "       pagelift_bench extract|extract-tenth|combined DOC OUTDIR\n"
                          "       pagelift_bench preview DOC PAGE...\n"
                          "       pagelift_bench preview-down DOC PAGE\n"
+                         "       pagelift_bench viewer|viewer-scroll DOC\n"
+                         "       pagelift_bench viewer-large DOC PAGE\n"
                          "       pagelift_bench smoke\n");
     return 64;
 }
@@ -523,6 +642,8 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The viewer's settings go to a folder of tests, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return usage();
@@ -543,6 +664,12 @@ int main(int argc, char* argv[]) {
             status = taskPreview(args.at(1), args.mid(2));
         else if (task == QLatin1String("preview-down") && args.size() == 3)
             status = taskPreviewDown(args.at(1), args.at(2));
+        else if (task == QLatin1String("viewer") && args.size() == 2)
+            status = taskViewer(args.at(1));
+        else if (task == QLatin1String("viewer-scroll") && args.size() == 2)
+            status = taskViewerScroll(args.at(1));
+        else if (task == QLatin1String("viewer-large") && args.size() == 3)
+            status = taskViewerLarge(args.at(1), args.at(2));
         else if (task == QLatin1String("smoke") && args.size() == 1)
             status = taskSmoke();
     } catch (const std::exception& e) {

@@ -217,6 +217,15 @@ private slots:
         }
         QVERIFY(v.inViewDrawn());
         QVERIFY(v.grid()->pagesInView().contains(3000));
+        // Wherever the view's top cuts the grid, in a cell or in the gap
+        // between two rows, the pages in view are known (and drawn).
+        bar->setValue(bar->maximum() / 2);
+        const int row = v.grid()->visualRect(v.rows.index(0, 0)).height() + 8;
+        for (int offset = 0; offset < row; ++offset) {
+            bar->setValue(bar->maximum() / 2 + offset);
+            QVERIFY2(!v.grid()->pagesInView().isEmpty(), qPrintable(QString::number(offset)));
+        }
+        QVERIFY(v.inViewDrawn());
         QVERIFY(v.thumbnails()->bytesKept() <= Thumbnails::budgetBytes());
     }
 

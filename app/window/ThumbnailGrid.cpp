@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kPad = 6;        // around the picture, inside the cell
-constexpr int kMarkWidth = 3;  // the frame of the current page
+constexpr int kPad = 6;          // around the picture, inside the cell
+constexpr int kMarkWidth = 3;    // the frame of the current page
 constexpr double kPaper = 1.294; // height over width of a placeholder (between A4 and Letter)
 
 } // namespace
@@ -69,9 +69,9 @@ public:
                          option.rect.right() - box.rect.right() - 2 * kPad, box.rect.height());
         painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                          option.fontMetrics.elidedText(caption(page), Qt::ElideRight,
-                                                        text.width()));
+        painter->drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter,
+            option.fontMetrics.elidedText(caption(page), Qt::ElideRight, text.width()));
         painter->restore();
     }
 
@@ -110,7 +110,8 @@ public:
         const QString number = QString::number(page);
         return label.isEmpty() || label == number
                    ? number
-                   : ThumbnailGrid::tr("%1 (%2)", "a page's number and its label").arg(number, label);
+                   : ThumbnailGrid::tr("%1 (%2)", "a page's number and its label")
+                         .arg(number, label);
     }
 
 private:
@@ -140,7 +141,8 @@ private:
         const qreal ratio = m_grid->devicePixelRatioF();
         QSize size;
         if (!picture.isNull()) {
-            size = (QSizeF(picture.size()) / ratio).toSize().scaled(area.size(), Qt::KeepAspectRatio);
+            size =
+                (QSizeF(picture.size()) / ratio).toSize().scaled(area.size(), Qt::KeepAspectRatio);
         } else {
             const int height = area.height();
             size = QSize(int(height / kPaper), height);
@@ -184,9 +186,8 @@ ThumbnailGrid::ThumbnailGrid(PageListModel* rows, Thumbnails* thumbnails, QWidge
     setAccessibleName(tr("Thumbnails"));
     setAccessibleDescription(tr("Every page of the document. Space ticks the chosen pages for "
                                 "extraction; the page chosen is shown large and in the preview."));
-    connect(thumbnails, &Thumbnails::drawn, this, [this](int page) {
-        viewport()->update(visualRect(model()->index(page - 1, 0)));
-    });
+    connect(thumbnails, &Thumbnails::drawn, this,
+            [this](int page) { viewport()->update(visualRect(model()->index(page - 1, 0))); });
     connect(rows, &QAbstractItemModel::modelReset, this, &ThumbnailGrid::scheduleWant);
     connect(rows, &QAbstractItemModel::rowsInserted, this, &ThumbnailGrid::scheduleWant);
     // The current page's frame moves with it.
@@ -218,7 +219,12 @@ QList<int> ThumbnailGrid::pagesInView() const {
     if (rows == 0)
         return pages;
     const QRect view = viewport()->rect();
-    const QModelIndex first = indexAt(view.topLeft() + QPoint(spacing() + 1, spacing() + 1));
+    // The first cell in view: at the top left, or below the gap between two
+    // rows that the top of the view may cut through.
+    QModelIndex first;
+    const int cellHeight = sizeHintForIndex(model()->index(0, 0)).height() + 2 * spacing();
+    for (int y = 0; !first.isValid() && y <= cellHeight && y < view.height(); y += 2)
+        first = indexAt(QPoint(view.left() + spacing() + 1, view.top() + y));
     if (!first.isValid())
         return pages;
     // Cells are alike and in reading order: from the first in view on, while
