@@ -7,7 +7,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -147,21 +146,6 @@ int countOf(const QString& value) {
     return ok && count >= 1 ? count : 0;
 }
 
-// The error of a page-range text's form, or empty when it is well formed:
-// read against a document as long as its largest number, so that no page is
-// beyond it.
-QString rangeError(const QString& text) {
-    // More would be no document's; the list of pages is made of that many.
-    constexpr qint64 MostPages = 10'000'000;
-    qint64 largest = 1;
-    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
-    for (auto it = digits.globalMatch(text); it.hasNext();) {
-        const QString number = it.next().captured();
-        largest = std::max(largest, number.size() > 9 ? MostPages : number.toLongLong());
-    }
-    return plan::ParsePageRanges(text, int(std::min(largest, MostPages))).error;
-}
-
 } // namespace
 
 QStringList argumentsOf(int argc, const char* const* argv) {
@@ -235,7 +219,7 @@ Request parseSplit(const QStringList& arguments) {
         return refuse(Text::tr("No PDF document given."));
     if (parser.isSet(split.pages)) {
         options.pages = parser.value(split.pages);
-        const QString error = rangeError(options.pages);
+        const QString error = plan::PageRangesFormError(options.pages);
         if (!error.isEmpty())
             return refuse(Text::tr("--pages: %1").arg(error));
     }

@@ -155,6 +155,10 @@ void TestCommandLine::parseSplit_data() {
     QTest::newRow("help") << QStringList{"a.pdf", "--help"} << Action::ShowSplitHelp << "";
     QTest::newRow("the window's options are not the command's")
         << QStringList{"-style", "Fusion", "a.pdf"} << Action::Refuse << "";
+    QTest::newRow("even, and a page beyond any document: each document's to judge")
+        << QStringList{"-p", "even, 3-99999999999999999999", "a.pdf"} << Action::Split
+        << "documents=a.pdf pages=even, 3-99999999999999999999 combined=0 every=0 output= "
+           "beside=0 existing=ask passwordFile= jobs=0 quiet=0 notify=0";
     QTest::newRow("a page 0") << QStringList{"-p", "0-3", "a.pdf"} << Action::Refuse << "";
     QTest::newRow("every 0") << QStringList{"-e", "0", "a.pdf"} << Action::Refuse << "";
     QTest::newRow("an empty password file")

@@ -26,6 +26,8 @@ private slots:
     void progressCaption();
     void pageRanges_data();
     void pageRanges();
+    void pageRangesForm_data();
+    void pageRangesForm();
     void chapters_data();
     void chapters();
 };
@@ -335,6 +337,46 @@ void TestPlan::pageRanges() {
         if (!badPart.isEmpty())
             QVERIFY2(ranges.error.contains(QLatin1Char('"') + badPart + QLatin1Char('"')),
                      qPrintable(ranges.error));
+    }
+}
+
+// The form alone, as a command line reads it before any document: pages
+// beyond a document are no fault of the form, the rest is as above.
+void TestPlan::pageRangesForm_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("badPart"); // empty: well formed
+    QTest::newRow("even") << "even"
+                          << "";
+    QTest::newRow("a page and even") << "1,even"
+                                     << "";
+    QTest::newRow("odd and even") << "odd, EVEN"
+                                  << "";
+    QTest::newRow("huge numbers") << "1-99999999999999999999"
+                                  << "";
+    QTest::newRow("open end") << "10-"
+                              << "";
+    QTest::newRow("backwards") << "1-3, 5-2"
+                               << "5-2";
+    QTest::newRow("page 0") << "0-3"
+                            << "0-3";
+    QTest::newRow("not a page") << "first"
+                                << "first";
+    QTest::newRow("a word's start") << "ev"
+                                    << "ev";
+    QTest::newRow("nothing") << " , "
+                             << "";
+}
+
+void TestPlan::pageRangesForm() {
+    QFETCH(QString, text);
+    QFETCH(QString, badPart);
+    const QString error = plan::PageRangesFormError(text);
+    const bool nothing = text.trimmed() == QLatin1String(",");
+    QCOMPARE(error.isEmpty(), badPart.isEmpty() && !nothing);
+    if (!badPart.isEmpty()) {
+        QVERIFY2(error.contains(QLatin1Char('"') + badPart + QLatin1Char('"')), qPrintable(error));
+        // The same sentence as a document's check gives.
+        QCOMPARE(error, plan::ParsePageRanges(text, 1000).error);
     }
 }
 

@@ -162,6 +162,7 @@ private slots:
         for (const QString& folder : {m_out, m_docs, m_temp})
             QVERIFY(QDir().mkpath(folder));
         fixtures::writeNumberedPages(docs(QStringLiteral("Report.pdf")), 5);
+        fixtures::writeNumberedPages(docs(QStringLiteral("One.pdf")), 1);
         fixtures::writeSharedResources(docs(QStringLiteral("Other.pdf")), 3);
         fixtures::writeEncrypted(docs(QStringLiteral("Locked.pdf")), 2, QStringLiteral("user"),
                                  QStringLiteral("owner"));
@@ -264,6 +265,17 @@ private slots:
             << QStringList{"split", "-p", "3-4", "-o", "@out", "Report.pdf", "Other.pdf"}
             << QByteArray() << none << 1 << QStringList{"Report/Report3.pdf", "Report/Report4.pdf"}
             << none << "pagelift: Other\\.pdf: \"3-4\": the document has only 3 pages\\.\\n$";
+        QTest::newRow("even pages, and a one-page document that has none")
+            << QStringList{"split", "-p", "even", "-o", "@out", "Report.pdf", "One.pdf"}
+            << QByteArray() << none << 1 << QStringList{"Report/Report2.pdf", "Report/Report4.pdf"}
+            << none
+            << "^Report\\.pdf: 2 pages written[^\\n]*\\npagelift: One\\.pdf: \"even\": the "
+               "document has only 1 page\\.\\n$";
+        QTest::newRow("a page number too long for any document")
+            << QStringList{"split", "-p", "1-99999999999999999999", "-o", "@out", "Report.pdf"}
+            << QByteArray() << none << 1 << none << none
+            << "^pagelift: Report\\.pdf: \"1-99999999999999999999\": the document has only 5 "
+               "pages\\.\\n$";
         QTest::newRow("a bad range: usage")
             << QStringList{"split", "-p", "1-3, 5-2", "-o", "@out", "Report.pdf"} << QByteArray()
             << none << 2 << none << none
