@@ -6,7 +6,10 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -88,6 +91,8 @@ struct SplitParser {
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             Text::tr("Show this help and quit.")};
+    QCommandLineOption version{QStringLiteral("version"),
+                               Text::tr("Show the program's version and quit.")};
     QCommandLineOption pages{{QStringLiteral("p"), QStringLiteral("pages")},
                              Text::tr("The pages to write, as \"Tick Pages...\" takes them: pages "
                                       "and ranges such as 1-5, 8, 10- (default: every page)."),
@@ -132,7 +137,7 @@ struct SplitParser {
                      "the document, as the window does; without a display.\nExit status: 0 when "
                      "every document was split, 1 when any failed, 2 for a wrong command line, "
                      "130 after Ctrl+C and 143 after SIGTERM."));
-        parser.addOptions({help, pages, combined, every, output, beside, replace, keep,
+        parser.addOptions({help, version, pages, combined, every, output, beside, replace, keep,
                            passwordFile, jobs, quiet, notify});
         parser.addPositionalArgument(QStringLiteral("PDF"), Text::tr("The PDF documents to split."),
                                      QStringLiteral("PDF..."));
@@ -144,6 +149,45 @@ int countOf(const QString& value) {
     bool ok = false;
     const int count = value.trimmed().toInt(&ok);
     return ok && count >= 1 ? count : 0;
+}
+
+const QString HelpCommand = QStringLiteral("help");
+
+// How many single-character edits turn a into b.
+int editDistance(const QString& a, const QString& b) {
+    QList<int> row(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min(
+                {row[j] + 1, row[j - 1] + 1, diagonal + (a.at(i - 1) == b.at(j - 1) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// A word that can only be meant as a command: no file of that name, no
+// folder or extension in it, letters first.
+bool looksLikeCommand(const QString& word) {
+    static const QRegularExpression command(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
+    return command.match(word).hasMatch() && !QFileInfo::exists(word);
+}
+
+// "unknown command "splti" (did you mean "split"?); ..."
+QString unknownCommand(const QString& word) {
+    QString text = QStringLiteral("Unknown command \"%1\"").arg(word);
+    for (const QString& known : {SplitName, HelpCommand}) {
+        if (editDistance(word.toLower(), known) <= 2) {
+            text += QStringLiteral(" (did you mean \"%1\"?)").arg(known);
+            break;
+        }
+    }
+    return text + QLatin1Char('.');
 }
 
 } // namespace
@@ -178,10 +222,80 @@ Request parse(const QStringList& arguments) {
         return request;
     }
     const QStringList files = parser.positionalArguments();
+    // What follows "--" is a file, whatever its name.
+    const qsizetype endOfOptions = arguments.indexOf(QStringLiteral("--"), 1);
+    const bool fileFirst = !files.isEmpty() && endOfOptions >= 0 &&
+                           arguments.indexOf(files.constFirst(), 1) > endOfOptions;
+    if (!files.isEmpty() && !fileFirst && files.constFirst() == HelpCommand) {
+        if (files.size() == 1) {
+            request.action = Action::ShowHelp;
+            return request;
+        }
+        if (files.size() == 2 && files.at(1) == SplitName) {
+            request.action = Action::ShowSplitHelp;
+            return request;
+        }
+        return refuse(unknownCommand(files.at(1)));
+    }
+    if (!files.isEmpty() && !fileFirst && looksLikeCommand(files.constFirst()))
+        return refuse(unknownCommand(files.constFirst()));
     if (files.size() > 1)
         return refuse(QStringLiteral("One PDF document at most, %1 given.").arg(files.size()));
     request.startArguments = QStringList{arguments.value(0)} + files;
     return request;
+}
+
+bool windowCanOpen(const QStringList& arguments, const QProcessEnvironment& environment) {
+    // Qt's own options, as QGuiApplication reads them: -platform, -display.
+    QString platform;
+    QString display = environment.value(QStringLiteral("DISPLAY"));
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        for (const QString& name : {QStringLiteral("platform"), QStringLiteral("display")}) {
+            QString value;
+            for (const QString& dashes : {QStringLiteral("-"), QStringLiteral("--")}) {
+                if (argument == dashes + name && i + 1 < arguments.size())
+                    value = arguments.at(i + 1);
+                else if (argument.startsWith(dashes + name + QLatin1Char('=')))
+                    value = argument.mid(dashes.size() + name.size() + 1);
+            }
+            if (value.isEmpty())
+                continue;
+            (name == QLatin1String("platform") ? platform : display) = value;
+        }
+    }
+    if (platform.isEmpty())
+        platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (platform.isEmpty())
+        platform = environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland")
+                       ? QStringLiteral("wayland;xcb")
+                       : QStringLiteral("xcb");
+    const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    for (const QString& candidate : platform.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = candidate.section(QLatin1Char(':'), 0, 0);
+        if (name == QLatin1String("xcb")) {
+            if (!display.isEmpty())
+                return true;
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            const QString socket =
+                environment.value(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+            if (QFileInfo::exists(
+                    QDir::isAbsolutePath(socket) ? socket : runtime + QLatin1Char('/') + socket))
+                return true;
+        } else {
+            // offscreen, vnc, eglfs, ...: no display to look for.
+            return true;
+        }
+    }
+    return false;
+}
+
+QString noDisplayText() {
+    return Text::tr("%1: no display: the window cannot open. To split PDF documents from a "
+                    "terminal use \"%1 split\" (see \"%1 split --help\").")
+        .arg(programName(QCoreApplication::arguments()));
 }
 
 QString helpText() {
@@ -211,6 +325,10 @@ Request parseSplit(const QStringList& arguments) {
     Request request;
     if (parser.isSet(split.help)) {
         request.action = Action::ShowSplitHelp;
+        return request;
+    }
+    if (parser.isSet(split.version)) {
+        request.action = Action::ShowVersion;
         return request;
     }
     SplitOptions& options = request.split;

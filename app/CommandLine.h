@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcessEnvironment;
+
 // The program's command line, read before any application object exists so
 // that --help, --version and a wrong option answer without a display and
 // without starting the window. "pagelift split ..." is the split without the
@@ -16,7 +18,7 @@ enum class Action {
     ShowVersion,   // print versionText() and end
     Refuse,        // print error on standard error and end with UsageErrorStatus
     Split,         // split the documents of split without the window
-    ShowSplitHelp, // print splitHelpText() and end
+    ShowSplitHelp, // print splitHelpText() and end ("pagelift help split" too)
 };
 
 // The exit status of a wrong command line, as other command-line tools use it.
@@ -56,8 +58,20 @@ QStringList argumentsOf(int argc, const char* const* argv);
 
 // Reads arguments, the program's name first. Qt's own options (-platform,
 // -style, -session, ...) are accepted and left in place for QApplication,
-// which reads them from the same arguments.
+// which reads them from the same arguments. "help" and "help split" are
+// the help; a first word that names no file and can only be meant as a
+// command is refused as an unknown one.
 Request parse(const QStringList& arguments);
+
+// Whether the window can open where the program runs: the platform Qt will
+// use (-platform, else QT_QPA_PLATFORM, else the desktop's) finds a display
+// (DISPLAY or -display for X11, the Wayland socket for Wayland; any other
+// platform is taken at its word). Without one Qt would abort the program.
+bool windowCanOpen(const QStringList& arguments, const QProcessEnvironment& environment);
+
+// What a terminal is told when the window cannot open (a QCoreApplication
+// must exist).
+QString noDisplayText();
 
 // The usage for --help. It names the program by the application's first
 // argument, so a QCoreApplication must exist.

@@ -1,8 +1,10 @@
 #include "CommandLine.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using commandline::Action;
@@ -17,6 +19,8 @@ private slots:
     void parse();
     void program_data();
     void program();
+    void windowCanOpen_data();
+    void windowCanOpen();
     void parseSplit_data();
     void parseSplit();
 };
@@ -60,6 +64,23 @@ void TestCommandLine::parse_data() {
         << QStringList{"--help", "--frobnicate"} << Action::Refuse << none << "'frobnicate'";
     QTest::newRow("two PDFs") << QStringList{"a.pdf", "b.pdf"} << Action::Refuse << none
                               << "^pagelift: One PDF document at most, 2 given\\.";
+    QTest::newRow("help, as a command") << QStringList{"help"} << Action::ShowHelp << none << "";
+    QTest::newRow("help split") << QStringList{"help", "split"} << Action::ShowSplitHelp << none
+                                << "";
+    QTest::newRow("help of an unknown command")
+        << QStringList{"help", "splti"} << Action::Refuse << none
+        << "^pagelift: Unknown command \"splti\" \\(did you mean \"split\"\\?\\)\\.";
+    QTest::newRow("a mistyped command")
+        << QStringList{"splti"} << Action::Refuse << none
+        << "^pagelift: Unknown command \"splti\" \\(did you mean \"split\"\\?\\)\\. Try "
+           "'pagelift --help'\\.$";
+    QTest::newRow("a mistyped command before a PDF")
+        << QStringList{"spilt", "Report.pdf"} << Action::Refuse << none
+        << "^pagelift: Unknown command \"spilt\" \\(did you mean \"split\"\\?\\)";
+    QTest::newRow("a word like no command") << QStringList{"frobnicate"} << Action::Refuse << none
+                                            << "^pagelift: Unknown command \"frobnicate\"\\. Try";
+    QTest::newRow("a file of any name, after --")
+        << QStringList{"--", "splti"} << Action::OpenWindow << QStringList{"splti"} << "";
     QTest::newRow("Qt's option without its value")
         << QStringList{"-style"} << Action::Refuse << none << "^pagelift: Missing value";
 }
@@ -106,6 +127,71 @@ void TestCommandLine::program_data() {
         << "^pagelift: Unknown option 'frobnicate'\\. Try 'pagelift --help'\\.\\n$";
     QTest::newRow("two PDFs: status 2") << QStringList{"a.pdf", "b.pdf"} << 2 << "^$"
                                         << "^pagelift: One PDF document at most";
+    // Without a display the window cannot open: said, never Qt's abort.
+    QTest::newRow("a PDF and no display")
+        << QStringList{"Report.pdf"} << 1 << "^$"
+        << "^pagelift: no display: the window cannot open\\. To split PDF documents from a "
+           "terminal use \"pagelift split\"[^\\n]*\\n$";
+    QTest::newRow("no argument and no display") << QStringList{} << 1 << "^$"
+                                                << "^pagelift: no display";
+    QTest::newRow("a mistyped command: status 2")
+        << QStringList{"splti"} << 2 << "^$"
+        << "^pagelift: Unknown command \"splti\" \\(did you mean \"split\"\\?\\)\\. Try "
+           "'pagelift --help'\\.\\n$";
+    QTest::newRow("help split") << QStringList{"help", "split"} << 0
+                                << "^Usage: pagelift split \\[options\\] PDF\\.\\.\\.\\n"
+                                << "^$";
+    QTest::newRow("split --version")
+        << QStringList{"split", "--version"} << 0 << "^Brambleton Pagelift 1\\.02\\n$"
+        << "^$";
+}
+
+// Whether the window can open, from the arguments and the environment: the
+// display of the platform Qt will use.
+void TestCommandLine::windowCanOpen_data() {
+    QTest::addColumn<QStringList>("arguments");   // after the program's name
+    QTest::addColumn<QStringList>("environment"); // NAME=value
+    QTest::addColumn<bool>("canOpen");
+    const QStringList none;
+    QTest::newRow("nothing: no display") << none << none << false;
+    QTest::newRow("X11") << none << QStringList{"DISPLAY=:0"} << true;
+    QTest::newRow("X11 given by Qt's option")
+        << QStringList{"-display", ":1", "a.pdf"} << none << true;
+    QTest::newRow("offscreen") << none << QStringList{"QT_QPA_PLATFORM=offscreen"} << true;
+    QTest::newRow("offscreen by Qt's option")
+        << QStringList{"--platform=offscreen"} << none << true;
+    QTest::newRow("xcb asked for, no display")
+        << none << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=/nowhere"} << false;
+    QTest::newRow("Wayland with its socket")
+        << none << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=@socket"} << true;
+    QTest::newRow("Wayland without its socket")
+        << none << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=/no/such/socket"}
+        << false;
+    QTest::newRow("a fallback that needs none")
+        << none << QStringList{"QT_QPA_PLATFORM=xcb;offscreen"} << true;
+    QTest::newRow("an option after -- is a file's name")
+        << QStringList{"--", "-platform", "offscreen"} << none << false;
+}
+
+void TestCommandLine::windowCanOpen() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, canOpen);
+    QProcessEnvironment env;
+    QTemporaryDir runtime;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const QString& variable : environment) {
+        QString value = variable.section(u'=', 1);
+        // A socket that exists: a file of that name in the runtime folder.
+        if (value.startsWith(u'@')) {
+            value = value.mid(1);
+            QFile socket(runtime.filePath(value));
+            QVERIFY(socket.open(QIODevice::WriteOnly));
+        }
+        env.insert(variable.section(u'=', 0, 0), value);
+    }
+    QCOMPARE(commandline::windowCanOpen(QStringList{QStringLiteral("pagelift")} + arguments, env),
+             canOpen);
 }
 
 void TestCommandLine::program() {
@@ -115,8 +201,10 @@ void TestCommandLine::program() {
     QFETCH(QString, errPattern);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LANGUAGE"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(PAGELIFT_PROGRAM), arguments);

@@ -193,6 +193,9 @@ int SplitCommand::main(const QStringList& arguments) {
     case commandline::Action::ShowSplitHelp:
         print(stdout, commandline::splitHelpText());
         return 0;
+    case commandline::Action::ShowVersion:
+        print(stdout, commandline::versionText() + QLatin1Char('\n'));
+        return 0;
     case commandline::Action::Split:
         return SplitCommand(request.split).run();
     default:
