@@ -287,6 +287,13 @@ public:
     // a page asked already stays as it is.
     void ask(int page, const QString& destination);
 
+    // As ask(), for a file of several pages (1-based, valid, in their order;
+    // a page may be in several files) that the caller knows by key, which
+    // stands for the page number in name(), discard() and isAsked(). Keys
+    // are the caller's own (the files' numbers, say): a run either asks
+    // for pages or for files by their keys, never both.
+    void askPages(int key, const std::vector<int>& pages, const QString& destination);
+
     // The caller's turn for page: gives it the name destination once it is
     // written, replacing whatever stands there, and answers true; false when
     // it is not written yet after waiting up to wait (call again). A page not

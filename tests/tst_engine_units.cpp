@@ -20,6 +20,7 @@
 #include "HandWrittenPdf.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
+#include "PeerTools.h"
 #include "Processes.h"
 #include "TestFiles.h"
 
@@ -198,6 +199,7 @@ private slots:
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
     void pageRunWorkersReadTheirPagesAnew();
+    void pageRunWritesFilesOfSeveralPages();
     void pageRunStartsAgainFromAChangedFile();
     // Before the tests that start a program: under ThreadSanitizer a thread
     // started after QProcess has started one ends the test program.
@@ -828,6 +830,40 @@ void tst_engine_units::pageRunWorkersReadTheirPagesAnew() {
         whole.copy({n}, Destination::check(wholeCopy));
         QCOMPARE(pageSummary(name), pageSummary(wholeCopy));
     }
+}
+
+// Files of several pages on the workers, known by their keys, a page in two
+// of them: each the same file, its outline entries included, as a copy of
+// those pages from the parse that lists every page.
+void tst_engine_units::pageRunWritesFilesOfSeveralPages() {
+    const QString source = path(QStringLiteral("Chapters.pdf"));
+    fixtures::writeChapters(source);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto parsed = LoadedDocument::open(source, QString());
+    PageCopier whole(*parsed);
+    PageRunOptions options;
+    options.workers = 3;
+    const auto run = engine::makePageRun(parsed->source(), options);
+    const std::vector<std::vector<int>> files{{1, 2, 3}, {3, 4, 5}, {6, 7, 8, 9, 10, 11, 12}, {2}};
+    const auto file = [&](size_t key) {
+        return folder + QStringLiteral("/%1.pdf").arg(key);
+    };
+    for (size_t i = 0; i < files.size(); ++i)
+        run->askPages(int(i + 1), files[i], file(i + 1));
+    QVERIFY(run->isAsked(2));
+    for (size_t i = files.size(); i >= 1; --i)
+        nameWhenWritten(*run, int(i), file(i));
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString wholeCopy = path(QStringLiteral("whole-%1.pdf").arg(i + 1));
+        whole.copy(files[i], Destination::check(wholeCopy));
+        const QByteArray mine = normalizedPdf(file(i + 1));
+        QVERIFY(!mine.isEmpty());
+        QCOMPARE(mine, normalizedPdf(wholeCopy));
+    }
+    QVERIFY(normalizedPdf(file(1)).contains("/Outlines"));
+    QCOMPARE(run->pending(), 0);
+    QVERIFY(run->finish(std::chrono::seconds(60)));
 }
 
 // A file replaced while its pages are written ahead: every page named from

@@ -48,7 +48,8 @@ struct Job {
     // its turn, alone.
     enum class State { Queued, Writing, Done, Parked };
 
-    int page = 0;
+    int page = 0;           // or the caller's key of a file of several pages
+    std::vector<int> pages; // the pages of its file, in their order
     QString destination;
     State state = State::Queued;
     bool dropped = false;       // discarded while being written: what is written goes
@@ -131,9 +132,10 @@ struct PageRun::Impl {
 
     // With mutex held: a new job for page, queued last, or first when the
     // caller waits for it; held back while pages go one at a time.
-    JobPtr addJob(int page, const QString& destination, bool first) {
+    JobPtr addJob(int page, std::vector<int> pages, const QString& destination, bool first) {
         auto job = std::make_shared<Job>();
         job->page = page;
+        job->pages = std::move(pages);
         job->destination = destination;
         jobs.emplace(page, job);
         if (oneAtATime) {
@@ -291,7 +293,7 @@ void PageRun::Impl::workerLoop() {
         job->startedAlone = oneAtATime;
         ++writing;
         const unsigned wanted = generation;
-        const int page = job->page;
+        const std::vector<int> pages = job->pages;
         const QString destination = job->destination;
         lock.unlock();
 
@@ -306,7 +308,8 @@ void PageRun::Impl::workerLoop() {
                 doc = LoadedDocument::open(*sourceFor(wanted));
                 parsed = wanted;
             }
-            checkPage(page, doc->pageCount(), doc->shownPath());
+            for (const int page : pages)
+                checkPage(page, doc->pageCount(), doc->shownPath());
             if (!copier)
                 copier = std::make_unique<PageCopier>(*doc);
             const Destination checked = Destination::check(destination);
@@ -318,8 +321,8 @@ void PageRun::Impl::workerLoop() {
             if (sweep)
                 sweepLeftovers(checked.folder);
             file = std::make_unique<AtomicFile>(checked, FileAccess::Shared, options.naming);
-            ++copied;
-            copier->write({page}, *file);
+            copied += int(pages.size());
+            copier->write(pages, *file);
             file->flush();
             stamp = doc->stamp();
         } catch (...) {
@@ -400,20 +403,28 @@ void PageRun::ask(int page, const QString& destination) {
     const std::lock_guard lock(d->mutex);
     if (d->finishing || d->jobs.count(page))
         return;
-    d->addJob(page, destination, false);
+    d->addJob(page, {page}, destination, false);
+}
+
+void PageRun::askPages(int key, const std::vector<int>& pages, const QString& destination) {
+    const std::lock_guard lock(d->mutex);
+    if (d->finishing || d->jobs.count(key) || pages.empty())
+        return;
+    d->addJob(key, pages, destination, false);
 }
 
 bool PageRun::name(int page, const QString& destination, std::chrono::milliseconds wait) {
     std::vector<std::unique_ptr<AtomicFile>> dropped; // closed after the lock is let go
     std::unique_ptr<AtomicFile> file;
     bool alone = false; // written with no page ahead taking space
+    std::vector<int> pages;
     {
         std::unique_lock lock(d->mutex);
         if (d->finishing)
             return false;
         const auto found = d->jobs.find(page);
         const JobPtr job =
-            found != d->jobs.end() ? found->second : d->addJob(page, destination, true);
+            found != d->jobs.end() ? found->second : d->addJob(page, {page}, destination, true);
         if (!job->atTurn) {
             job->atTurn = true;
             if (job->state == Job::State::Queued) {
@@ -452,6 +463,7 @@ bool PageRun::name(int page, const QString& destination, std::chrono::millisecon
         }
         file = std::move(job->file);
         alone = job->startedAlone;
+        pages = job->pages;
         d->jobs.erase(page);
     }
     try {
@@ -466,7 +478,7 @@ bool PageRun::name(int page, const QString& destination, std::chrono::millisecon
         if (!d->oneAtATime)
             d->goOneAtATime(dropped);
         if (!d->finishing && !d->jobs.count(page))
-            d->addJob(page, destination, true)->atTurn = true;
+            d->addJob(page, pages, destination, true)->atTurn = true;
         return false;
     }
     return true;
