@@ -78,20 +78,28 @@ QList<QList<int>> ExtractionRun::filePages(const QList<int>& pages) const {
             files.append(pages.mid(from, size));
         return files;
     }
+    case RunChoice::Files::Planned: {
+        QList<QList<int>> files;
+        for (const RunChoice::PlannedFile& file : m_choice.planned)
+            files.append(file.pages);
+        return files;
+    }
     }
     return {};
 }
 
-void ExtractionRun::Names::of(const QString& path, const QString& destFolder) {
+void ExtractionRun::Names::of(const QString& path, const RunChoice& choice) {
     if (path == source && !source.isNull())
         return;
     source = path;
     fileName = registry::FileNameFromPath(path);
-    documentFolder = destFolder + plan::DocumentFolderPart(fileName);
+    documentFolder = choice.documentFolder.isEmpty()
+                         ? choice.destFolder + plan::DocumentFolderPart(fileName)
+                         : choice.documentFolder;
 }
 
 const ExtractionRun::Names& ExtractionRun::names() const {
-    m_names.of(m_session.sPdfFile, m_choice.destFolder);
+    m_names.of(m_session.sPdfFile, m_choice);
     return m_names;
 }
 
@@ -104,14 +112,24 @@ QString ExtractionRun::fileOf(const QList<int>& pages) const {
         return plan::CombinedFileName(fileName);
     case RunChoice::Files::Chunks:
         return plan::RangeFileName(fileName, pages.constFirst(), pages.constLast());
+    case RunChoice::Files::Planned:
+        break; // named as planned
     }
     return {};
 }
 
 QStringList ExtractionRun::plannedFiles(const QString& documentFolder, int pageCount,
                                         QList<int>* pages) const {
-    *pages = chosenPages(m_services, m_choice.selectedPages, pageCount);
     QStringList files;
+    if (m_choice.files == RunChoice::Files::Planned) {
+        pages->clear();
+        for (const RunChoice::PlannedFile& file : m_choice.planned) {
+            files << documentFolder + file.name;
+            *pages += file.pages;
+        }
+        return files;
+    }
+    *pages = chosenPages(m_services, m_choice.selectedPages, pageCount);
     for (const QList<int>& file : filePages(*pages))
         files << documentFolder + fileOf(file);
     return files;
@@ -157,9 +175,23 @@ PageRun& ExtractionRun::pagesAhead() {
     return *m_ahead;
 }
 
+void ExtractionRun::askPlanned(PageRun& run, int index) {
+    const RunChoice::PlannedFile& file = m_choice.planned.at(index);
+    const QString target = names().documentFolder + file.name;
+    // Not written ahead only to be dropped.
+    if (m_keptAtStart.contains(target))
+        return;
+    run.askPages(index + 1, std::vector<int>(file.pages.cbegin(), file.pages.cend()), target);
+}
+
 void ExtractionRun::askAhead() {
     PageRun& run = *m_ahead;
     const int limit = run.aheadLimit();
+    if (m_choice.files == RunChoice::Files::Planned) {
+        while (m_askedUpTo < m_last && run.pending() < limit)
+            askPlanned(run, m_askedUpTo++);
+        return;
+    }
     while (m_askedUpTo < m_last && run.pending() < limit) {
         const int next = ++m_askedUpTo;
         // A guess: the box counts as it stands when the run reaches the row.
@@ -220,6 +252,52 @@ ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
     ++m_outcome.filesWritten;
     ++m_outcome.pagesWritten;
     progressed(page, pageCount);
+    return Step::Written;
+}
+
+ExtractionRun::Step ExtractionRun::extractPlanned(int index, int pageCount) {
+    if (!m_services.yield())
+        return Step::Closed;
+    if (m_stopRequested)
+        return Step::Stopped;
+    const RunChoice::PlannedFile& file = m_choice.planned.at(index);
+    const int key = index + 1;
+    QString target;
+    try {
+        target = names().documentFolder + file.name;
+        if (!mayReplace(target)) {
+            if (m_ahead)
+                m_ahead->discard(key);
+            if (m_services.isEnding())
+                return Step::Closed;
+            m_services.fileEnded(target, file.pages, true);
+            return Step::Kept;
+        }
+        if (m_services.isEnding())
+            return Step::Closed;
+        makeDocumentFolder();
+        PageRun& run = pagesAhead();
+        if (!run.isAsked(key))
+            run.askPages(key, std::vector<int>(file.pages.cbegin(), file.pages.cend()), target);
+        m_askedUpTo = std::max(m_askedUpTo, key);
+        bool named = run.name(key, target, std::chrono::milliseconds(0));
+        askAhead();
+        while (!named) {
+            if (!m_services.whileWaiting())
+                return Step::Closed;
+            if (m_stopRequested)
+                return Step::Stopped;
+            named = run.name(key, target, kPageWait);
+        }
+    } catch (const std::exception& e) {
+        throw FileFailure{file.pages, asPdfError(e)};
+    }
+    ++m_outcome.filesWritten;
+    m_outcome.pagesWritten += int(file.pages.size());
+    m_services.fileEnded(target, file.pages, false);
+    if (!m_services.yield())
+        return Step::Closed;
+    progressed(file.pages.constLast(), pageCount);
     return Step::Written;
 }
 
@@ -345,6 +423,7 @@ RunOutcome ExtractionRun::runSteps() {
             for (qsizetype i = 0; i < files.size(); ++i)
                 if (taken.contains(planned.at(i)))
                     m_pagesPlanned -= int(files.at(i).size());
+            m_keptAtStart = QSet<QString>(taken.cbegin(), taken.cend());
             break;
         }
         case RunServices::Existing::Cancel:
@@ -363,6 +442,15 @@ RunOutcome ExtractionRun::runSteps() {
         m_session.rewriteToCopyIn(m_temp);
     }
 
+    if (m_choice.files == RunChoice::Files::Planned) {
+        m_last = int(m_choice.planned.size());
+        for (int i = 0; i < m_last; ++i) {
+            const int pages = int(m_choice.planned.at(i).pages.size());
+            if (const auto end = endAfter(counted(extractPlanned(i, pageCount), pages)))
+                return ended(*end);
+        }
+        return ended(End::Completed);
+    }
     const bool onePerPage = m_choice.files == RunChoice::Files::OnePerPage;
     QList<int> collected; // the pages of the files of several pages
     if (m_choice.selectedPages) {
