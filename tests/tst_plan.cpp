@@ -1,5 +1,6 @@
 #include "Chapters.h"
 #include "ExtractionPlan.h"
+#include "NameTemplate.h"
 #include "PageRanges.h"
 
 #include <QTest>
@@ -30,6 +31,10 @@ private slots:
     void pageRangesForm();
     void chapters_data();
     void chapters();
+    void nameTemplates_data();
+    void nameTemplates();
+    void safeTitles_data();
+    void safeTitles();
 };
 
 // One row per document name: the folder and file a page of it goes to, with
@@ -422,6 +427,113 @@ void TestPlan::chapters() {
     for (int page = 1; page <= 20; ++page)
         found << plan::InnermostChapter(chapters, page);
     QCOMPARE(found, innermost);
+}
+
+// Templates and the names they give file 3 of a 120-page document's 12,
+// pages 21 to 30, of chapter "Intro" of Report.pdf; or the fault named.
+void TestPlan::nameTemplates_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("errorPart"); // a part of the error; empty: none
+
+    QTest::newRow("page padded to the page count") << "{name}-{page}.pdf"
+                                                   << "Report-021.pdf"
+                                                   << "";
+    QTest::newRow("a width given") << "{name}-{page:04}.pdf"
+                                   << "Report-0021.pdf"
+                                   << "";
+    QTest::newRow("a width of 1: no padding") << "{page:1}.pdf"
+                                              << "21.pdf"
+                                              << "";
+    QTest::newRow("first and last") << "{name} {first}-{last}.pdf"
+                                    << "Report 021-030.pdf"
+                                    << "";
+    QTest::newRow("file number padded to the last one") << "{n} {chapter}.pdf"
+                                                        << "03 Intro.pdf"
+                                                        << "";
+    QTest::newRow("braces written twice") << "{{{name}}}.pdf"
+                                          << "{Report}.pdf"
+                                          << "";
+    QTest::newRow("no extension is added") << "{name}_{page}"
+                                           << "Report_021"
+                                           << "";
+    QTest::newRow("a folder") << "out/{name}{page}.pdf"
+                              << ""
+                              << "\"/\"";
+    QTest::newRow("an unknown field") << "{nam}{page}.pdf"
+                                      << ""
+                                      << "\"{nam}\" is no field";
+    QTest::newRow("a brace left open") << "{name{page}.pdf"
+                                       << ""
+                                       << "without its \"}\"";
+    QTest::newRow("a closing brace alone") << "name}.pdf"
+                                           << ""
+                                           << "without its \"{\"";
+    QTest::newRow("a width for text") << "{name:3}.pdf"
+                                      << ""
+                                      << "only the numbers";
+    QTest::newRow("a width too wide") << "{page:10}.pdf"
+                                      << ""
+                                      << "only the numbers";
+    QTest::newRow("a width that is no number") << "{page:x}.pdf"
+                                               << ""
+                                               << "only the numbers";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "empty";
+}
+
+void TestPlan::nameTemplates() {
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QFETCH(QString, errorPart);
+    const plan::NameTemplate names(text);
+    if (!errorPart.isEmpty()) {
+        QVERIFY2(names.error().contains(errorPart), qPrintable(names.error()));
+        return;
+    }
+    QCOMPARE(names.error(), QString());
+    plan::NameFields fields;
+    fields.name = QStringLiteral("Report");
+    fields.first = 21;
+    fields.last = 30;
+    fields.pageCount = 120;
+    fields.number = 3;
+    fields.lastNumber = 12;
+    fields.chapter = QStringLiteral("Intro");
+    QCOMPARE(names.expand(fields), name);
+    QCOMPARE(plan::FileNameError(name), QString());
+}
+
+void TestPlan::safeTitles_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("as it is") << "Chapter 1 Intro"
+                              << "Chapter 1 Intro";
+    QTest::newRow("separators and what Windows refuses") << "Input/Output: \"why?\" <a|b> \\ *"
+                                                         << "Input_Output_ _why__ _a_b_ _ _";
+    QTest::newRow("control characters and blanks run together") << "  One\t\nTwo  \u0007 "
+                                                                << "One Two";
+    QTest::newRow("dots at the ends") << "...hidden. . ."
+                                      << "hidden";
+    QTest::newRow("a device name") << "con"
+                                   << "con_";
+    QTest::newRow("a device name inside") << "Console"
+                                          << "Console";
+    QTest::newRow("letters of any script")
+        << QStringLiteral("Über die Größe ∑") << QStringLiteral("Über die Größe ∑");
+    QTest::newRow("nothing left") << " / "
+                                  << "_";
+    QTest::newRow("only dots") << "..."
+                               << "";
+    QTest::newRow("long: cut at 120 bytes, at a character")
+        << QString(70, QChar(0xe9)) << QString(60, QChar(0xe9));
+}
+
+void TestPlan::safeTitles() {
+    QFETCH(QString, title);
+    QFETCH(QString, safe);
+    QCOMPARE(plan::SafeTitle(title), safe);
 }
 
 QTEST_GUILESS_MAIN(TestPlan)
