@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -55,6 +56,10 @@ struct OutlineEntry {
     // The page it leads to (1-based); for an entry that leads to none itself
     // (a heading over its chapters), the page of its first entry below.
     int page = 0;
+    // Where on that page: the top of the view its destination names (/XYZ,
+    // /FitH, /FitBH, /FitR), in the page's coordinates (points up from the
+    // bottom); none for the page as a whole.
+    std::optional<double> top;
     std::vector<OutlineEntry> children;
 };
 
@@ -191,6 +196,13 @@ public:
     // loop, is left out; an outline that cannot be read at all is empty.
     std::vector<OutlineEntry> outline() const;
 
+    // The top of the text page (1-based) of the loaded document shows: its
+    // highest line's baseline raised by its font size, in the page's
+    // coordinates (as OutlineEntry::top); none for a page that shows no text
+    // of its own (text inside form XObjects is not read), or that is turned.
+    // Throws PdfError for no document or a page beyond it.
+    std::optional<double> pageTextTop(int page) const;
+
     // The loaded document's page labels; empty when it gives none.
     PageLabels pageLabels() const;
 
@@ -291,8 +303,11 @@ public:
     // a page may be in several files) that the caller knows by key, which
     // stands for the page number in name(), discard() and isAsked(). Keys
     // are the caller's own (the files' numbers, say): a run either asks
-    // for pages or for files by their keys, never both.
-    void askPages(int key, const std::vector<int>& pages, const QString& destination);
+    // for pages or for files by their keys, never both. The file keeps the
+    // outline entries that lead to its pages, as CopyPagesToFile keeps them
+    // for a file of several pages; with outline, a file of one page too.
+    void askPages(int key, const std::vector<int>& pages, const QString& destination,
+                  bool outline = false);
 
     // The caller's turn for page: gives it the name destination once it is
     // written, replacing whatever stands there, and answers true; false when

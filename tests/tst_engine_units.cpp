@@ -862,6 +862,11 @@ void tst_engine_units::pageRunWritesFilesOfSeveralPages() {
         QCOMPARE(mine, normalizedPdf(wholeCopy));
     }
     QVERIFY(normalizedPdf(file(1)).contains("/Outlines"));
+    QVERIFY(!normalizedPdf(file(4)).contains("/Outlines"));
+    // A file of one page that keeps its entries, when asked.
+    run->askPages(5, {4}, file(5), true);
+    nameWhenWritten(*run, 5, file(5));
+    QVERIFY(normalizedPdf(file(5)).contains("/Title (Section 1.1)"));
     QCOMPARE(run->pending(), 0);
     QVERIFY(run->finish(std::chrono::seconds(60)));
 }

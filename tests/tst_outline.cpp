@@ -6,6 +6,7 @@
 
 #include "HandWrittenPdf.h"
 #include "PdfEngine.h"
+#include "PdfFixtures.h"
 #include "PeerTools.h"
 #include "TestFiles.h"
 
@@ -18,6 +19,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -245,6 +247,7 @@ private slots:
     void directOutlineRoot();
     void styleOpenStateAndPlaceAreKept();
     void onePageFileHasNoOutline();
+    void whereEntriesLeadAndTextBegins();
     void tenThousandEntries();
     void pageLabels_data();
     void pageLabels();
@@ -517,6 +520,44 @@ void tst_outline::onePageFileHasNoOutline() {
     const QString copy =
         copyOf(outlinedFile(6, outlineObjects(nestedEntries())), QStringLiteral("2"));
     QVERIFY(!inspect(copy)->getRoot().hasKey("/Outlines"));
+}
+
+// Where on its page each entry leads (the top its destination names, none
+// for the whole page or a top left open), and where each page's text begins;
+// a turned page has another top.
+void tst_outline::whereEntriesLeadAndTextBegins() {
+    QTemporaryDir folder;
+    const QString mid = folder.filePath(QStringLiteral("Mid.pdf"));
+    fixtures::writeMidPageChapters(mid);
+    PdfEngine engine(PdfEngine::Previews::None);
+    engine.OpenDocument(mid, QString());
+    QStringList tops;
+    const std::function<void(const std::vector<OutlineEntry>&)> walk =
+        [&](const std::vector<OutlineEntry>& entries) {
+            for (const OutlineEntry& entry : entries) {
+                tops << QStringLiteral("%1 %2:%3")
+                            .arg(entry.title)
+                            .arg(entry.page)
+                            .arg(entry.top ? QString::number(*entry.top) : QStringLiteral("-"));
+                walk(entry.children);
+            }
+        };
+    walk(engine.outline());
+    QCOMPARE(tops,
+             QStringList({"Part One 2:760", "Chapter 1 2:500", "Chapter 2 4:740", "Part Two 5:-",
+                          "Chapter 3 6:400", "Section 3.1 7:-", "Appendix 8:300"}));
+    for (int page = 1; page <= 8; ++page)
+        QCOMPARE(engine.pageTextTop(page), std::optional<double>(732));
+    QVERIFY_THROWS_EXCEPTION(PdfError, engine.pageTextTop(9));
+
+    // The numbered pages' caption (18 points at 54 below the top) is their
+    // highest line; page 4 is turned.
+    const QString numbered = folder.filePath(QStringLiteral("Numbered.pdf"));
+    fixtures::writeNumberedPages(numbered, 4);
+    engine.OpenDocument(numbered, QString());
+    QCOMPARE(engine.pageTextTop(1), std::optional<double>(792 - 54 + 18));
+    QCOMPARE(engine.pageTextTop(2), std::optional<double>(612 - 54 + 18));
+    QCOMPARE(engine.pageTextTop(4), std::optional<double>());
 }
 
 // 100 chapters of 99 sections each over 100 pages: every other page keeps

@@ -50,6 +50,7 @@ struct Job {
 
     int page = 0;           // or the caller's key of a file of several pages
     std::vector<int> pages; // the pages of its file, in their order
+    bool outline = false;   // the file keeps its outline entries, also of one page
     QString destination;
     State state = State::Queued;
     bool dropped = false;       // discarded while being written: what is written goes
@@ -294,6 +295,8 @@ void PageRun::Impl::workerLoop() {
         ++writing;
         const unsigned wanted = generation;
         const std::vector<int> pages = job->pages;
+        const PageCopier::Outline outline =
+            job->outline ? PageCopier::Outline::Kept : PageCopier::Outline::OfSeveralPages;
         const QString destination = job->destination;
         lock.unlock();
 
@@ -322,7 +325,7 @@ void PageRun::Impl::workerLoop() {
                 sweepLeftovers(checked.folder);
             file = std::make_unique<AtomicFile>(checked, FileAccess::Shared, options.naming);
             copied += int(pages.size());
-            copier->write(pages, *file);
+            copier->write(pages, *file, outline);
             file->flush();
             stamp = doc->stamp();
         } catch (...) {
@@ -406,11 +409,12 @@ void PageRun::ask(int page, const QString& destination) {
     d->addJob(page, {page}, destination, false);
 }
 
-void PageRun::askPages(int key, const std::vector<int>& pages, const QString& destination) {
+void PageRun::askPages(int key, const std::vector<int>& pages, const QString& destination,
+                       bool outline) {
     const std::lock_guard lock(d->mutex);
     if (d->finishing || d->jobs.count(key) || pages.empty())
         return;
-    d->addJob(key, pages, destination, false);
+    d->addJob(key, pages, destination, false)->outline = outline;
 }
 
 bool PageRun::name(int page, const QString& destination, std::chrono::milliseconds wait) {
@@ -418,6 +422,7 @@ bool PageRun::name(int page, const QString& destination, std::chrono::millisecon
     std::unique_ptr<AtomicFile> file;
     bool alone = false; // written with no page ahead taking space
     std::vector<int> pages;
+    bool outline = false;
     {
         std::unique_lock lock(d->mutex);
         if (d->finishing)
@@ -464,6 +469,7 @@ bool PageRun::name(int page, const QString& destination, std::chrono::millisecon
         file = std::move(job->file);
         alone = job->startedAlone;
         pages = job->pages;
+        outline = job->outline;
         d->jobs.erase(page);
     }
     try {
@@ -477,8 +483,11 @@ bool PageRun::name(int page, const QString& destination, std::chrono::millisecon
         const std::lock_guard lock(d->mutex);
         if (!d->oneAtATime)
             d->goOneAtATime(dropped);
-        if (!d->finishing && !d->jobs.count(page))
-            d->addJob(page, pages, destination, true)->atTurn = true;
+        if (!d->finishing && !d->jobs.count(page)) {
+            const JobPtr again = d->addJob(page, pages, destination, true);
+            again->atTurn = true;
+            again->outline = outline;
+        }
         return false;
     }
     return true;
