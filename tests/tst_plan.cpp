@@ -7,6 +7,8 @@
 
 using plan::ExtractMode;
 
+Q_DECLARE_METATYPE(std::optional<double>)
+
 class TestPlan : public QObject {
     Q_OBJECT
 
@@ -31,6 +33,10 @@ private slots:
     void pageRangesForm();
     void chapters_data();
     void chapters();
+    void chapterFiles_data();
+    void chapterFiles();
+    void startsMidPage_data();
+    void startsMidPage();
     void nameTemplates_data();
     void nameTemplates();
     void safeTitles_data();
@@ -405,6 +411,11 @@ void TestPlan::chapters_data() {
         << QStringList{"0:1", "2:5", "1:8"} << QStringList{"1-20", "5-7", "8-20"}
         << QList<int>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     QTest::newRow("none") << QStringList{} << QStringList{} << QList<int>(20, -1);
+    // "m": the chapter starts below the top of its page's text.
+    QTest::newRow("the next one starts mid-page: its page ends this one")
+        << QStringList{"0:1", "0:4m", "1:6m", "1:9", "0:12m"}
+        << QStringList{"1-4", "4-12", "6-8", "9-12", "12-20"}
+        << QList<int>{0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
 }
 
 void TestPlan::chapters() {
@@ -415,7 +426,8 @@ void TestPlan::chapters() {
     for (const QString& entry : outline) {
         plan::Chapter chapter;
         chapter.depth = entry.section(u':', 0, 0).toInt();
-        chapter.firstPage = entry.section(u':', 1).toInt();
+        chapter.firstPage = entry.section(u':', 1).remove(u'm').toInt();
+        chapter.startsMidPage = entry.endsWith(u'm');
         chapters << chapter;
     }
     plan::SetChapterEnds(chapters, 20);
@@ -427,6 +439,77 @@ void TestPlan::chapters() {
     for (int page = 1; page <= 20; ++page)
         found << plan::InnermostChapter(chapters, page);
     QCOMPARE(found, innermost);
+}
+
+// The files of a 20-page document split by chapters at a level, from the
+// outline as "depth:first" (m: starting mid-page): "number first-last title".
+void TestPlan::chapterFiles_data() {
+    QTest::addColumn<QStringList>("outline");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QStringList>("files");
+    const QStringList book{"0:3", "1:3", "2:5", "1:9m", "0:12", "1:15", "0:19m"};
+    QTest::newRow("the top level, pages before it")
+        << book << 1 << QStringList{"0 1-2 ", "1 3-11 e0", "2 12-19 e4", "3 19-20 e6"};
+    QTest::newRow("level 2: a part with no page of its own makes no file")
+        << book << 2
+        << QStringList{"0 1-2 ", "1 3-9 e1", "2 9-11 e3", "3 12-14 e4", "4 15-19 e5", "5 19-20 e6"};
+    QTest::newRow("level 3") << book << 3
+                             << QStringList{"0 1-2 ",     "1 3-4 e1",   "2 5-9 e2",  "3 9-11 e3",
+                                            "4 12-14 e4", "5 15-19 e5", "6 19-20 e6"};
+    QTest::newRow("a level deeper than the outline: every entry")
+        << QStringList{"0:1", "0:10"} << 5 << QStringList{"1 1-9 e0", "2 10-20 e1"};
+    QTest::newRow("the first entry mid-page: its page before it too")
+        << QStringList{"0:1m", "0:8"} << 1 << QStringList{"0 1-1 ", "1 1-7 e0", "2 8-20 e1"};
+    QTest::newRow("two at the top of one page: both have it")
+        << QStringList{"0:5", "0:5", "0:9"} << 1
+        << QStringList{"0 1-4 ", "1 5-5 e0", "2 5-8 e1", "3 9-20 e2"};
+    QTest::newRow("out of page order, and beyond the document")
+        << QStringList{"0:12", "0:2", "0:30"} << 1
+        << QStringList{"0 1-1 ", "1 2-11 e1", "2 12-20 e0"};
+    QTest::newRow("no outline") << QStringList{} << 1 << QStringList{};
+}
+
+void TestPlan::chapterFiles() {
+    QFETCH(QStringList, outline);
+    QFETCH(int, level);
+    QFETCH(QStringList, files);
+    QList<plan::Chapter> chapters;
+    for (const QString& entry : outline) {
+        plan::Chapter chapter;
+        chapter.title = QStringLiteral("e%1").arg(chapters.size());
+        chapter.depth = entry.section(u':', 0, 0).toInt();
+        chapter.firstPage = entry.section(u':', 1).remove(u'm').toInt();
+        chapter.startsMidPage = entry.endsWith(u'm');
+        chapters << chapter;
+    }
+    QStringList found;
+    for (const plan::ChapterFile& file : plan::ChapterFiles(chapters, level, 20))
+        found << QStringLiteral("%1 %2-%3 %4")
+                     .arg(file.number)
+                     .arg(file.firstPage)
+                     .arg(file.lastPage)
+                     .arg(file.title);
+    QCOMPARE(found, files);
+}
+
+// A start below the top of the text, by more than a line, is mid-page.
+void TestPlan::startsMidPage_data() {
+    QTest::addColumn<std::optional<double>>("top");
+    QTest::addColumn<std::optional<double>>("textTop");
+    QTest::addColumn<bool>("midPage");
+    using D = std::optional<double>;
+    QTest::newRow("above the text") << D(760) << D(732) << false;
+    QTest::newRow("within a line below its top") << D(720) << D(732) << false;
+    QTest::newRow("well below") << D(500) << D(732) << true;
+    QTest::newRow("the page as a whole") << D() << D(732) << false;
+    QTest::newRow("a page without text") << D(300) << D() << false;
+}
+
+void TestPlan::startsMidPage() {
+    QFETCH(std::optional<double>, top);
+    QFETCH(std::optional<double>, textTop);
+    QFETCH(bool, midPage);
+    QCOMPARE(plan::StartsMidPage(top, textTop), midPage);
 }
 
 // Templates and the names they give file 3 of a 120-page document's 12,
