@@ -181,7 +181,8 @@ void ExtractionRun::askPlanned(PageRun& run, int index) {
     // Not written ahead only to be dropped.
     if (m_keptAtStart.contains(target))
         return;
-    run.askPages(index + 1, std::vector<int>(file.pages.cbegin(), file.pages.cend()), target);
+    run.askPages(index + 1, std::vector<int>(file.pages.cbegin(), file.pages.cend()), target,
+                 m_choice.plannedOutline);
 }
 
 void ExtractionRun::askAhead() {
@@ -278,7 +279,8 @@ ExtractionRun::Step ExtractionRun::extractPlanned(int index, int pageCount) {
         makeDocumentFolder();
         PageRun& run = pagesAhead();
         if (!run.isAsked(key))
-            run.askPages(key, std::vector<int>(file.pages.cbegin(), file.pages.cend()), target);
+            run.askPages(key, std::vector<int>(file.pages.cbegin(), file.pages.cend()), target,
+                         m_choice.plannedOutline);
         m_askedUpTo = std::max(m_askedUpTo, key);
         bool named = run.name(key, target, std::chrono::milliseconds(0));
         askAhead();

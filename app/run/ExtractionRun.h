@@ -49,6 +49,9 @@ struct RunChoice {
         QList<int> pages;
     };
     QList<PlannedFile> planned;
+    // For Planned: a file of one page keeps the outline entries that lead to
+    // it too (those of several pages always do).
+    bool plannedOutline = false;
     // The folder the files go into, ending with "/"; empty: the document
     // folder under destFolder, named after the document.
     QString documentFolder;
