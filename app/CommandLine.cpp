@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "AppInfo.h"
+#include "NameTemplate.h"
 #include "PageRanges.h"
 
 #include <QCommandLineOption>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace commandline {
 
@@ -130,6 +132,45 @@ struct SplitParser {
                                       "told.")};
     QCommandLineOption notify{QStringLiteral("notify"),
                               Text::tr("Tell the result in a desktop notification as well.")};
+    QCommandLineOption chapters{
+        QStringLiteral("chapters"),
+        Text::tr("Write one file per chapter: per entry of the outline at LEVEL (1, the "
+                 "default: the top level; --chapters=2 their sections), from its page to the "
+                 "page before the next entry (that page too where the next entry starts below "
+                 "its top), named \"Name NN Title.pdf\"; the pages before the first entry go "
+                 "into a file of their own."),
+        Text::tr("LEVEL")};
+    QCommandLineOption maxSize{
+        QStringLiteral("max-size"),
+        Text::tr("Write files of as many pages in a row as fit in SIZE bytes (10M, 500k, 2G: "
+                 "1024-based; 10MB: 1000-based), named as --every names them; a page larger "
+                 "than SIZE gets a file of its own, with a warning."),
+        Text::tr("SIZE")};
+    QCommandLineOption name{
+        QStringLiteral("name"),
+        Text::tr("Name the files by TEMPLATE: text and the fields {name} (the document's "
+                 "name), {page} (the page number, as wide as the page count, or {page:04} "
+                 "four digits), {first} and {last} (a file's first and last page), {n} (the "
+                 "file's number), {chapter} (its chapter's title); e.g. "
+                 "'{name}-{page:04}.pdf'."),
+        Text::tr("TEMPLATE")};
+    QCommandLineOption flat{QStringLiteral("flat"),
+                            Text::tr("Write the files straight into the output folder (or beside "
+                                     "the document), with no document folder.")};
+    QCommandLineOption list{QStringLiteral("list"),
+                            Text::tr("Print every file written or kept on standard output, one "
+                                     "path a line.")};
+    QCommandLineOption nulEnds{QStringLiteral("0"),
+                               Text::tr("As --list, each path ending with a NUL character (for "
+                                        "xargs -0).")};
+    QCommandLineOption json{
+        QStringLiteral("json"),
+        Text::tr("Print one JSON document on standard output: for each document its folder, its "
+                 "files with their pages, the pages kept, and on failure the error's kind and "
+                 "message.")};
+    QCommandLineOption dryRun{{QStringLiteral("n"), QStringLiteral("dry-run")},
+                              Text::tr("Say what would be written (as --list or --json show it), "
+                                       "writing nothing.")};
 
     SplitParser() {
         parser.setApplicationDescription(
@@ -137,12 +178,26 @@ struct SplitParser {
                      "the document, as the window does; without a display.\nExit status: 0 when "
                      "every document was split, 1 when any failed, 2 for a wrong command line, "
                      "130 after Ctrl+C and 143 after SIGTERM."));
-        parser.addOptions({help, version, pages, combined, every, output, beside, replace, keep,
-                           passwordFile, jobs, quiet, notify});
+        parser.addOptions({help,   version, pages,   combined, every,   chapters, maxSize,
+                           output, beside,  flat,    name,     replace, keep,     passwordFile,
+                           jobs,   list,    nulEnds, json,     dryRun,  quiet,    notify});
         parser.addPositionalArgument(QStringLiteral("PDF"), Text::tr("The PDF documents to split."),
                                      QStringLiteral("PDF..."));
     }
 };
+
+// "--chapters" without its level is the top level; QCommandLineParser knows
+// no option whose value may be left out.
+QStringList withChapterLevels(const QStringList& arguments) {
+    QStringList read = arguments;
+    for (qsizetype i = 1; i < read.size(); ++i) {
+        if (read.at(i) == QLatin1String("--"))
+            break;
+        if (read.at(i) == QLatin1String("--chapters"))
+            read[i] = QStringLiteral("--chapters=1");
+    }
+    return read;
+}
 
 // A count of at least 1 given to option, or 0 when value is not one.
 int countOf(const QString& value) {
@@ -320,7 +375,7 @@ Request parseSplit(const QStringList& arguments) {
         return request;
     };
     // The program's name, then what follows "split".
-    if (!parser.parse(QStringList{arguments.value(0)} + arguments.mid(2)))
+    if (!parser.parse(withChapterLevels(QStringList{arguments.value(0)} + arguments.mid(2))))
         return refuse(parser.errorText());
     Request request;
     if (parser.isSet(split.help)) {
@@ -370,8 +425,64 @@ Request parseSplit(const QStringList& arguments) {
     }
     options.quiet = parser.isSet(split.quiet);
     options.notify = parser.isSet(split.notify);
+    if (parser.isSet(split.chapters)) {
+        options.chapters = countOf(parser.value(split.chapters));
+        if (options.chapters == 0)
+            return refuse(Text::tr("--chapters takes a level of the outline, 1 or more, not "
+                                   "\"%1\".")
+                              .arg(parser.value(split.chapters)));
+    }
+    if (parser.isSet(split.maxSize)) {
+        options.maxSize = sizeOf(parser.value(split.maxSize));
+        if (options.maxSize <= 0)
+            return refuse(Text::tr("--max-size takes a size such as 10M, 500k or 2000000, not "
+                                   "\"%1\".")
+                              .arg(parser.value(split.maxSize)));
+    }
+    const int ways = int(options.combined) + int(options.every > 0) + int(options.chapters > 0) +
+                     int(options.maxSize > 0);
+    if (ways > 1)
+        return refuse(Text::tr("--combined, --every, --chapters and --max-size cannot go "
+                               "together."));
+    if (options.chapters > 0 && !options.pages.isEmpty())
+        return refuse(Text::tr("--chapters and --pages cannot go together."));
+    options.flat = parser.isSet(split.flat);
+    if (parser.isSet(split.name)) {
+        options.nameTemplate = parser.value(split.name);
+        const plan::NameTemplate names(options.nameTemplate);
+        if (!names.error().isEmpty())
+            return refuse(Text::tr("--name: %1").arg(names.error()));
+        if (names.uses(plan::NameTemplate::Field::Chapter) && options.chapters == 0)
+            return refuse(Text::tr("--name: {chapter} names chapters, which only --chapters "
+                                   "writes."));
+    }
+    options.nulEnds = parser.isSet(split.nulEnds);
+    options.list = parser.isSet(split.list) || options.nulEnds;
+    options.json = parser.isSet(split.json);
+    if (options.json && options.list)
+        return refuse(Text::tr("--json and --list cannot go together."));
+    options.dryRun = parser.isSet(split.dryRun);
     request.action = Action::Split;
     return request;
+}
+
+qint64 sizeOf(const QString& text) {
+    static const QRegularExpression size(
+        QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]+)?)\\s*([kKmMgG]?)(i?[bB]?)\\s*$"));
+    const QRegularExpressionMatch match = size.match(text);
+    if (!match.hasMatch())
+        return 0;
+    const QString unit = match.captured(2).toUpper();
+    const QString suffix = match.captured(3);
+    // "10MB" counts in thousands, "10M" and "10MiB" in 1024s; a plain "B" is bytes.
+    const bool decimal =
+        !unit.isEmpty() && suffix.compare(QLatin1String("b"), Qt::CaseInsensitive) == 0;
+    if (unit.isEmpty() && suffix.startsWith(QLatin1Char('i')))
+        return 0;
+    const double base = decimal ? 1000.0 : 1024.0;
+    const int power = unit.isEmpty() ? 0 : QStringLiteral("KMG").indexOf(unit) + 1;
+    const double bytes = match.captured(1).toDouble() * std::pow(base, power);
+    return bytes >= 1 && bytes < 1e15 ? qint64(bytes) : 0;
 }
 
 QString splitHelpText() {

@@ -40,6 +40,15 @@ struct SplitOptions {
     int jobs = 0;         // worker threads; 0: the engine's choice
     bool quiet = false;
     bool notify = false; // the result in a desktop notification
+    // The files' names (plan::NameTemplate); empty: as the window names them.
+    QString nameTemplate;
+    bool flat = false;    // the files straight into the output folder, no document folder
+    int chapters = 0;     // one file per outline entry of this level (1: the top); 0: no
+    qint64 maxSize = 0;   // files of as many pages as fit in this many bytes; 0: no
+    bool list = false;    // every file written or kept on standard output, one a line
+    bool nulEnds = false; // the list's lines end with NUL (-0)
+    bool json = false;    // one JSON document of the whole command on standard output
+    bool dryRun = false;  // what would be written, writing nothing
 };
 
 struct Request {
@@ -84,6 +93,10 @@ bool isSplit(const QStringList& arguments);
 // "split"): Split, ShowSplitHelp, or Refuse with an error that names what is
 // wrong (an unknown option, a bad page range, no PDF given).
 Request parseSplit(const QStringList& arguments);
+
+// The bytes a size such as "10M", "500k", "1.5G" (1024-based), "10MB"
+// (1000-based) or "2000000" stands for; 0 when text is none.
+qint64 sizeOf(const QString& text);
 
 // The usage for "pagelift split --help" (a QCoreApplication must exist).
 QString splitHelpText();

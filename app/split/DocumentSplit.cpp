@@ -1,0 +1,457 @@
+#include "DocumentSplit.h"
+
+#include "Chapters.h"
+#include "DocumentSession.h"
+#include "EndSignals.h"
+#include "ExtractionPlan.h"
+#include "PageRanges.h"
+#include "PrivateTempFolder.h"
+#include "SizePacking.h"
+#include "SplitBatch.h"
+#include "SplitPlan.h"
+#include "Terminal.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace {
+
+// In a batch a document gets a worker for this many pages it writes, up to
+// the command's workers: the documents of a batch are split side by side,
+// which costs less than the pages of a short one shared among workers.
+constexpr int kPagesPerWorker = 64;
+
+bool wantsPassword(const PdfError& error) {
+    return error.kind() == PdfError::Kind::NeedsPassword ||
+           error.kind() == PdfError::Kind::WrongPassword;
+}
+
+// The folder a path names, as the window's folder picker gives it: absolute,
+// ending with "/".
+QString folderOf(const QString& path) {
+    return plan::NormalizeFolder(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+}
+
+bool isTaken(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The chapters of the outline down to depth deepest, each told whether it
+// starts below the top of its page's text.
+QList<plan::Chapter> chaptersOf(const PdfEngine& engine, int deepest) {
+    QList<plan::Chapter> chapters;
+    QHash<int, std::optional<double>> textTops;
+    const std::function<void(const std::vector<OutlineEntry>&, int)> add =
+        [&](const std::vector<OutlineEntry>& entries, int depth) {
+            if (depth > deepest)
+                return;
+            for (const OutlineEntry& entry : entries) {
+                plan::Chapter chapter;
+                chapter.title = entry.title;
+                chapter.depth = depth;
+                chapter.firstPage = entry.page;
+                if (entry.top) {
+                    if (!textTops.contains(entry.page))
+                        textTops.insert(entry.page, engine.pageTextTop(entry.page));
+                    chapter.startsMidPage = plan::StartsMidPage(entry.top, textTops[entry.page]);
+                }
+                chapters << chapter;
+                add(entry.children, depth + 1);
+            }
+        };
+    add(engine.outline(), 0);
+    return chapters;
+}
+
+} // namespace
+
+// The terminal as one document's run sees it: the answers of --replace and
+// --keep (or of the user), the counts of the progress line, the files as
+// they are written.
+class DocumentSplit::Host : public RunServices {
+public:
+    Host(const commandline::SplitOptions& options, SplitBatch& batch, DocumentResult& result)
+        : m_options(options), m_batch(batch), m_result(result) {}
+
+    ExtractionRun* run = nullptr;
+    // Why nothing was written when no one could be asked; empty otherwise.
+    QString refusal;
+    int planned = 0;
+
+    int pageRowCount() const override { return 0; }
+    bool isPageTicked(int) const override { return false; }
+
+    // A signal stops the run after the page in hand.
+    bool yield() override {
+        if (run && (EndSignals::arrived() || m_batch.stopped()))
+            run->requestStop();
+        return true;
+    }
+    bool whileWaiting() override { return yield(); }
+    bool isEnding() const override { return false; }
+
+    Existing replaceExisting(const QStringList& taken, const QString& documentFolder) override {
+        using Choice = commandline::SplitOptions::Existing;
+        if (m_options.existing == Choice::Replace)
+            return Existing::Replace;
+        if (m_options.existing == Choice::Keep)
+            return Existing::Keep;
+        const QString folder = QDir::toNativeSeparators(documentFolder);
+        if (!terminal::canAsk()) {
+            refusal =
+                taken.size() == 1
+                    ? tr("1 file in %1 would be replaced; nothing was written. Use --replace or "
+                         "--keep.")
+                          .arg(folder)
+                    : tr("%1 files in %2 would be replaced; nothing was written. Use --replace "
+                         "or --keep.")
+                          .arg(taken.size())
+                          .arg(folder);
+            return Existing::Cancel;
+        }
+        const QString question =
+            taken.size() == 1 ? tr("1 file in %1 will be replaced. Replace it? [y/N]").arg(folder)
+                              : tr("%1 files in %2 will be replaced. Replace them? [y/N]")
+                                    .arg(taken.size())
+                                    .arg(folder);
+        const std::lock_guard lock(terminal::lock());
+        terminal::clearProgress();
+        return terminal::askYes(question) ? Existing::Replace : Existing::Cancel;
+    }
+
+    bool replaceFile(const QString& file) override {
+        using Choice = commandline::SplitOptions::Existing;
+        if (m_options.existing != Choice::Ask)
+            return m_options.existing == Choice::Replace;
+        // Never a file replaced unasked.
+        if (!terminal::canAsk())
+            return false;
+        const std::lock_guard lock(terminal::lock());
+        terminal::clearProgress();
+        return terminal::askYes(
+            tr("%1 in %2 will be replaced. Replace it? [y/N]")
+                .arg(QFileInfo(file).fileName(),
+                     QDir::toNativeSeparators(QFileInfo(file).absolutePath() + QLatin1Char('/'))));
+    }
+
+    void progress(const Progress& progress) override {
+        if (progress.page == 0) {
+            if (!m_begun)
+                ++m_batch.documentsBegun;
+            m_begun = true;
+            m_batch.pagesPlanned += progress.pagesPlanned - planned;
+            planned = progress.pagesPlanned;
+        }
+        m_batch.pagesDone += progress.pagesDone - m_done;
+        m_done = progress.pagesDone;
+        if (m_batch.progressed)
+            m_batch.progressed(progress.page == 0 || progress.pagesDone >= progress.pagesPlanned);
+    }
+
+    void fileEnded(const QString& file, const QList<int>& pages, bool kept) override {
+        using State = DocumentResult::File::State;
+        m_result.files << DocumentResult::File{file, pages, kept ? State::Kept : State::Written};
+    }
+
+    // What the progress line counted of this run, taken off again when it
+    // did not go to its end.
+    void uncount() {
+        m_batch.pagesPlanned -= planned - m_done;
+        planned = m_done;
+    }
+
+private:
+    const commandline::SplitOptions& m_options;
+    SplitBatch& m_batch;
+    DocumentResult& m_result;
+    int m_done = 0;
+    bool m_begun = false;
+};
+
+DocumentSplit::DocumentSplit(const Settings& settings, SplitBatch& batch, int index,
+                             const QString& document)
+    : m_settings(settings), m_batch(batch), m_index(index), m_document(document) {
+    m_result.document = document;
+    m_result.dryRun = settings.options.dryRun;
+}
+
+void DocumentSplit::fail(const QString& kind, const QString& reason) {
+    m_result.status = DocumentResult::Status::Failed;
+    m_result.errorKind = kind;
+    m_result.error = reason;
+}
+
+void DocumentSplit::failWith(const PdfError& error, const DocumentSession& session) {
+    // The document's own name is said already; another file's is kept.
+    const bool aboutDocument =
+        error.file().isEmpty() || error.file() == m_document || error.file() == session.sPdfFile;
+    fail(errorKindOf(error.kind()),
+         aboutDocument ? error.reason() : QString::fromUtf8(error.what()));
+}
+
+bool DocumentSplit::open(DocumentSession& session) {
+    const QString kind = QStringLiteral("needs-password");
+    try {
+        session.open(m_document, QString());
+        return true;
+    } catch (const PdfError& e) {
+        if (!wantsPassword(e)) {
+            failWith(e, session);
+            return false;
+        }
+    }
+    if (m_settings.havePassword) {
+        try {
+            session.open(m_document, m_settings.password);
+            return true;
+        } catch (const PdfError& e) {
+            if (wantsPassword(e))
+                fail(QStringLiteral("wrong-password"),
+                     tr("the password of --password-file does not open it"));
+            else
+                failWith(e, session);
+            return false;
+        }
+    }
+    if (!terminal::canAsk()) {
+        fail(kind, tr("a password is required to open this document; give it with "
+                      "--password-file"));
+        return false;
+    }
+    // The questions of documents split side by side come one at a time.
+    const std::lock_guard lock(terminal::lock());
+    terminal::clearProgress();
+    QString wrong;
+    for (;;) {
+        QString password;
+        const bool given = terminal::askPassword(
+            wrong + tr("Password for %1: ").arg(QFileInfo(m_document).fileName()), &password);
+        if (!given) {
+            if (EndSignals::arrived())
+                m_told = false;
+            else
+                fail(kind, tr("a password is required to open this document"));
+            return false;
+        }
+        try {
+            session.open(m_document, password);
+            password.fill(QLatin1Char('\0'));
+            return true;
+        } catch (const PdfError& e) {
+            password.fill(QLatin1Char('\0'));
+            if (!wantsPassword(e)) {
+                failWith(e, session);
+                return false;
+            }
+        }
+        wrong = tr("The password is not correct.\n");
+    }
+}
+
+QString DocumentSplit::folderFor(const QString& fileName) const {
+    const QString destination = m_settings.options.beside
+                                    ? folderOf(QFileInfo(m_document).absolutePath())
+                                    : m_settings.destination;
+    return m_settings.options.flat ? destination : destination + plan::DocumentFolderPart(fileName);
+}
+
+void DocumentSplit::run() {
+    const commandline::SplitOptions& options = m_settings.options;
+    // Whatever way it ends, the turns of the documents after it go on.
+    bool taken = false;
+    bool claimed = false;
+    int cost = 0;
+    const auto ended = qScopeGuard([&] {
+        m_ended.store(true, std::memory_order_release);
+        if (!taken)
+            m_batch.pass(m_index);
+        if (!claimed)
+            m_batch.passClaim(m_index);
+        if (cost > 0)
+            m_batch.giveBack(cost);
+    });
+
+    DocumentSession session(PdfEngine::Previews::None);
+    if (!open(session))
+        return;
+    int pageCount = 0;
+    int engineWorkers = 1;
+    QList<splitplan::Group> groups;
+    try {
+        PdfEngine& engine = session.engine();
+        pageCount = engine.CountPages();
+        m_result.pageCount = pageCount;
+        if (pageCount == 0) {
+            fail(QStringLiteral("no-pages"), tr("the document has no pages"));
+            return;
+        }
+        QList<int> pages;
+        if (options.pages.isEmpty()) {
+            for (int page = 1; page <= pageCount; ++page)
+                pages << page;
+        } else {
+            const plan::PageRanges ranges = plan::ParsePageRanges(options.pages, pageCount);
+            if (!ranges.ok()) {
+                fail(QStringLiteral("pages"), ranges.error);
+                return;
+            }
+            pages = ranges.pages;
+        }
+        if (options.chapters > 0) {
+            groups = splitplan::groupsOf(plan::ChapterFiles(
+                chaptersOf(engine, options.chapters - 1), options.chapters, pageCount));
+            if (groups.isEmpty()) {
+                fail(QStringLiteral("no-outline"),
+                     tr("the document has no outline (bookmarks) to split it by chapters"));
+                return;
+            }
+        } else if (options.maxSize > 0) {
+            groups << splitplan::Group{pages, 0, {}}; // made into files of the size below
+        } else {
+            groups = splitplan::groupsOf(options, pages);
+        }
+        engineWorkers = std::max(1, engine.defaultRunWorkers());
+    } catch (const PdfError& e) {
+        failWith(e, session);
+        return;
+    }
+
+    // The workers this document takes of the command's: in a batch no more
+    // than its pages give work to; one that the memory keeps to fewer than
+    // that runs alone.
+    qint64 pagesToWrite = 0;
+    for (const splitplan::Group& group : std::as_const(groups))
+        pagesToWrite += group.pages.size();
+    const int all = m_batch.workers();
+    int wanted = all;
+    if (m_settings.batch)
+        wanted = int(std::min<qint64>(all, (pagesToWrite + kPagesPerWorker - 1) / kPagesPerWorker));
+    if (options.combined)
+        wanted = 1;
+    const int workers = std::clamp(std::min(wanted, engineWorkers), 1, all);
+    cost = m_settings.batch && engineWorkers < wanted ? all : workers;
+    taken = true;
+    if (!m_batch.take(m_index, cost)) {
+        cost = 0;
+        m_told = false;
+        return;
+    }
+
+    const QString fileName = QFileInfo(m_document).fileName();
+    if (options.maxSize > 0) {
+        PrivateTempFolder scratch;
+        try {
+            const SizePacking packed =
+                packBySize(session, scratch, groups.constFirst().pages, options.maxSize,
+                           [this] { return EndSignals::arrived() || m_batch.stopped(); });
+            groups = packed.groups;
+            m_result.warnings = packed.warnings;
+        } catch (const PdfError& e) {
+            failWith(e, session);
+            return;
+        }
+        if (EndSignals::arrived() || m_batch.stopped()) {
+            m_told = false;
+            return;
+        }
+    }
+    QString nameError;
+    const QList<RunChoice::PlannedFile> files =
+        splitplan::named(options, fileName, pageCount, groups, &nameError);
+    if (!nameError.isEmpty()) {
+        fail(QStringLiteral("name"), nameError);
+        return;
+    }
+    const QString folder = folderFor(fileName);
+    m_result.folder = folder;
+    QStringList paths;
+    for (const RunChoice::PlannedFile& file : files)
+        paths << QDir::cleanPath(folder + file.name);
+    claimed = true;
+    const QString first = m_batch.claim(m_index, m_document, paths);
+    if (m_batch.stopped()) {
+        m_told = false;
+        return;
+    }
+    if (!first.isEmpty()) {
+        fail(QStringLiteral("same-folder"),
+             tr("would write into the same folder as %1 (the same files); nothing was written")
+                 .arg(first));
+        return;
+    }
+    const QString refusal = m_batch.folderRefusal(folder);
+    if (!refusal.isEmpty()) {
+        fail(QStringLiteral("write-failed"), tr("The folder %1 cannot be created: %2.")
+                                                 .arg(QDir::toNativeSeparators(folder), refusal));
+        return;
+    }
+    if (options.dryRun) {
+        using State = DocumentResult::File::State;
+        for (const RunChoice::PlannedFile& file : files)
+            m_result.files << DocumentResult::File{folder + file.name, file.pages,
+                                                   isTaken(folder + file.name) ? State::Existing
+                                                                               : State::Planned};
+        return;
+    }
+    write(session, folder, m_settings.batch || m_settings.jobs > 0 ? workers : 0, files);
+}
+
+void DocumentSplit::write(DocumentSession& session, const QString& folder, int workers,
+                          const QList<RunChoice::PlannedFile>& files) {
+    RunChoice choice;
+    choice.destFolder = folder;
+    choice.documentFolder = folder;
+    choice.files = RunChoice::Files::Planned;
+    choice.planned = files;
+    // A chapter of one page keeps its entry too.
+    choice.plannedOutline = m_settings.options.chapters > 0;
+    choice.workers = workers;
+
+    Host host(m_settings.options, m_batch, m_result);
+    PrivateTempFolder temp;
+    ExtractionRun run(session, temp, host, choice);
+    host.run = &run;
+    const RunOutcome outcome = run.run();
+    host.run = nullptr;
+    // The repaired copy of a damaged document goes with it.
+    temp.remove();
+    m_result.pagesWritten = outcome.pagesWritten;
+    m_result.pagesKept = outcome.pagesKept;
+    m_result.pagesPlanned = host.planned;
+    if (outcome.end != RunOutcome::End::Completed && outcome.end != RunOutcome::End::NothingWritten)
+        host.uncount();
+
+    switch (outcome.end) {
+    case RunOutcome::End::Completed:
+    case RunOutcome::End::NothingWritten:
+        if (outcome.pagesWritten == 0 && outcome.pagesKept == 0)
+            fail(QStringLiteral("nothing-written"), tr("no page was written"));
+        return;
+    case RunOutcome::End::Declined:
+        fail(QStringLiteral("existing-files"),
+             host.refusal.isEmpty() ? tr("nothing was written: the files already there were kept")
+                                    : host.refusal);
+        return;
+    case RunOutcome::End::Stopped:
+    case RunOutcome::End::Closed:
+        m_result.status = DocumentResult::Status::Stopped;
+        return;
+    case RunOutcome::End::Failed:
+        break;
+    }
+    failWith(*outcome.error, session);
+    if (outcome.failedPages.isEmpty())
+        return;
+    m_result.error =
+        outcome.failedPages.size() == 1
+            ? tr("page %1: %2").arg(outcome.failedPages.constFirst()).arg(m_result.error)
+            : tr("pages %1: %2").arg(plan::PageListText(outcome.failedPages), m_result.error);
+}
