@@ -883,8 +883,8 @@ private slots:
     }
 
     // Several documents on a terminal: the progress line counts documents as
-    // well as pages and says the time left; Ctrl+C stops them all, each
-    // told in the order of the command line.
+    // well as pages and says the time left; Ctrl+C stops the one under way,
+    // and each is told in the order of the command line.
     void batchOnATerminal() {
         if (tool("script").isEmpty())
             QSKIP("script(1) is not installed");
@@ -900,7 +900,7 @@ private slots:
         QVERIFY(terminal.waitForStarted());
         QByteArray shown;
         static const QRegularExpression line(QStringLiteral(
-            "\r1 of 3 documents, \\d+ of \\d+ pages, \\d+ pages/s, about \\d+ (s|min) left"));
+            "\r\\d of 3 documents, \\d+ of \\d+ pages, \\d+ pages/s, about \\d+ (s|min) left"));
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          shown += terminal.readAllStandardOutput();
@@ -916,7 +916,10 @@ private slots:
         const qsizetype report = lines.indexOf(QLatin1String("Report.pdf: 5 pages written into "));
         const qsizetype stopped = lines.indexOf(QLatin1String("pagelift: Long.pdf: stopped; "));
         QVERIFY2(report >= 0 && stopped > report, qPrintable(lines));
-        QVERIFY2(!lines.contains(QLatin1String("Other.pdf:")), qPrintable(lines));
+        // Split while the long one was (it began first, as the largest), and
+        // told after it.
+        QVERIFY2(lines.indexOf(QLatin1String("Other.pdf: 3 pages written")) > stopped,
+                 qPrintable(lines));
     }
 
     // Ctrl+C (SIGINT) or SIGTERM during a long split: the run ends after the

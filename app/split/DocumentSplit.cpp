@@ -256,27 +256,30 @@ bool DocumentSplit::open(DocumentSession& session) {
     }
 }
 
-QString DocumentSplit::folderFor(const QString& fileName) const {
-    const QString destination = m_settings.options.beside
-                                    ? folderOf(QFileInfo(m_document).absolutePath())
-                                    : m_settings.destination;
-    return m_settings.options.flat ? destination : destination + plan::DocumentFolderPart(fileName);
+QString DocumentSplit::folderFor(const Settings& settings, const QString& document) {
+    const QString destination = settings.options.beside
+                                    ? folderOf(QFileInfo(document).absolutePath())
+                                    : settings.destination;
+    return settings.options.flat
+               ? destination
+               : destination + plan::DocumentFolderPart(QFileInfo(document).fileName());
+}
+
+QString DocumentSplit::folderFor(const QString& document) const {
+    return folderFor(m_settings, document);
 }
 
 void DocumentSplit::run() {
     const commandline::SplitOptions& options = m_settings.options;
-    // Whatever way it ends, the turns of the documents after it go on.
-    bool taken = false;
+    // Whatever way it ends, the documents after it go on.
     bool claimed = false;
     int cost = 0;
     const auto ended = qScopeGuard([&] {
-        m_ended.store(true, std::memory_order_release);
-        if (!taken)
-            m_batch.pass(m_index);
         if (!claimed)
             m_batch.passClaim(m_index);
         if (cost > 0)
             m_batch.giveBack(cost);
+        m_ended.store(true, std::memory_order_release);
     });
 
     DocumentSession session(PdfEngine::Previews::None);
@@ -338,8 +341,7 @@ void DocumentSplit::run() {
         wanted = 1;
     const int workers = std::clamp(std::min(wanted, engineWorkers), 1, all);
     cost = m_settings.batch && engineWorkers < wanted ? all : workers;
-    taken = true;
-    if (!m_batch.take(m_index, cost)) {
+    if (!m_batch.take(cost)) {
         cost = 0;
         m_told = false;
         return;
@@ -370,7 +372,7 @@ void DocumentSplit::run() {
         fail(QStringLiteral("name"), nameError);
         return;
     }
-    const QString folder = folderFor(fileName);
+    const QString folder = folderFor(m_document);
     m_result.folder = folder;
     QStringList paths;
     for (const RunChoice::PlannedFile& file : files)

@@ -38,6 +38,9 @@ public:
     // Splits the document (or, in a dry run, plans it). Call once.
     void run();
 
+    // The folder the files of document go into, ending with "/".
+    static QString folderFor(const Settings& settings, const QString& document);
+
     // Once run() has returned: what it came to; told is false for a
     // document that a signal stopped before it began (nothing to say).
     const DocumentResult& result() const { return m_result; }
@@ -53,8 +56,7 @@ private:
     bool open(DocumentSession& session);
     void fail(const QString& kind, const QString& reason);
     void failWith(const PdfError& error, const DocumentSession& session);
-    // The folder the files go into, ending with "/".
-    QString folderFor(const QString& fileName) const;
+    QString folderFor(const QString& document) const;
     void write(DocumentSession& session, const QString& folder, int workers,
                const QList<RunChoice::PlannedFile>& files);
 

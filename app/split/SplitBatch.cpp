@@ -9,37 +9,26 @@
 
 #include <unistd.h>
 
-SplitBatch::SplitBatch(int documents, int workers)
-    : m_documents(documents), m_workers(std::max(1, workers)), m_free(m_workers) {}
-
-void SplitBatch::Turns::pass(int index) {
-    passed.insert(index);
-    while (passed.count(next)) {
-        passed.erase(next);
-        ++next;
+SplitBatch::SplitBatch(const QStringList& folders, int workers)
+    : m_documents(int(folders.size())), m_workers(std::max(1, workers)), m_free(m_workers) {
+    for (int i = 0; i < m_documents; ++i) {
+        m_folders << QDir::cleanPath(folders.at(i));
+        m_claiming.insert(i);
     }
 }
 
-bool SplitBatch::take(int index, int cost) {
+bool SplitBatch::take(int cost) {
     cost = std::clamp(cost, 1, m_workers);
     std::unique_lock lock(m_mutex);
+    const quint64 ticket = m_tickets++;
     m_changed.wait(lock,
-                   [&] { return m_stopped.load() || (m_takes.next == index && m_free >= cost); });
-    if (m_stopped.load()) {
-        m_takes.pass(index);
-        m_changed.notify_all();
+                   [&] { return m_stopped.load() || (m_serving == ticket && m_free >= cost); });
+    ++m_serving;
+    m_changed.notify_all();
+    if (m_stopped.load())
         return false;
-    }
     m_free -= cost;
-    m_takes.pass(index);
-    m_changed.notify_all();
     return true;
-}
-
-void SplitBatch::pass(int index) {
-    const std::lock_guard lock(m_mutex);
-    m_takes.pass(index);
-    m_changed.notify_all();
 }
 
 void SplitBatch::giveBack(int cost) {
@@ -49,9 +38,19 @@ void SplitBatch::giveBack(int cost) {
     m_changed.notify_all();
 }
 
+bool SplitBatch::waitsForAnEarlierClaim(int index) const {
+    for (const int earlier : m_claiming) {
+        if (earlier >= index)
+            return false;
+        if (m_folders.at(earlier) == m_folders.at(index))
+            return true;
+    }
+    return false;
+}
+
 QString SplitBatch::claim(int index, const QString& document, const QStringList& paths) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_stopped.load() || m_claims.next == index; });
+    m_changed.wait(lock, [&] { return m_stopped.load() || !waitsForAnEarlierClaim(index); });
     QString first;
     if (!m_stopped.load()) {
         for (const QString& path : paths) {
@@ -65,14 +64,14 @@ QString SplitBatch::claim(int index, const QString& document, const QStringList&
             for (const QString& path : paths)
                 m_claimed.insert(path, document);
     }
-    m_claims.pass(index);
+    m_claiming.erase(index);
     m_changed.notify_all();
     return first;
 }
 
 void SplitBatch::passClaim(int index) {
     const std::lock_guard lock(m_mutex);
-    m_claims.pass(index);
+    m_claiming.erase(index);
     m_changed.notify_all();
 }
 

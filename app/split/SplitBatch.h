@@ -14,32 +14,34 @@
 #include <set>
 
 // What the documents of one "pagelift split" share while several are split
-// at once, each on a thread of its own: the workers of the command, taken
-// and given back by each document's run; the turns, in the order of the
-// command line, in which documents take them and claim the files they will
-// write (so that of two documents that would write the same file the second
-// fails, whichever is read first); and the counts the progress line shows.
+// at once, each on a thread of its own: the workers of the command, taken by
+// each document's run in the order the documents ask (so that one that
+// needs many is not passed by the short ones after it) and given back; the
+// turns in which documents of one folder claim the files they will write, in
+// the order of the command line (so that of two documents that would write
+// the same file the second fails, whichever is read first); and the counts
+// the progress line shows.
 class SplitBatch {
     Q_DECLARE_TR_FUNCTIONS(SplitCommand)
 
 public:
-    // workers: how many the documents' runs may use together.
-    SplitBatch(int documents, int workers);
+    // workers: how many the documents' runs may use together; folders: the
+    // folder each document's files go into, in the order of the command line.
+    SplitBatch(const QStringList& folders, int workers);
 
     int workers() const { return m_workers; }
 
-    // Waits for document index's turn (every document before it has taken its
-    // workers or ended) and for cost workers to be free, then takes them; 0
-    // when the command is stopped first (then nothing is taken).
-    bool take(int index, int cost);
-    // Document index takes no workers: the next one's turn.
-    void pass(int index);
+    // Waits for the turn of the caller (every caller before it has taken its
+    // workers) and for cost workers to be free, then takes them; false when
+    // the command is stopped first (then nothing is taken).
+    bool take(int cost);
     void giveBack(int cost);
 
     // Waits for document index's turn to claim its files (every document
-    // before it has claimed its own or ended), then claims paths: the
-    // document (named as given) that claimed one of them first, empty when
-    // none did. Stopped: claims nothing and answers empty.
+    // before it that writes into its folder has claimed its own or ended),
+    // then claims paths: the document (named as given) that claimed one of
+    // them first, empty when none did. Stopped: claims nothing and answers
+    // empty.
     QString claim(int index, const QString& document, const QStringList& paths);
     // Document index claims nothing: the next one's turn.
     void passClaim(int index);
@@ -74,20 +76,21 @@ public:
     Counts counts() const;
 
 private:
-    // An order of turns: index's turn once every index before it has passed.
-    struct Turns {
-        int next = 0;
-        std::set<int> passed;
-        void pass(int index);
-    };
+    // With m_mutex held: a document before index of its folder has not
+    // claimed its files yet.
+    bool waitsForAnEarlierClaim(int index) const;
 
     const int m_documents;
     const int m_workers;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_free;
-    Turns m_takes;
-    Turns m_claims;
+    // The callers of take() are served in turn: the ticket given last, and
+    // the one whose turn it is.
+    quint64 m_tickets = 0;
+    quint64 m_serving = 0;
+    QStringList m_folders;             // of each document, as cleanPath gives them
+    std::set<int> m_claiming;          // the documents that have not claimed their files yet
     QHash<QString, QString> m_claimed; // path: the document that claimed it
     QHash<QString, QString> m_refusals;
     std::atomic<bool> m_stopped{false};

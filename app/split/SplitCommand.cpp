@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -123,10 +125,11 @@ void SplitCommand::tellEnded(bool last) {
     while (m_told < int(m_documents.size())) {
         // Told once it has ended: run() sets it last.
         DocumentSplit& split = *m_documents[size_t(m_told.load())];
-        if (!split.ended())
+        // At the end, one never begun (a signal came first) has nothing to say.
+        if (!split.ended() && !last)
             return;
         ++m_told;
-        if (!split.told())
+        if (!split.ended() || !split.told())
             continue;
         const DocumentResult& result = split.result();
         const QStringList lines = result.errorLines(m_program, m_options.quiet);
@@ -156,7 +159,7 @@ void SplitCommand::notifyResult() const {
     QString lastFolder;
     int documents = 0;
     for (const auto& split : m_documents) {
-        if (!split->told())
+        if (!split->ended() || !split->told())
             continue;
         ++documents;
         const DocumentResult& result = split->result();
@@ -216,8 +219,10 @@ int SplitCommand::run() {
                           .arg(m_options.jobs)
                           .arg(cores));
     m_settings.jobs = std::min(m_options.jobs, cores);
-    m_batch = std::make_unique<SplitBatch>(int(m_options.documents.size()),
-                                           m_settings.jobs > 0 ? m_settings.jobs : cores);
+    QStringList folders;
+    for (const QString& document : std::as_const(m_options.documents))
+        folders << DocumentSplit::folderFor(m_settings, document);
+    m_batch = std::make_unique<SplitBatch>(folders, m_settings.jobs > 0 ? m_settings.jobs : cores);
     m_showProgress = !m_options.quiet && terminal::showsProgress() && !m_options.dryRun;
     m_batch->progressed = [this](bool force) {
         drawProgress(force);
@@ -243,34 +248,61 @@ int SplitCommand::run() {
             std::make_unique<DocumentSplit>(m_settings, *m_batch, i, m_options.documents.at(i)));
     std::mutex mutex;
     std::condition_variable ended;
-    int alive = 0;
-    std::vector<std::thread> threads;
-    // A document or two read ahead of the workers' turn.
-    const int most = m_settings.batch ? m_batch->workers() + 1 : 1;
-    size_t next = 0;
     QObject::connect(&endSignals, &EndSignals::ended, &endSignals, [this](int signal) {
         if (m_signal == 0)
             m_signal = signal;
         m_batch->stop();
     });
+    // Threads that take the documents in turn: a document or two read ahead
+    // of the workers' turn. (A thread for each document would cost a whole
+    // process's worth of memory mapped and unmapped for each.)
+    const int threadCount =
+        m_settings.batch ? std::min<int>(m_batch->workers() + 2, int(m_documents.size())) : 1;
+    // The largest documents first (by their files' bytes), so that the
+    // batch does not end with one long document on its own; documents of one
+    // folder keep their order, as their claims wait for the earlier ones.
+    std::vector<size_t> order(m_documents.size());
+    {
+        QHash<QString, qint64> largestOfFolder;
+        std::vector<qint64> key(m_documents.size());
+        for (size_t i = 0; i < m_documents.size(); ++i) {
+            const qint64 bytes = QFileInfo(m_options.documents.at(qsizetype(i))).size();
+            qint64& largest = largestOfFolder[QDir::cleanPath(folders.at(qsizetype(i)))];
+            largest = std::max(largest, bytes);
+        }
+        for (size_t i = 0; i < m_documents.size(); ++i) {
+            order[i] = i;
+            key[i] = largestOfFolder.value(QDir::cleanPath(folders.at(qsizetype(i))));
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&key](size_t a, size_t b) { return key[a] > key[b]; });
+    }
+    std::atomic<size_t> next{0};
+    int running = threadCount;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&] {
+            for (;;) {
+                const size_t turn = next++;
+                if (turn >= m_documents.size() || m_batch->stopped())
+                    break;
+                m_documents[order[turn]]->run();
+                ++m_batch->documentsDone;
+                const std::lock_guard done(mutex);
+                ended.notify_all();
+            }
+            const std::lock_guard done(mutex);
+            --running;
+            ended.notify_all();
+        });
+    }
     for (;;) {
         QCoreApplication::processEvents();
         if (EndSignals::arrived() && !m_batch->stopped())
             m_batch->stop();
         {
             std::unique_lock lock(mutex);
-            while (!m_batch->stopped() && next < m_documents.size() && alive < most) {
-                ++alive;
-                DocumentSplit* split = m_documents[next++].get();
-                threads.emplace_back([split, &mutex, &ended, &alive, this] {
-                    split->run();
-                    ++m_batch->documentsDone;
-                    const std::lock_guard done(mutex);
-                    --alive;
-                    ended.notify_all();
-                });
-            }
-            if (alive == 0 && (next == m_documents.size() || m_batch->stopped()))
+            if (running == 0)
                 break;
             ended.wait_for(lock, std::chrono::milliseconds(20));
         }
@@ -291,7 +323,7 @@ int SplitCommand::run() {
     bool failed = false;
     QJsonArray documents;
     for (const auto& split : m_documents) {
-        if (!split->told())
+        if (!split->ended() || !split->told())
             continue;
         failed = failed || split->result().status != DocumentResult::Status::Split;
         documents.append(split->result().json());
