@@ -124,8 +124,9 @@ struct SplitParser {
                                              "Without it the terminal asks."),
                                     Text::tr("FILE")};
     QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
-                            Text::tr("Copy the pages with N worker threads (default: as many as "
-                                     "help on this machine)."),
+                            Text::tr("Copy the pages with N worker threads, shared by the "
+                                     "documents split side by side (default, and at most: as "
+                                     "many as the machine runs at once)."),
                             QStringLiteral("N")};
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
                              Text::tr("Show no progress and no summary; failures are still "
@@ -492,6 +493,9 @@ QString splitHelpText() {
     const QString program = programName(QCoreApplication::arguments());
     text.replace(0, text.indexOf(QLatin1Char('\n')),
                  Text::tr("Usage: %1 split [options] PDF...").arg(program));
+    // Its level may be left out: QCommandLineParser writes it as needed.
+    text.replace(QStringLiteral("--chapters <%1>").arg(Text::tr("LEVEL")),
+                 QStringLiteral("--chapters[=%1]").arg(Text::tr("LEVEL")));
     return text;
 }
 

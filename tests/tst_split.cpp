@@ -782,7 +782,9 @@ private slots:
             << "^Usage: pagelift split \\[options\\] PDF\\.\\.\\.\\n(?s)(?=.*-p, --pages <RANGES>)"
                "(?=.*-c, --combined)(?=.*-e, --every <N>)(?=.*-o, --output <FOLDER>)"
                "(?=.*--replace)(?=.*--keep)(?=.*--password-file <FILE>)(?=.*-j, --jobs <N>)"
-               "(?=.*-q, --quiet)(?=.*130 after Ctrl\\+C)";
+               "(?=.*-q, --quiet)(?=.*130 after Ctrl\\+C)(?=.*--chapters\\[=LEVEL\\] )"
+               "(?=.*--max-size <SIZE>)(?=.*--name <TEMPLATE>)(?=.*--flat)(?=.*--list)"
+               "(?=.*\\n  -0 )(?=.*--json)(?=.*-n, --dry-run)(?=.*--version)";
         QTest::newRow("--help names split")
             << QStringList{"--help"} << "(?s)^Usage: .*pagelift split \\[options\\] PDF\\.\\.\\.";
     }
