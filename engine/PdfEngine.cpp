@@ -263,10 +263,10 @@ std::vector<OutlineEntry> PdfEngine::outline() const {
     return SourceOutline(d->requireDoc()).entries();
 }
 
-std::optional<double> PdfEngine::pageTextTop(int page) const {
+std::vector<PageTextLine> PdfEngine::pageText(int page) const {
     LoadedDocument& doc = d->requireDoc();
     checkPage(page, doc.pageCount(), doc.shownPath());
-    return textTopOf(doc.page(page));
+    return textOf(doc.page(page));
 }
 
 PageLabels PdfEngine::pageLabels() const {

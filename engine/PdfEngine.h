@@ -63,6 +63,14 @@ struct OutlineEntry {
     std::vector<OutlineEntry> children;
 };
 
+// A piece of text a page shows: where its line is (the baseline, in the
+// page's coordinates, points up from the bottom) and how tall its font is
+// there (points).
+struct PageTextLine {
+    double baseline = 0;
+    double size = 0;
+};
+
 // The page labels of a document: what a viewer shows for a page in place of
 // its number ("iv", "A-3"). Each range gives the pages from its first page
 // on (up to the next range) the numbering style, prefix and first number
@@ -196,12 +204,13 @@ public:
     // loop, is left out; an outline that cannot be read at all is empty.
     std::vector<OutlineEntry> outline() const;
 
-    // The top of the text page (1-based) of the loaded document shows: its
-    // highest line's baseline raised by its font size, in the page's
-    // coordinates (as OutlineEntry::top); none for a page that shows no text
-    // of its own (text inside form XObjects is not read), or that is turned.
-    // Throws PdfError for no document or a page beyond it.
-    std::optional<double> pageTextTop(int page) const;
+    // The pieces of text page (1-based) of the loaded document shows, in the
+    // order its contents show them, each where its line is (as
+    // OutlineEntry::top) and how tall: those within its crop box. None for a
+    // page that shows no text of its own (text inside form XObjects is not
+    // read), or that is turned. Throws PdfError for no document or a page
+    // beyond it.
+    std::vector<PageTextLine> pageText(int page) const;
 
     // The loaded document's page labels; empty when it gives none.
     PageLabels pageLabels() const;

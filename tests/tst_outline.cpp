@@ -546,18 +546,30 @@ void tst_outline::whereEntriesLeadAndTextBegins() {
     QCOMPARE(tops,
              QStringList({"Part One 2:760", "Chapter 1 2:500", "Chapter 2 4:740", "Part Two 5:-",
                           "Chapter 3 6:400", "Section 3.1 7:-", "Appendix 8:300"}));
-    for (int page = 1; page <= 8; ++page)
-        QCOMPARE(engine.pageTextTop(page), std::optional<double>(732));
-    QVERIFY_THROWS_EXCEPTION(PdfError, engine.pageTextTop(9));
+    // Forty lines of twelve points, from 720 down by 14.
+    for (int page = 1; page <= 8; ++page) {
+        const std::vector<PageTextLine> text = engine.pageText(page);
+        QCOMPARE(text.size(), size_t(40));
+        QCOMPARE(text.front().baseline, 720.0);
+        QCOMPARE(text.back().baseline, 720.0 - 39 * 14);
+        QCOMPARE(text.front().size, 12.0);
+    }
+    QVERIFY_THROWS_EXCEPTION(PdfError, engine.pageText(9));
 
-    // The numbered pages' caption (18 points at 54 below the top) is their
-    // highest line; page 4 is turned.
+    // The numbered pages: the number drawn large (160 points) in the middle,
+    // then the caption (18 points at 54 below the top); page 4 is turned.
     const QString numbered = folder.filePath(QStringLiteral("Numbered.pdf"));
     fixtures::writeNumberedPages(numbered, 4);
     engine.OpenDocument(numbered, QString());
-    QCOMPARE(engine.pageTextTop(1), std::optional<double>(792 - 54 + 18));
-    QCOMPARE(engine.pageTextTop(2), std::optional<double>(612 - 54 + 18));
-    QCOMPARE(engine.pageTextTop(4), std::optional<double>());
+    const auto pieces = [&](int page) {
+        QStringList found;
+        for (const PageTextLine& line : engine.pageText(page))
+            found << QStringLiteral("%1/%2").arg(line.baseline).arg(line.size);
+        return found;
+    };
+    QCOMPARE(pieces(1), QStringList({"336/160", "738/18"}));
+    QCOMPARE(pieces(2), QStringList({"246/160", "558/18"}));
+    QCOMPARE(pieces(4), QStringList());
 }
 
 // 100 chapters of 99 sections each over 100 pages: every other page keeps

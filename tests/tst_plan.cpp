@@ -37,6 +37,8 @@ private slots:
     void chapterFiles();
     void startsMidPage_data();
     void startsMidPage();
+    void usualPageTop_data();
+    void usualPageTop();
     void nameTemplates_data();
     void nameTemplates();
     void safeTitles_data();
@@ -492,24 +494,62 @@ void TestPlan::chapterFiles() {
     QCOMPARE(found, files);
 }
 
-// A start below the top of the text, by more than a line, is mid-page.
+// A start below body text of its page is mid-page; a heading above it, a
+// running header above where pages start, or nothing, are not.
 void TestPlan::startsMidPage_data() {
     QTest::addColumn<std::optional<double>>("top");
-    QTest::addColumn<std::optional<double>>("textTop");
+    QTest::addColumn<QStringList>("text"); // "baseline/size" of each piece
+    QTest::addColumn<std::optional<double>>("pageTop");
     QTest::addColumn<bool>("midPage");
     using D = std::optional<double>;
-    QTest::newRow("above the text") << D(760) << D(732) << false;
-    QTest::newRow("within a line below its top") << D(720) << D(732) << false;
-    QTest::newRow("well below") << D(500) << D(732) << true;
-    QTest::newRow("the page as a whole") << D() << D(732) << false;
-    QTest::newRow("a page without text") << D(300) << D() << false;
+    const QStringList page{"720/12", "706/12", "692/12", "678/12", "500/12", "486/12"};
+    QTest::newRow("above the text") << D(760) << page << D() << false;
+    QTest::newRow("beside its first line") << D(720) << page << D() << false;
+    QTest::newRow("below lines of the body") << D(600) << page << D() << true;
+    QTest::newRow("the page as a whole") << D() << page << D() << false;
+    QTest::newRow("a page without text") << D(300) << QStringList{} << D() << false;
+    QTest::newRow("below its own heading, larger than the body")
+        << D(650) << QStringList{"700/24.9"} + page.mid(4) << D() << false;
+    QTest::newRow("below a line of the body and a heading")
+        << D(650) << QStringList{"760/10", "700/24.9", "600/10", "580/10"} << D() << true;
+    QTest::newRow("below a running header, where pages start")
+        << D(761.9) << QStringList{"800/10", "740/10", "726/10"} << D(762) << false;
+    QTest::newRow("below where pages start") << D(500) << page << D(762) << true;
 }
 
 void TestPlan::startsMidPage() {
     QFETCH(std::optional<double>, top);
-    QFETCH(std::optional<double>, textTop);
+    QFETCH(QStringList, text);
+    QFETCH(std::optional<double>, pageTop);
     QFETCH(bool, midPage);
-    QCOMPARE(plan::StartsMidPage(top, textTop), midPage);
+    QList<plan::TextLine> lines;
+    for (const QString& piece : text)
+        lines << plan::TextLine{piece.section(u'/', 0, 0).toDouble(),
+                                piece.section(u'/', 1).toDouble()};
+    QCOMPARE(plan::StartsMidPage(top, lines, pageTop), midPage);
+    QCOMPARE(plan::StartsAtPageTop(top, pageTop), !top || (pageTop && *top >= 748));
+}
+
+// The height most entries share, where pages start; none when it is no
+// custom of the document's.
+void TestPlan::usualPageTop_data() {
+    QTest::addColumn<QList<double>>("tops");
+    QTest::addColumn<std::optional<double>>("usual");
+    using D = std::optional<double>;
+    QTest::newRow("chapters and sections of a book")
+        << QList<double>{761.9, 761.9, 300, 761.8, 450.2, 761.9, 122, 600} << D(762);
+    QTest::newRow("a tie: the higher")
+        << QList<double>{700, 700, 700, 720, 720, 720, 100} << D(720);
+    QTest::newRow("two alike are chance") << QList<double>{700, 700, 300, 200} << D();
+    QTest::newRow("common, but low on the page")
+        << QList<double>{100, 100, 100, 500, 600, 700, 710, 720} << D();
+    QTest::newRow("none") << QList<double>{} << D();
+}
+
+void TestPlan::usualPageTop() {
+    QFETCH(QList<double>, tops);
+    QFETCH(std::optional<double>, usual);
+    QCOMPARE(plan::UsualPageTop(tops), usual);
 }
 
 // Templates and the names they give file 3 of a 120-page document's 12,

@@ -1,19 +1,68 @@
 #include "Chapters.h"
 
+#include <QMap>
+
 #include <algorithm>
 
 namespace plan {
 
 namespace {
 
-// How far below the top of the text a start may lie and still be at the
-// top: a heading's destination is set a line above or below its baseline.
+// How far below where pages start a start may lie and still start its page:
+// a heading's destination is set a line above or below its baseline.
 constexpr double kLineHeight = 14.0;
+// How far above a start a line's baseline must be to stand above it: a
+// destination set at its heading's baseline (or a point off) has the heading
+// beside it, not above.
+constexpr double kAbove = 1.0;
 
 } // namespace
 
-bool StartsMidPage(std::optional<double> top, std::optional<double> textTop) {
-    return top && textTop && *top < *textTop - kLineHeight;
+bool StartsAtPageTop(std::optional<double> top, std::optional<double> pageTop) {
+    return !top || (pageTop && *top >= *pageTop - kLineHeight);
+}
+
+bool StartsMidPage(std::optional<double> top, const QList<TextLine>& text,
+                   std::optional<double> pageTop) {
+    if (StartsAtPageTop(top, pageTop) || text.isEmpty())
+        return false;
+    // The size most of the page's text is in (to half a point).
+    QMap<qint64, int> sizes;
+    for (const TextLine& line : text)
+        ++sizes[qRound64(line.size * 2)];
+    qint64 body = 0;
+    int most = 0;
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            body = it.key();
+        }
+    }
+    return std::any_of(text.cbegin(), text.cend(), [&](const TextLine& line) {
+        return line.baseline > *top + kAbove && qRound64(line.size * 2) <= body;
+    });
+}
+
+std::optional<double> UsualPageTop(const QList<double>& tops) {
+    QMap<qint64, int> counts; // by the point
+    for (double top : tops)
+        ++counts[qRound64(top)];
+    qint64 usual = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        // Of two as common, the higher.
+        if (it.value() >= most) {
+            most = it.value();
+            usual = it.key();
+        }
+    }
+    if (most < 3)
+        return std::nullopt;
+    QList<double> sorted = tops;
+    std::sort(sorted.begin(), sorted.end());
+    if (double(usual) < sorted.at(sorted.size() / 2) - 0.5)
+        return std::nullopt;
+    return double(usual);
 }
 
 void SetChapterEnds(QList<Chapter>& chapters, int pageCount) {

@@ -21,12 +21,35 @@ struct Chapter {
     bool startsMidPage = false;
 };
 
+// A piece of text on a page: its baseline (points up from the bottom) and
+// its font's size.
+struct TextLine {
+    double baseline = 0;
+    double size = 0;
+};
+
 // Whether an entry that leads to the height top on its page (in the page's
 // coordinates, points up from the bottom; none: the page as a whole) starts
-// below the top of the page's text, whose highest line reaches textTop (none:
-// the page shows no text). Then the page holds the end of what comes before
-// it. A start within a line's height of the text's top is at the top.
-bool StartsMidPage(std::optional<double> top, std::optional<double> textTop);
+// below the top of the page's text (text: what the page shows): then the
+// page holds the end of what comes before it. It does when text of the
+// page's body lies above it (a baseline higher than top, in a font no larger
+// than the one most of the page is in); a heading above it is its own (a
+// destination set below the title it leads to), and so is nothing at all. A
+// start at or above pageTop, the height at which the document's entries that
+// start a page start, is at the top, whatever stands above it there (a
+// running header).
+bool StartsMidPage(std::optional<double> top, const QList<TextLine>& text,
+                   std::optional<double> pageTop = std::nullopt);
+
+// Whether a start is at the top of its page whatever the page shows: it
+// leads to the page as a whole, or to where pageTop says pages start.
+bool StartsAtPageTop(std::optional<double> top, std::optional<double> pageTop);
+
+// The height at which a document's entries that start a page start, from the
+// tops of all its entries: the one most of them share (to a point), when at
+// least three do and it is no lower than half of them; none otherwise (every
+// start is judged by its page's text alone).
+std::optional<double> UsualPageTop(const QList<double>& tops);
 
 // Gives each of chapters (in the outline's order, their first pages set) its
 // last page in a document of pageCount pages: the page before the next

@@ -175,12 +175,15 @@ PageRun& ExtractionRun::pagesAhead() {
     return *m_ahead;
 }
 
-void ExtractionRun::askPlanned(PageRun& run, int index) {
+void ExtractionRun::askPlanned(PageRun& run, int index, bool evenKept) {
+    if (m_plannedAsked.at(index))
+        return;
     const RunChoice::PlannedFile& file = m_choice.planned.at(index);
     const QString target = names().documentFolder + file.name;
     // Not written ahead only to be dropped.
-    if (m_keptAtStart.contains(target))
+    if (!evenKept && m_keptAtStart.contains(target))
         return;
+    m_plannedAsked[index] = true;
     run.askPages(index + 1, std::vector<int>(file.pages.cbegin(), file.pages.cend()), target,
                  m_choice.plannedOutline);
 }
@@ -189,8 +192,19 @@ void ExtractionRun::askAhead() {
     PageRun& run = *m_ahead;
     const int limit = run.aheadLimit();
     if (m_choice.files == RunChoice::Files::Planned) {
+        if (m_askOrder.isEmpty()) {
+            for (int i = 0; i < m_last; ++i)
+                m_askOrder << i;
+            // When every file is asked at once, the longest go first: the
+            // run then does not end with one long file on one worker.
+            if (m_last <= limit)
+                std::stable_sort(m_askOrder.begin(), m_askOrder.end(), [this](int a, int b) {
+                    return m_choice.planned.at(a).pages.size() >
+                           m_choice.planned.at(b).pages.size();
+                });
+        }
         while (m_askedUpTo < m_last && run.pending() < limit)
-            askPlanned(run, m_askedUpTo++);
+            askPlanned(run, m_askOrder.at(m_askedUpTo++), false);
         return;
     }
     while (m_askedUpTo < m_last && run.pending() < limit) {
@@ -278,10 +292,7 @@ ExtractionRun::Step ExtractionRun::extractPlanned(int index, int pageCount) {
             return Step::Closed;
         makeDocumentFolder();
         PageRun& run = pagesAhead();
-        if (!run.isAsked(key))
-            run.askPages(key, std::vector<int>(file.pages.cbegin(), file.pages.cend()), target,
-                         m_choice.plannedOutline);
-        m_askedUpTo = std::max(m_askedUpTo, key);
+        askPlanned(run, index, true);
         bool named = run.name(key, target, std::chrono::milliseconds(0));
         askAhead();
         while (!named) {
@@ -446,6 +457,7 @@ RunOutcome ExtractionRun::runSteps() {
 
     if (m_choice.files == RunChoice::Files::Planned) {
         m_last = int(m_choice.planned.size());
+        m_plannedAsked = QList<bool>(m_last, false);
         for (int i = 0; i < m_last; ++i) {
             const int pages = int(m_choice.planned.at(i).pages.size());
             if (const auto end = endAfter(counted(extractPlanned(i, pageCount), pages)))

@@ -146,7 +146,9 @@ private:
     Step extractPages(const QList<int>& pages, int pageCount);
     // The planned file of index (0-based), written on the workers.
     Step extractPlanned(int index, int pageCount);
-    void askPlanned(PageRun& run, int index);
+    // Asks for the planned file of index to be written ahead, once; one kept
+    // at the start only when evenKept.
+    void askPlanned(PageRun& run, int index, bool evenKept);
     Step counted(Step step, int pages);
     void progressed(int page, int pageCount);
     // The workers of this run, started with the document folder made.
@@ -172,4 +174,6 @@ private:
     std::unique_ptr<PageRun> m_ahead; // started by the first page to write
     int m_last = 0;                   // the run's last row (or page, or planned file)
     int m_askedUpTo = 0;              // the rows (or pages, files) up to this one were looked at
+    QList<int> m_askOrder;            // the planned files in the order they are asked ahead
+    QList<bool> m_plannedAsked;       // of each planned file
 };

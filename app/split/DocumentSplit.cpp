@@ -47,8 +47,20 @@ bool isTaken(const QString& path) {
 // The chapters of the outline down to depth deepest, each told whether it
 // starts below the top of its page's text.
 QList<plan::Chapter> chaptersOf(const PdfEngine& engine, int deepest) {
+    const std::vector<OutlineEntry> outline = engine.outline();
+    QList<double> tops;
+    const std::function<void(const std::vector<OutlineEntry>&)> collect =
+        [&](const std::vector<OutlineEntry>& entries) {
+            for (const OutlineEntry& entry : entries) {
+                if (entry.top)
+                    tops << *entry.top;
+                collect(entry.children);
+            }
+        };
+    collect(outline);
+    const std::optional<double> pageTop = plan::UsualPageTop(tops);
     QList<plan::Chapter> chapters;
-    QHash<int, std::optional<double>> textTops;
+    QHash<int, QList<plan::TextLine>> texts;
     const std::function<void(const std::vector<OutlineEntry>&, int)> add =
         [&](const std::vector<OutlineEntry>& entries, int depth) {
             if (depth > deepest)
@@ -58,16 +70,22 @@ QList<plan::Chapter> chaptersOf(const PdfEngine& engine, int deepest) {
                 chapter.title = entry.title;
                 chapter.depth = depth;
                 chapter.firstPage = entry.page;
-                if (entry.top) {
-                    if (!textTops.contains(entry.page))
-                        textTops.insert(entry.page, engine.pageTextTop(entry.page));
-                    chapter.startsMidPage = plan::StartsMidPage(entry.top, textTops[entry.page]);
+                // A start where pages start needs no look at its page's text.
+                if (!plan::StartsAtPageTop(entry.top, pageTop)) {
+                    if (!texts.contains(entry.page)) {
+                        QList<plan::TextLine> text;
+                        for (const PageTextLine& line : engine.pageText(entry.page))
+                            text << plan::TextLine{line.baseline, line.size};
+                        texts.insert(entry.page, text);
+                    }
+                    chapter.startsMidPage =
+                        plan::StartsMidPage(entry.top, texts[entry.page], pageTop);
                 }
                 chapters << chapter;
                 add(entry.children, depth + 1);
             }
         };
-    add(engine.outline(), 0);
+    add(outline, 0);
     return chapters;
 }
 
