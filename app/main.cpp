@@ -34,6 +34,8 @@ int main(int argc, char* argv[]) {
         translations::install(QLocale());
         PrivateTempFolder::removeStale();
         PdfEngine::tuneProcessHeap();
+        // It ends when its runs have: the memory goes back with the process.
+        PdfEngine::keepMemoryAfterRuns();
         const int status = SplitCommand::main(arguments);
 #ifndef __SANITIZE_ADDRESS__
         // The parses of the documents split last are still being freed: they

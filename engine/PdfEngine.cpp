@@ -153,6 +153,10 @@ void PdfEngine::tuneProcessHeap() {
     heap::keepLargeBuffers();
 }
 
+void PdfEngine::keepMemoryAfterRuns() {
+    heap::keepFreeMemory();
+}
+
 void PdfEngine::keepRendererReady() {
     keepHelperReady();
 }
@@ -260,7 +264,7 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
 }
 
 std::vector<OutlineEntry> PdfEngine::outline() const {
-    return SourceOutline(d->requireDoc()).entries();
+    return d->requireDoc().outline()->entries();
 }
 
 std::vector<PageTextLine> PdfEngine::pageText(int page) const {

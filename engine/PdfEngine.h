@@ -251,6 +251,13 @@ public:
     // process, once; the program's main() calls it before any engine is made.
     static void tuneProcessHeap();
 
+    // The end of a run gives back to the system the memory its workers held,
+    // for a window that lives on after it. A program that ends when its runs
+    // end (a command line splitting many documents, one run each) calls this
+    // once: nothing is given back then, which would cost every thread of the
+    // process the unmapping after each run.
+    static void keepMemoryAfterRuns();
+
     // Keeps one page renderer (a helper program) started ahead for the next
     // document that is opened, until the process ends, so that the first
     // preview of a document waits for no program to start. Starts a process;

@@ -1,5 +1,7 @@
 #include "HeapPolicy.h"
 
+#include <atomic>
+
 #include <dlfcn.h>
 #include <malloc.h>
 
@@ -15,6 +17,8 @@ namespace {
 using Collect = void (*)(bool);
 const Collect g_collect = reinterpret_cast<Collect>(::dlsym(RTLD_DEFAULT, "mi_collect"));
 
+std::atomic<bool> g_keep{false};
+
 } // namespace
 
 void keepLargeBuffers() {
@@ -27,9 +31,15 @@ void keepLargeBuffers() {
 }
 
 void returnFreeMemory() {
+    if (g_keep.load())
+        return;
     if (g_collect)
         g_collect(true);
     malloc_trim(0);
+}
+
+void keepFreeMemory() {
+    g_keep = true;
 }
 
 } // namespace engine::heap

@@ -19,4 +19,9 @@ void keepLargeBuffers();
 // ended threads' segments back only there); a few milliseconds.
 void returnFreeMemory();
 
+// From now on returnFreeMemory() gives nothing back: for a process that ends
+// once its runs have (collecting after each of many short runs costs every
+// thread of the process the unmapping it brings).
+void keepFreeMemory();
+
 } // namespace engine::heap

@@ -360,7 +360,7 @@ void PageCopier::writePages(const std::vector<int>& pages, AtomicFile& file, Out
 void PageCopier::copyOutline(const std::vector<int>& pages, const std::vector<CopiedPage>& copied,
                              QPDF& out) {
     if (!m_outline)
-        m_outline = std::make_unique<SourceOutline>(m_source);
+        m_outline = m_source.outline();
     std::vector<Handle> newPages;
     for (const CopiedPage& page : copied)
         newPages.push_back(page.to);

@@ -70,7 +70,8 @@ private:
     std::unique_ptr<QPDFPageLabelDocumentHelper> m_labels;
     bool m_namesLookedUp = false;
     std::unique_ptr<QPDFNameTreeObjectHelper> m_namedDestinations;
-    std::unique_ptr<SourceOutline> m_outline; // read on the first file of several pages
+    std::shared_ptr<const SourceOutline>
+        m_outline; // the source's, on the first file of several pages
 };
 
 } // namespace engine

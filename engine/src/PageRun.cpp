@@ -248,6 +248,7 @@ std::shared_ptr<const LoadedDocument::Source> PageRun::Impl::sourceFor(unsigned 
     if (wanted != 0) {
         from.bytes.clear();
         from.stamp = FileStamp();
+        from.outline.reset();
     }
     from.analysis.reset();
     std::shared_ptr<const Source> made;
