@@ -901,8 +901,9 @@ private slots:
                         QStringLiteral("/dev/null")});
         QVERIFY(terminal.waitForStarted());
         QByteArray shown;
+        // Stopped once the long one's pages are under way.
         static const QRegularExpression line(QStringLiteral(
-            "\r\\d of 3 documents, \\d+ of \\d+ pages, \\d+ pages/s, about \\d+ (s|min) left"));
+            "\r\\d of 3 documents, \\d+ of 1500\\d pages, \\d+ pages/s, about \\d+ (s|min) left"));
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          shown += terminal.readAllStandardOutput();

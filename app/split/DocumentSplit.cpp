@@ -358,27 +358,30 @@ void DocumentSplit::run() {
     if (options.combined)
         wanted = 1;
     const int workers = std::clamp(std::min(wanted, engineWorkers), 1, all);
-    cost = m_settings.batch && engineWorkers < wanted ? all : workers;
-    if (!m_batch.take(cost)) {
-        cost = 0;
-        m_told = false;
-        return;
-    }
+    const bool alone = m_settings.batch && engineWorkers < wanted;
+    const auto stopped = [this] {
+        return EndSignals::arrived() || m_batch.stopped();
+    };
 
     const QString fileName = QFileInfo(m_document).fileName();
     if (options.maxSize > 0) {
+        // The files are found by writing them: a worker's work.
+        if (!m_batch.take(1)) {
+            m_told = false;
+            return;
+        }
+        const auto giveBack = qScopeGuard([this] { m_batch.giveBack(1); });
         PrivateTempFolder scratch;
         try {
             const SizePacking packed =
-                packBySize(session, scratch, groups.constFirst().pages, options.maxSize,
-                           [this] { return EndSignals::arrived() || m_batch.stopped(); });
+                packBySize(session, scratch, groups.constFirst().pages, options.maxSize, stopped);
             groups = packed.groups;
             m_result.warnings = packed.warnings;
         } catch (const PdfError& e) {
             failWith(e, session);
             return;
         }
-        if (EndSignals::arrived() || m_batch.stopped()) {
+        if (stopped()) {
             m_told = false;
             return;
         }
@@ -395,6 +398,8 @@ void DocumentSplit::run() {
     QStringList paths;
     for (const RunChoice::PlannedFile& file : files)
         paths << QDir::cleanPath(folder + file.name);
+    // Claimed holding no workers: the earlier documents it waits for may
+    // need them to claim their own.
     claimed = true;
     const QString first = m_batch.claim(m_index, m_document, paths);
     if (m_batch.stopped()) {
@@ -419,6 +424,12 @@ void DocumentSplit::run() {
             m_result.files << DocumentResult::File{folder + file.name, file.pages,
                                                    isTaken(folder + file.name) ? State::Existing
                                                                                : State::Planned};
+        return;
+    }
+    cost = alone ? all : workers;
+    if (!m_batch.take(cost)) {
+        cost = 0;
+        m_told = false;
         return;
     }
     write(session, folder, m_settings.batch || m_settings.jobs > 0 ? workers : 0, files);

@@ -41,7 +41,9 @@ public:
     // before it that writes into its folder has claimed its own or ended),
     // then claims paths: the document (named as given) that claimed one of
     // them first, empty when none did. Stopped: claims nothing and answers
-    // empty.
+    // empty. Called holding no workers (the documents waited for may need
+    // some to claim), by documents started in an order that keeps the order
+    // of those of one folder.
     QString claim(int index, const QString& document, const QStringList& paths);
     // Document index claims nothing: the next one's turn.
     void passClaim(int index);
