@@ -807,17 +807,25 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("written"); // files in the document folder at the end
+        QTest::addColumn<QStringList>("options");
         QTest::newRow("replace question, yes")
             << "Report.pdf" << QStringList{"Report2.pdf", "Report3.pdf"}
             << "2 files in @folder will be replaced. Replace them? [y/N] " << QByteArray("y\n") << 0
-            << 5;
+            << 5 << QStringList{};
         QTest::newRow("replace question, one file, no")
             << "Report.pdf" << QStringList{"Report4.pdf"}
             << "1 file in @folder will be replaced. Replace it? [y/N] " << QByteArray("\n") << 1
-            << 1;
+            << 1 << QStringList{};
         QTest::newRow("password, no echo")
             << "Locked.pdf" << QStringList{} << "Password for Locked.pdf: " << QByteArray("user\n")
-            << 0 << 2;
+            << 0 << 2 << QStringList{};
+        QTest::newRow("one page, said as one")
+            << "One.pdf" << QStringList{} << "One.pdf: 0 of 1 page" << QByteArray() << 0 << 1
+            << QStringList{};
+        QTest::newRow("every file kept: no count of nothing, where they are")
+            << "One.pdf" << QStringList{"One1.pdf"}
+            << "One.pdf: nothing to write: the files of its 1 page are in @folder already"
+            << QByteArray() << 0 << 1 << QStringList{"--keep"};
     }
     void onATerminal() {
         QFETCH(QString, document);
@@ -826,6 +834,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(int, status);
         QFETCH(int, written);
+        QFETCH(QStringList, options);
         if (tool("script").isEmpty())
             QSKIP("script(1) is not installed");
         const QString base = document.chopped(4);
@@ -839,8 +848,8 @@ private slots:
         QProcess terminal;
         terminal.setProcessEnvironment(environment());
         terminal.setWorkingDirectory(m_docs);
-        const QString command =
-            QStringLiteral("'%1' split -o '%2' '%3'").arg(Program, m_out, document);
+        const QString command = QStringLiteral("'%1' split %4 -o '%2' '%3'")
+                                    .arg(Program, m_out, document, options.join(u' '));
         terminal.start(tool("script"),
                        {QStringLiteral("-qefc"), command, QStringLiteral("/dev/null")});
         QVERIFY(terminal.waitForStarted());
@@ -859,29 +868,35 @@ private slots:
 
         QCOMPARE(terminal.exitCode(), status);
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), written);
-        if (status == 0) {
-            // The line redrawn in place, ending on the whole count; no summary.
-            const QString lines = QString::fromUtf8(shown);
-            const QString last = QStringLiteral("\r%1: %2 of %2 pages").arg(document).arg(written);
+        const QString lines = QString::fromUtf8(shown);
+        if (options.contains(QStringLiteral("--keep"))) {
+            // Nothing to count: no line of 0 of 0 pages.
+            QVERIFY2(!lines.contains(QLatin1String(" of 0 page")), qPrintable(lines));
+        } else if (status == 0) {
+            // The line redrawn in place, ending on the whole count.
+            const QString pages = written == 1 ? QStringLiteral("page") : QStringLiteral("pages");
+            const QString last =
+                QStringLiteral("\r%1: %2 of %2 %3").arg(document).arg(written).arg(pages);
             QVERIFY2(lines.contains(last), qPrintable(lines));
-            QVERIFY2(
-                lines.contains(QStringLiteral("\r%1: 0 of %2 pages").arg(document).arg(written)),
-                qPrintable(lines));
+            QVERIFY2(lines.contains(
+                         QStringLiteral("\r%1: 0 of %2 %3").arg(document).arg(written).arg(pages)),
+                     qPrintable(lines));
             // Then where the files went, on a line of its own.
             QVERIFY2(lines.contains(QRegularExpression(
-                         QStringLiteral("\r%1: %2 of %2 pages[^\n]*\r?\n%1: %2 pages written "
+                         QStringLiteral("\r%1: %2 of %2 %4[^\n]*\r?\n%1: %2 %4 written "
                                         "into %3\r?\n$")
                              .arg(QRegularExpression::escape(document))
                              .arg(written)
-                             .arg(QRegularExpression::escape(folder)))),
+                             .arg(QRegularExpression::escape(folder), pages))),
                      qPrintable(lines));
         }
         if (document == QLatin1String("Locked.pdf")) {
             QVERIFY2(!shown.contains("user"), shown.constData()); // never echoed
             QCOMPARE(pagesOf(folder + QStringLiteral("Locked1.pdf"), QStringLiteral("user")), 1);
         }
+        const bool replaced = status == 0 && !options.contains(QStringLiteral("--keep"));
         for (const QString& name : existing)
-            QCOMPARE(pagesOf(folder + name), status == 0 ? 1 : 7);
+            QCOMPARE(pagesOf(folder + name), replaced ? 1 : 7);
     }
 
     // Several documents on a terminal: the progress line counts documents as

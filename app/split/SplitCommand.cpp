@@ -117,6 +117,10 @@ void SplitCommand::drawProgress(bool force) {
         return;
     if (!force && m_drawn.isValid() && m_drawn.elapsed() < 100)
         return;
+    // A run with nothing to write (every file kept) has nothing to count.
+    const SplitBatch::Counts counts = m_batch->counts();
+    if (counts.documents == 1 && counts.pagesPlanned == 0)
+        return;
     m_drawn.start();
     terminal::drawProgress(progressLine());
 }
