@@ -101,16 +101,21 @@ QString NoPartsError() {
                     "such as 1-5, 8, 10-, odd or even.");
 }
 
+// The parts of text between its commas, trimmed, the empty ones left out.
+QStringList PartsOf(const QString& text) {
+    QStringList parts;
+    for (const QString& part : text.split(QLatin1Char(',')))
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    return parts;
+}
+
 } // namespace
 
 PageRanges ParsePageRanges(const QString& text, int pageCount) {
     QList<bool> ticked(qMax(pageCount, 0), false);
-    bool anyPart = false;
-    for (const QString& rawPart : text.split(QLatin1Char(','))) {
-        const QString part = rawPart.trimmed();
-        if (part.isEmpty())
-            continue;
-        anyPart = true;
+    const QStringList parts = PartsOf(text);
+    for (const QString& part : parts) {
         const Part read = ReadPart(part);
         if (!read.error.isEmpty())
             return Bad(part, read.error);
@@ -136,7 +141,7 @@ PageRanges ParsePageRanges(const QString& text, int pageCount) {
         for (int page = read.start; page <= end; ++page)
             ticked[page - 1] = true;
     }
-    if (!anyPart)
+    if (parts.isEmpty())
         return Bad(QString(), NoPartsError());
     PageRanges result;
     for (int page = 1; page <= pageCount; ++page)
@@ -146,19 +151,15 @@ PageRanges ParsePageRanges(const QString& text, int pageCount) {
 }
 
 QString PageRangesFormError(const QString& text) {
-    bool anyPart = false;
-    for (const QString& rawPart : text.split(QLatin1Char(','))) {
-        const QString part = rawPart.trimmed();
-        if (part.isEmpty())
-            continue;
-        anyPart = true;
+    const QStringList parts = PartsOf(text);
+    for (const QString& part : parts) {
         const Part read = ReadPart(part);
         if (!read.error.isEmpty())
             return read.error;
         if (read.parity == Parity::None && !read.openEnd && read.end < read.start)
             return BackwardsError(part);
     }
-    return anyPart ? QString() : NoPartsError();
+    return parts.isEmpty() ? NoPartsError() : QString();
 }
 
 } // namespace plan

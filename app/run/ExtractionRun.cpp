@@ -229,6 +229,21 @@ void ExtractionRun::progressed(int page, int pageCount) {
     m_services.progress({page, pageCount, m_outcome.pagesWritten, m_pagesPlanned});
 }
 
+std::optional<ExtractionRun::Step> ExtractionRun::nameAtTurn(PageRun& run, int key,
+                                                             const QString& target) {
+    bool named = run.name(key, target, std::chrono::milliseconds(0));
+    askAhead();
+    while (!named) {
+        if (!m_services.whileWaiting())
+            return Step::Closed;
+        // Ends the run after the file named last; this one goes with it.
+        if (m_stopRequested)
+            return Step::Stopped;
+        named = run.name(key, target, kPageWait);
+    }
+    return std::nullopt;
+}
+
 ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
     if (!m_services.yield())
         return Step::Closed;
@@ -249,16 +264,8 @@ ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
         // The page is named only now, when the run has reached its row; the
         // workers write the next ones meanwhile.
         m_askedUpTo = std::max(m_askedUpTo, page);
-        bool named = run.name(page, target, std::chrono::milliseconds(0));
-        askAhead();
-        while (!named) {
-            if (!m_services.whileWaiting())
-                return Step::Closed;
-            // Ends the run after the page named last; this one goes with it.
-            if (m_stopRequested)
-                return Step::Stopped;
-            named = run.name(page, target, kPageWait);
-        }
+        if (const auto end = nameAtTurn(run, page, target))
+            return *end;
     } catch (const std::exception& e) {
         throw FileFailure{{page}, asPdfError(e)};
     }
@@ -293,15 +300,8 @@ ExtractionRun::Step ExtractionRun::extractPlanned(int index, int pageCount) {
         makeDocumentFolder();
         PageRun& run = pagesAhead();
         askPlanned(run, index, true);
-        bool named = run.name(key, target, std::chrono::milliseconds(0));
-        askAhead();
-        while (!named) {
-            if (!m_services.whileWaiting())
-                return Step::Closed;
-            if (m_stopRequested)
-                return Step::Stopped;
-            named = run.name(key, target, kPageWait);
-        }
+        if (const auto end = nameAtTurn(run, key, target))
+            return *end;
     } catch (const std::exception& e) {
         throw FileFailure{file.pages, asPdfError(e)};
     }

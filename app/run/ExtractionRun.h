@@ -143,6 +143,10 @@ private:
     QString makeDocumentFolder();
     QString pageTarget(int page) const;
     Step extractPage(int page, int pageCount);
+    // The run's turn for the page (or file) of key: asks the next ones
+    // ahead, then waits until it is written and named target; how the run
+    // ends when it ends first.
+    std::optional<Step> nameAtTurn(PageRun& run, int key, const QString& target);
     Step extractPages(const QList<int>& pages, int pageCount);
     // The planned file of index (0-based), written on the workers.
     Step extractPlanned(int index, int pageCount);
