@@ -20,7 +20,6 @@
 #include "HandWrittenPdf.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
-#include "PeerTools.h"
 #include "Processes.h"
 #include "TestFiles.h"
 
@@ -38,7 +37,11 @@
 #include <QThread>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -102,6 +105,37 @@ QString pageSummary(const QString& path) {
     }
     text += resources.getKey("/Font").getKey("/F1").getKey("/BaseFont").unparse() + ' ';
     return QString::fromStdString(text) + onlyPageContent(path);
+}
+
+// What a PDF at path holds, read in this process (a process started beside
+// worker threads is what ThreadSanitizer cannot follow): each page's boxes
+// and contents, then the outline's titles as they nest.
+QString fileSummary(const QString& path) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(QFile::encodeName(path).constData());
+    std::string text;
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        for (const char* key : {"/MediaBox", "/CropBox", "/Rotate"})
+            text += page.getAttribute(key, false).unparse() + ' ';
+        for (auto& stream : page.getPageContents()) {
+            auto data = stream.getStreamData(qpdf_dl_generalized);
+            text.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        }
+        text += '\n';
+    }
+    const std::function<void(const std::vector<QPDFOutlineObjectHelper>&)> titles =
+        [&](const std::vector<QPDFOutlineObjectHelper>& items) {
+            text += '(';
+            for (QPDFOutlineObjectHelper item : items) {
+                text += item.getTitle() + ' ';
+                titles(item.getKids());
+            }
+            text += ')';
+        };
+    QPDFOutlineDocumentHelper outline(pdf);
+    titles(outline.getTopLevelOutlines());
+    return QString::fromStdString(text);
 }
 
 // A renderer that draws nothing: each render waits, calling its wait as the
@@ -844,7 +878,7 @@ void tst_engine_units::pageRunWritesFilesOfSeveralPages() {
     PageCopier whole(*parsed);
     PageRunOptions options;
     options.workers = 3;
-    const auto run = engine::makePageRun(parsed->source(), options);
+    auto run = engine::makePageRun(parsed->source(), options);
     const std::vector<std::vector<int>> files{{1, 2, 3}, {3, 4, 5}, {6, 7, 8, 9, 10, 11, 12}, {2}};
     const auto file = [&](size_t key) {
         return folder + QStringLiteral("/%1.pdf").arg(key);
@@ -854,21 +888,25 @@ void tst_engine_units::pageRunWritesFilesOfSeveralPages() {
     QVERIFY(run->isAsked(2));
     for (size_t i = files.size(); i >= 1; --i)
         nameWhenWritten(*run, int(i), file(i));
-    for (size_t i = 0; i < files.size(); ++i) {
-        const QString wholeCopy = path(QStringLiteral("whole-%1.pdf").arg(i + 1));
-        whole.copy(files[i], Destination::check(wholeCopy));
-        const QByteArray mine = normalizedPdf(file(i + 1));
-        QVERIFY(!mine.isEmpty());
-        QCOMPARE(mine, normalizedPdf(wholeCopy));
-    }
-    QVERIFY(normalizedPdf(file(1)).contains("/Outlines"));
-    QVERIFY(!normalizedPdf(file(4)).contains("/Outlines"));
     // A file of one page that keeps its entries, when asked.
     run->askPages(5, {4}, file(5), true);
     nameWhenWritten(*run, 5, file(5));
-    QVERIFY(normalizedPdf(file(5)).contains("/Title (Section 1.1)"));
     QCOMPARE(run->pending(), 0);
     QVERIFY(run->finish(std::chrono::seconds(60)));
+    run.reset();
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString wholeCopy = path(QStringLiteral("whole-%1.pdf").arg(i + 1));
+        whole.copy(files[i], Destination::check(wholeCopy));
+        QCOMPARE(fileSummary(file(i + 1)), fileSummary(wholeCopy));
+    }
+    // The outline entries of each file's pages, nested as in the source; a
+    // file of one page has none unless asked.
+    const auto outline = [&](size_t key) {
+        return fileSummary(file(key)).section(u'\n', -1);
+    };
+    QCOMPARE(outline(1), QStringLiteral("(Preface ()Part One (Chapter 1 ()))"));
+    QCOMPARE(outline(4), QStringLiteral("()"));
+    QCOMPARE(outline(5), QStringLiteral("(Part One (Chapter 1 (Section 1.1 ())))"));
 }
 
 // A file replaced while its pages are written ahead: every page named from
