@@ -11,6 +11,7 @@
 #include "frmStep1.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 #include <QScreen>
 
 #include <cstdio>
@@ -33,6 +34,8 @@ int main(int argc, char* argv[]) {
         translations::install(QLocale());
         PrivateTempFolder::removeStale();
         PdfEngine::tuneProcessHeap();
+        // It ends when its runs have: the memory goes back with the process.
+        PdfEngine::keepMemoryAfterRuns();
         const int status = SplitCommand::main(arguments);
 #ifndef __SANITIZE_ADDRESS__
         // The parses of the documents split last are still being freed: they
@@ -53,11 +56,14 @@ int main(int argc, char* argv[]) {
     case commandline::Action::ShowVersion:
         print(stdout, commandline::versionText() + QLatin1Char('\n'));
         return 0;
-    case commandline::Action::ShowHelp: {
+    case commandline::Action::ShowHelp:
+    case commandline::Action::ShowSplitHelp: {
         // The usage line names the program from the application's arguments.
         QCoreApplication core(argc, argv);
         translations::install(QLocale());
-        print(stdout, commandline::helpText());
+        print(stdout, request.action == commandline::Action::ShowHelp
+                          ? commandline::helpText()
+                          : commandline::splitHelpText());
         return 0;
     }
     case commandline::Action::Refuse:
@@ -65,8 +71,15 @@ int main(int argc, char* argv[]) {
         return commandline::UsageErrorStatus;
     case commandline::Action::OpenWindow:
     case commandline::Action::Split:
-    case commandline::Action::ShowSplitHelp:
         break;
+    }
+    // Qt aborts the program when its platform finds no display: a terminal
+    // without one is told what to use instead.
+    if (!commandline::windowCanOpen(arguments, QProcessEnvironment::systemEnvironment())) {
+        QCoreApplication core(argc, argv);
+        translations::install(QLocale());
+        print(stderr, commandline::noDisplayText() + QLatin1Char('\n'));
+        return 1;
     }
 
     // A signal while the window comes up ends it once it is up.

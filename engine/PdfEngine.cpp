@@ -9,6 +9,7 @@
 //                   SourceOutline for the outline of a combined file)
 //   SourceOutline   the outline, read for the window and for copies
 //   PageLabels      the page labels, read for the window
+//   PageText        where a page's text begins, for chapters that start mid-page
 //   PageRun         one-page copies on worker threads, named by the caller
 //   AtomicFile      every file written
 //   Renderer        pages drawn, by the helper program (RenderProcess,
@@ -28,6 +29,7 @@
 #include "src/PageLabels.h"
 #include "src/PageList.h"
 #include "src/PageRun.h"
+#include "src/PageText.h"
 #include "src/RenderAhead.h"
 #include "src/RenderProcess.h"
 #include "src/Renderer.h"
@@ -160,6 +162,10 @@ void PdfEngine::tuneProcessHeap() {
     heap::keepLargeBuffers();
 }
 
+void PdfEngine::keepMemoryAfterRuns() {
+    heap::keepFreeMemory();
+}
+
 void PdfEngine::keepRendererReady() {
     keepHelperReady();
 }
@@ -267,7 +273,13 @@ void PdfEngine::CopyPagesToFile(const QString& source, const QString& password,
 }
 
 std::vector<OutlineEntry> PdfEngine::outline() const {
-    return SourceOutline(d->requireDoc()).entries();
+    return d->requireDoc().outline()->entries();
+}
+
+std::vector<PageTextLine> PdfEngine::pageText(int page) const {
+    LoadedDocument& doc = d->requireDoc();
+    checkPage(page, doc.pageCount(), doc.shownPath());
+    return textOf(doc.page(page));
 }
 
 PageLabels PdfEngine::pageLabels() const {

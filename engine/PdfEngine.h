@@ -122,6 +122,14 @@ public:
     // loop, is left out; an outline that cannot be read at all is empty.
     std::vector<OutlineEntry> outline() const;
 
+    // The pieces of text page (1-based) of the loaded document shows, in the
+    // order its contents show them, each where its line is (as
+    // OutlineEntry::top) and how tall: those within its crop box. None for a
+    // page that shows no text of its own (text inside form XObjects is not
+    // read), or that is turned. Throws PdfError for no document or a page
+    // beyond it.
+    std::vector<PageTextLine> pageText(int page) const;
+
     // The loaded document's page labels; empty when it gives none.
     PageLabels pageLabels() const;
 
@@ -169,6 +177,13 @@ public:
     // copying pages with large images). Changes the allocator of the whole
     // process, once; the program's main() calls it before any engine is made.
     static void tuneProcessHeap();
+
+    // The end of a run gives back to the system the memory its workers held,
+    // for a window that lives on after it. A program that ends when its runs
+    // end (a command line splitting many documents, one run each) calls this
+    // once: nothing is given back then, which would cost every thread of the
+    // process the unmapping after each run.
+    static void keepMemoryAfterRuns();
 
     // Keeps one page renderer (a helper program) started ahead for the next
     // document that is opened, until the process ends, so that the first

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 // Pages of one document, each copied into a file of its own on worker
 // threads ahead of the caller, who names them in its own order. Each worker
@@ -60,6 +61,16 @@ public:
     // name in a folder that exists. Pages are written in the order asked;
     // a page asked already stays as it is.
     void ask(int page, const QString& destination);
+
+    // As ask(), for a file of several pages (1-based, valid, in their order;
+    // a page may be in several files) that the caller knows by key, which
+    // stands for the page number in name(), discard() and isAsked(). Keys
+    // are the caller's own (the files' numbers, say): a run either asks
+    // for pages or for files by their keys, never both. The file keeps the
+    // outline entries that lead to its pages, as CopyPagesToFile keeps them
+    // for a file of several pages; with outline, a file of one page too.
+    void askPages(int key, const std::vector<int>& pages, const QString& destination,
+                  bool outline = false);
 
     // The caller's turn for page: gives it the name destination once it is
     // written, replacing whatever stands there, and answers true; false when

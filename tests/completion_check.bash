@@ -28,7 +28,8 @@ check() {
     fi
 }
 check "split" pagelift sp
-check "Scan.PDF out report.pdf split" pagelift ""
+check "Scan.PDF help out report.pdf split" pagelift ""
+check "split" pagelift help ""
 check "--help --version" pagelift --
 check "--keep" pagelift split --k
 check "--pages --password-file" pagelift split --pa
@@ -38,4 +39,23 @@ check "" pagelift split -p ""
 check "Scan.PDF out report.pdf" pagelift split -c ""
 check "notes.txt" pagelift split --password-file no
 check "" pagelift report.pdf ""
+# New options, and their values after "=" (bash splits the word at it, or
+# not, as COMP_WORDBREAKS has it).
+check "--chapters --chapters=" pagelift split --ch
+check "--max-size" pagelift split --max
+check "--name" pagelift split --na
+check "--flat" pagelift split --fl
+check "--dry-run" pagelift split --dr
+check "-0" pagelift split -0
+check "out" pagelift split --output = ""
+check "--output=out" pagelift split --output=o
+check "out" pagelift split --output = o
+check "--password-file=notes.txt" pagelift split --password-file=no
+check "1 2 3" pagelift split --chapters = ""
+check "Scan.PDF out report.pdf" pagelift split --chapters ""
+check "" pagelift split --name ""
+check "" pagelift split --max-size = ""
+# After "--" only documents, whatever their names.
+check "" pagelift split -- --k
+check "Scan.PDF out report.pdf" pagelift split -o out -- ""
 exit $failed

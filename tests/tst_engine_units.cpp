@@ -39,9 +39,12 @@
 #include <QThread>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -104,6 +107,37 @@ QString pageSummary(const QString& path) {
     }
     text += resources.getKey("/Font").getKey("/F1").getKey("/BaseFont").unparse() + ' ';
     return QString::fromStdString(text) + onlyPageContent(path);
+}
+
+// What a PDF at path holds, read in this process (a process started beside
+// worker threads is what ThreadSanitizer cannot follow): each page's boxes
+// and contents, then the outline's titles as they nest.
+QString fileSummary(const QString& path) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(QFile::encodeName(path).constData());
+    std::string text;
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        for (const char* key : {"/MediaBox", "/CropBox", "/Rotate"})
+            text += page.getAttribute(key, false).unparse() + ' ';
+        for (auto& stream : page.getPageContents()) {
+            auto data = stream.getStreamData(qpdf_dl_generalized);
+            text.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        }
+        text += '\n';
+    }
+    const std::function<void(const std::vector<QPDFOutlineObjectHelper>&)> titles =
+        [&](const std::vector<QPDFOutlineObjectHelper>& items) {
+            text += '(';
+            for (QPDFOutlineObjectHelper item : items) {
+                text += item.getTitle() + ' ';
+                titles(item.getKids());
+            }
+            text += ')';
+        };
+    QPDFOutlineDocumentHelper outline(pdf);
+    titles(outline.getTopLevelOutlines());
+    return QString::fromStdString(text);
 }
 
 // A renderer that draws nothing: each render waits, calling its wait as the
@@ -201,6 +235,7 @@ private slots:
     void pageRunLeavesNothingUnnamed();
     void pageRunFailsAtTheTurn();
     void pageRunWorkersReadTheirPagesAnew();
+    void pageRunWritesFilesOfSeveralPages();
     void pageRunStartsAgainFromAChangedFile();
     void pageRunWorkerMemoryStaysBounded();
     void workersForCostAndBudget_data();
@@ -838,6 +873,49 @@ void tst_engine_units::pageRunWorkersReadTheirPagesAnew() {
         whole.copy({n}, Destination::check(wholeCopy));
         QCOMPARE(pageSummary(name), pageSummary(wholeCopy));
     }
+}
+
+// Files of several pages on the workers, known by their keys, a page in two
+// of them: each the same file, its outline entries included, as a copy of
+// those pages from the parse that lists every page.
+void tst_engine_units::pageRunWritesFilesOfSeveralPages() {
+    const QString source = path(QStringLiteral("Chapters.pdf"));
+    fixtures::writeChapters(source);
+    const QString folder = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto parsed = LoadedDocument::open(source, QString());
+    PageCopier whole(*parsed);
+    PageRunOptions options;
+    options.workers = 3;
+    auto run = engine::makePageRun(parsed->source(), options);
+    const std::vector<std::vector<int>> files{{1, 2, 3}, {3, 4, 5}, {6, 7, 8, 9, 10, 11, 12}, {2}};
+    const auto file = [&](size_t key) {
+        return folder + QStringLiteral("/%1.pdf").arg(key);
+    };
+    for (size_t i = 0; i < files.size(); ++i)
+        run->askPages(int(i + 1), files[i], file(i + 1));
+    QVERIFY(run->isAsked(2));
+    for (size_t i = files.size(); i >= 1; --i)
+        nameWhenWritten(*run, int(i), file(i));
+    // A file of one page that keeps its entries, when asked.
+    run->askPages(5, {4}, file(5), true);
+    nameWhenWritten(*run, 5, file(5));
+    QCOMPARE(run->pending(), 0);
+    QVERIFY(run->finish(std::chrono::seconds(60)));
+    run.reset();
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString wholeCopy = path(QStringLiteral("whole-%1.pdf").arg(i + 1));
+        whole.copy(files[i], Destination::check(wholeCopy));
+        QCOMPARE(fileSummary(file(i + 1)), fileSummary(wholeCopy));
+    }
+    // The outline entries of each file's pages, nested as in the source; a
+    // file of one page has none unless asked.
+    const auto outline = [&](size_t key) {
+        return fileSummary(file(key)).section(u'\n', -1);
+    };
+    QCOMPARE(outline(1), QStringLiteral("(Preface ()Part One (Chapter 1 ()))"));
+    QCOMPARE(outline(4), QStringLiteral("()"));
+    QCOMPARE(outline(5), QStringLiteral("(Part One (Chapter 1 (Section 1.1 ())))"));
 }
 
 // A file replaced while its pages are written ahead: every page named from

@@ -230,6 +230,58 @@ private slots:
             QVERIFY(!page.isEmpty());
     }
 
+    // Planned files, each its name and pages (one page in two of them), into
+    // a folder of the host's: written on the workers with their pages, each
+    // told to the host as written or kept (one that is there, kept).
+    void plannedFiles() {
+        DocumentSession session(PdfEngine::Previews::None);
+        openReport(session, 6);
+        const QString into = m_out + QStringLiteral("/flat/");
+        QVERIFY(QDir().mkpath(into));
+        fixtures::writeNumberedPages(into + QStringLiteral("b.pdf"), 9);
+        PrivateTempFolder temp;
+        struct Host : ScriptedRun {
+            QStringList ended;
+            void fileEnded(const QString& file, const QList<int>& pages, bool kept) override {
+                QStringList numbers;
+                for (int page : pages)
+                    numbers << QString::number(page);
+                ended << QStringLiteral("%1 %2%3").arg(QFileInfo(file).fileName(),
+                                                       numbers.join(u','),
+                                                       kept ? QStringLiteral(" kept") : QString());
+            }
+        } host;
+        host.existingAnswer = RunServices::Existing::Keep;
+        RunChoice c = choice();
+        c.files = RunChoice::Files::Planned;
+        c.documentFolder = into;
+        c.workers = 3;
+        c.planned = {{QStringLiteral("a.pdf"), {1, 2, 3}},
+                     {QStringLiteral("b.pdf"), {3, 4}},
+                     {QStringLiteral("c.pdf"), {4, 5, 6}},
+                     {QStringLiteral("d.pdf"), {6}}};
+
+        ExtractionRun run(session, temp, host, c);
+        const RunOutcome outcome = run.run();
+
+        QCOMPARE(outcome.end, RunOutcome::End::Completed);
+        QCOMPARE(host.existingAsked, QList<QStringList>{{into + QStringLiteral("b.pdf")}});
+        QCOMPARE(host.ended,
+                 QStringList({"a.pdf 1,2,3", "b.pdf 3,4 kept", "c.pdf 4,5,6", "d.pdf 6"}));
+        QCOMPARE(filesIn(into), QStringList({"a.pdf", "b.pdf", "c.pdf", "d.pdf"}));
+        QCOMPARE(pagesOf(into + QStringLiteral("a.pdf")), 3);
+        QCOMPARE(pagesOf(into + QStringLiteral("b.pdf")), 9);
+        QCOMPARE(pagesOf(into + QStringLiteral("c.pdf")), 3);
+        QCOMPARE(pagesOf(into + QStringLiteral("d.pdf")), 1);
+        QCOMPARE(outcome.filesWritten, 3);
+        QCOMPARE(outcome.pagesWritten, 7);
+        QCOMPARE(outcome.pagesKept, 2);
+        QCOMPARE(outcome.documentFolder, into);
+        QCOMPARE(host.progressed.last().pagesDone, 7);
+        QCOMPARE(host.progressed.last().pagesPlanned, 7);
+        QVERIFY(!QFileInfo::exists(folder()));
+    }
+
     // The host's answer to the files already there: all replaced, all kept
     // with the others written, or nothing written at all.
     void filesAlreadyThere_data() {

@@ -6,6 +6,7 @@
 
 #include "HandWrittenPdf.h"
 #include "PdfEngine.h"
+#include "PdfFixtures.h"
 #include "PeerTools.h"
 #include "TestFiles.h"
 
@@ -18,6 +19,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -245,6 +247,7 @@ private slots:
     void directOutlineRoot();
     void styleOpenStateAndPlaceAreKept();
     void onePageFileHasNoOutline();
+    void whereEntriesLeadAndTextBegins();
     void tenThousandEntries();
     void pageLabels_data();
     void pageLabels();
@@ -517,6 +520,56 @@ void tst_outline::onePageFileHasNoOutline() {
     const QString copy =
         copyOf(outlinedFile(6, outlineObjects(nestedEntries())), QStringLiteral("2"));
     QVERIFY(!inspect(copy)->getRoot().hasKey("/Outlines"));
+}
+
+// Where on its page each entry leads (the top its destination names, none
+// for the whole page or a top left open), and where each page's text begins;
+// a turned page has another top.
+void tst_outline::whereEntriesLeadAndTextBegins() {
+    QTemporaryDir folder;
+    const QString mid = folder.filePath(QStringLiteral("Mid.pdf"));
+    fixtures::writeMidPageChapters(mid);
+    PdfEngine engine(PdfEngine::Previews::None);
+    engine.OpenDocument(mid, QString());
+    QStringList tops;
+    const std::function<void(const std::vector<OutlineEntry>&)> walk =
+        [&](const std::vector<OutlineEntry>& entries) {
+            for (const OutlineEntry& entry : entries) {
+                tops << QStringLiteral("%1 %2:%3")
+                            .arg(entry.title)
+                            .arg(entry.page)
+                            .arg(entry.top ? QString::number(*entry.top) : QStringLiteral("-"));
+                walk(entry.children);
+            }
+        };
+    walk(engine.outline());
+    QCOMPARE(tops,
+             QStringList({"Part One 2:760", "Chapter 1 2:500", "Chapter 2 4:740", "Part Two 5:-",
+                          "Chapter 3 6:400", "Section 3.1 7:-", "Appendix 8:300"}));
+    // Forty lines of twelve points, from 720 down by 14.
+    for (int page = 1; page <= 8; ++page) {
+        const std::vector<PageTextLine> text = engine.pageText(page);
+        QCOMPARE(text.size(), size_t(40));
+        QCOMPARE(text.front().baseline, 720.0);
+        QCOMPARE(text.back().baseline, 720.0 - 39 * 14);
+        QCOMPARE(text.front().size, 12.0);
+    }
+    QVERIFY_THROWS_EXCEPTION(PdfError, engine.pageText(9));
+
+    // The numbered pages: the number drawn large (160 points) in the middle,
+    // then the caption (18 points at 54 below the top); page 4 is turned.
+    const QString numbered = folder.filePath(QStringLiteral("Numbered.pdf"));
+    fixtures::writeNumberedPages(numbered, 4);
+    engine.OpenDocument(numbered, QString());
+    const auto pieces = [&](int page) {
+        QStringList found;
+        for (const PageTextLine& line : engine.pageText(page))
+            found << QStringLiteral("%1/%2").arg(line.baseline).arg(line.size);
+        return found;
+    };
+    QCOMPARE(pieces(1), QStringList({"336/160", "738/18"}));
+    QCOMPARE(pieces(2), QStringList({"246/160", "558/18"}));
+    QCOMPARE(pieces(4), QStringList());
 }
 
 // 100 chapters of 99 sections each over 100 pages: every other page keeps

@@ -1,10 +1,13 @@
 #include "Chapters.h"
 #include "ExtractionPlan.h"
+#include "NameTemplate.h"
 #include "PageRanges.h"
 
 #include <QTest>
 
 using plan::ExtractMode;
+
+Q_DECLARE_METATYPE(std::optional<double>)
 
 class TestPlan : public QObject {
     Q_OBJECT
@@ -28,8 +31,20 @@ private slots:
     void progressCaption();
     void pageRanges_data();
     void pageRanges();
+    void pageRangesForm_data();
+    void pageRangesForm();
     void chapters_data();
     void chapters();
+    void chapterFiles_data();
+    void chapterFiles();
+    void startsMidPage_data();
+    void startsMidPage();
+    void usualPageTop_data();
+    void usualPageTop();
+    void nameTemplates_data();
+    void nameTemplates();
+    void safeTitles_data();
+    void safeTitles();
 };
 
 // One row per document name: the folder and file a page of it goes to, with
@@ -362,6 +377,46 @@ void TestPlan::pageRanges() {
     }
 }
 
+// The form alone, as a command line reads it before any document: pages
+// beyond a document are no fault of the form, the rest is as above.
+void TestPlan::pageRangesForm_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("badPart"); // empty: well formed
+    QTest::newRow("even") << "even"
+                          << "";
+    QTest::newRow("a page and even") << "1,even"
+                                     << "";
+    QTest::newRow("odd and even") << "odd, EVEN"
+                                  << "";
+    QTest::newRow("huge numbers") << "1-99999999999999999999"
+                                  << "";
+    QTest::newRow("open end") << "10-"
+                              << "";
+    QTest::newRow("backwards") << "1-3, 5-2"
+                               << "5-2";
+    QTest::newRow("page 0") << "0-3"
+                            << "0-3";
+    QTest::newRow("not a page") << "first"
+                                << "first";
+    QTest::newRow("a word's start") << "ev"
+                                    << "ev";
+    QTest::newRow("nothing") << " , "
+                             << "";
+}
+
+void TestPlan::pageRangesForm() {
+    QFETCH(QString, text);
+    QFETCH(QString, badPart);
+    const QString error = plan::PageRangesFormError(text);
+    const bool nothing = text.trimmed() == QLatin1String(",");
+    QCOMPARE(error.isEmpty(), badPart.isEmpty() && !nothing);
+    if (!badPart.isEmpty()) {
+        QVERIFY2(error.contains(QLatin1Char('"') + badPart + QLatin1Char('"')), qPrintable(error));
+        // The same sentence as a document's check gives.
+        QCOMPARE(error, plan::ParsePageRanges(text, 1000).error);
+    }
+}
+
 // Chapters as "depth:first" in the outline's order, in a document of 20
 // pages: the span of each, and the chapter of each page as "index" (or -1).
 void TestPlan::chapters_data() {
@@ -382,6 +437,11 @@ void TestPlan::chapters_data() {
         << QStringList{"0:1", "2:5", "1:8"} << QStringList{"1-20", "5-7", "8-20"}
         << QList<int>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     QTest::newRow("none") << QStringList{} << QStringList{} << QList<int>(20, -1);
+    // "m": the chapter starts below the top of its page's text.
+    QTest::newRow("the next one starts mid-page: its page ends this one")
+        << QStringList{"0:1", "0:4m", "1:6m", "1:9", "0:12m"}
+        << QStringList{"1-4", "4-12", "6-8", "9-12", "12-20"}
+        << QList<int>{0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
 }
 
 void TestPlan::chapters() {
@@ -392,7 +452,8 @@ void TestPlan::chapters() {
     for (const QString& entry : outline) {
         plan::Chapter chapter;
         chapter.depth = entry.section(u':', 0, 0).toInt();
-        chapter.firstPage = entry.section(u':', 1).toInt();
+        chapter.firstPage = entry.section(u':', 1).remove(u'm').toInt();
+        chapter.startsMidPage = entry.endsWith(u'm');
         chapters << chapter;
     }
     plan::SetChapterEnds(chapters, 20);
@@ -404,6 +465,222 @@ void TestPlan::chapters() {
     for (int page = 1; page <= 20; ++page)
         found << plan::InnermostChapter(chapters, page);
     QCOMPARE(found, innermost);
+}
+
+// The files of a 20-page document split by chapters at a level, from the
+// outline as "depth:first" (m: starting mid-page): "number first-last title".
+void TestPlan::chapterFiles_data() {
+    QTest::addColumn<QStringList>("outline");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QStringList>("files");
+    const QStringList book{"0:3", "1:3", "2:5", "1:9m", "0:12", "1:15", "0:19m"};
+    QTest::newRow("the top level, pages before it")
+        << book << 1 << QStringList{"0 1-2 ", "1 3-11 e0", "2 12-19 e4", "3 19-20 e6"};
+    QTest::newRow("level 2: a part with no page of its own makes no file")
+        << book << 2
+        << QStringList{"0 1-2 ", "1 3-9 e1", "2 9-11 e3", "3 12-14 e4", "4 15-19 e5", "5 19-20 e6"};
+    QTest::newRow("level 3") << book << 3
+                             << QStringList{"0 1-2 ",     "1 3-4 e1",   "2 5-9 e2",  "3 9-11 e3",
+                                            "4 12-14 e4", "5 15-19 e5", "6 19-20 e6"};
+    QTest::newRow("a level deeper than the outline: every entry")
+        << QStringList{"0:1", "0:10"} << 5 << QStringList{"1 1-9 e0", "2 10-20 e1"};
+    QTest::newRow("the first entry mid-page: its page before it too")
+        << QStringList{"0:1m", "0:8"} << 1 << QStringList{"0 1-1 ", "1 1-7 e0", "2 8-20 e1"};
+    QTest::newRow("two at the top of one page: both have it")
+        << QStringList{"0:5", "0:5", "0:9"} << 1
+        << QStringList{"0 1-4 ", "1 5-5 e0", "2 5-8 e1", "3 9-20 e2"};
+    QTest::newRow("out of page order, and beyond the document")
+        << QStringList{"0:12", "0:2", "0:30"} << 1
+        << QStringList{"0 1-1 ", "1 2-11 e1", "2 12-20 e0"};
+    QTest::newRow("no outline") << QStringList{} << 1 << QStringList{};
+}
+
+void TestPlan::chapterFiles() {
+    QFETCH(QStringList, outline);
+    QFETCH(int, level);
+    QFETCH(QStringList, files);
+    QList<plan::Chapter> chapters;
+    for (const QString& entry : outline) {
+        plan::Chapter chapter;
+        chapter.title = QStringLiteral("e%1").arg(chapters.size());
+        chapter.depth = entry.section(u':', 0, 0).toInt();
+        chapter.firstPage = entry.section(u':', 1).remove(u'm').toInt();
+        chapter.startsMidPage = entry.endsWith(u'm');
+        chapters << chapter;
+    }
+    QStringList found;
+    for (const plan::ChapterFile& file : plan::ChapterFiles(chapters, level, 20))
+        found << QStringLiteral("%1 %2-%3 %4")
+                     .arg(file.number)
+                     .arg(file.firstPage)
+                     .arg(file.lastPage)
+                     .arg(file.title);
+    QCOMPARE(found, files);
+}
+
+// A start below body text of its page is mid-page; a heading above it, a
+// running header above where pages start, or nothing, are not.
+void TestPlan::startsMidPage_data() {
+    QTest::addColumn<std::optional<double>>("top");
+    QTest::addColumn<QStringList>("text"); // "baseline/size" of each piece
+    QTest::addColumn<std::optional<double>>("pageTop");
+    QTest::addColumn<bool>("midPage");
+    using D = std::optional<double>;
+    const QStringList page{"720/12", "706/12", "692/12", "678/12", "500/12", "486/12"};
+    QTest::newRow("above the text") << D(760) << page << D() << false;
+    QTest::newRow("beside its first line") << D(720) << page << D() << false;
+    QTest::newRow("below lines of the body") << D(600) << page << D() << true;
+    QTest::newRow("the page as a whole") << D() << page << D() << false;
+    QTest::newRow("a page without text") << D(300) << QStringList{} << D() << false;
+    QTest::newRow("below its own heading, larger than the body")
+        << D(650) << QStringList{"700/24.9"} + page.mid(4) << D() << false;
+    QTest::newRow("below a line of the body and a heading")
+        << D(650) << QStringList{"760/10", "700/24.9", "600/10", "580/10"} << D() << true;
+    QTest::newRow("below a running header, where pages start")
+        << D(761.9) << QStringList{"800/10", "740/10", "726/10"} << D(762) << false;
+    QTest::newRow("below where pages start") << D(500) << page << D(762) << true;
+}
+
+void TestPlan::startsMidPage() {
+    QFETCH(std::optional<double>, top);
+    QFETCH(QStringList, text);
+    QFETCH(std::optional<double>, pageTop);
+    QFETCH(bool, midPage);
+    QList<plan::TextLine> lines;
+    for (const QString& piece : text)
+        lines << plan::TextLine{piece.section(u'/', 0, 0).toDouble(),
+                                piece.section(u'/', 1).toDouble()};
+    QCOMPARE(plan::StartsMidPage(top, lines, pageTop), midPage);
+    QCOMPARE(plan::StartsAtPageTop(top, pageTop), !top || (pageTop && *top >= 748));
+}
+
+// The height most entries share, where pages start; none when it is no
+// custom of the document's.
+void TestPlan::usualPageTop_data() {
+    QTest::addColumn<QList<double>>("tops");
+    QTest::addColumn<std::optional<double>>("usual");
+    using D = std::optional<double>;
+    QTest::newRow("chapters and sections of a book")
+        << QList<double>{761.9, 761.9, 300, 761.8, 450.2, 761.9, 122, 600} << D(762);
+    QTest::newRow("a tie: the higher")
+        << QList<double>{700, 700, 700, 720, 720, 720, 100} << D(720);
+    QTest::newRow("two alike are chance") << QList<double>{700, 700, 300, 200} << D();
+    QTest::newRow("common, but low on the page")
+        << QList<double>{100, 100, 100, 500, 600, 700, 710, 720} << D();
+    QTest::newRow("none") << QList<double>{} << D();
+}
+
+void TestPlan::usualPageTop() {
+    QFETCH(QList<double>, tops);
+    QFETCH(std::optional<double>, usual);
+    QCOMPARE(plan::UsualPageTop(tops), usual);
+}
+
+// Templates and the names they give file 3 of a 120-page document's 12,
+// pages 21 to 30, of chapter "Intro" of Report.pdf; or the fault named.
+void TestPlan::nameTemplates_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("errorPart"); // a part of the error; empty: none
+
+    QTest::newRow("page padded to the page count") << "{name}-{page}.pdf"
+                                                   << "Report-021.pdf"
+                                                   << "";
+    QTest::newRow("a width given") << "{name}-{page:04}.pdf"
+                                   << "Report-0021.pdf"
+                                   << "";
+    QTest::newRow("a width of 1: no padding") << "{page:1}.pdf"
+                                              << "21.pdf"
+                                              << "";
+    QTest::newRow("first and last") << "{name} {first}-{last}.pdf"
+                                    << "Report 021-030.pdf"
+                                    << "";
+    QTest::newRow("file number padded to the last one") << "{n} {chapter}.pdf"
+                                                        << "03 Intro.pdf"
+                                                        << "";
+    QTest::newRow("braces written twice") << "{{{name}}}.pdf"
+                                          << "{Report}.pdf"
+                                          << "";
+    QTest::newRow("no extension is added") << "{name}_{page}"
+                                           << "Report_021"
+                                           << "";
+    QTest::newRow("a folder") << "out/{name}{page}.pdf"
+                              << ""
+                              << "\"/\"";
+    QTest::newRow("an unknown field") << "{nam}{page}.pdf"
+                                      << ""
+                                      << "\"{nam}\" is no field";
+    QTest::newRow("a brace left open") << "{name{page}.pdf"
+                                       << ""
+                                       << "without its \"}\"";
+    QTest::newRow("a closing brace alone") << "name}.pdf"
+                                           << ""
+                                           << "without its \"{\"";
+    QTest::newRow("a width for text") << "{name:3}.pdf"
+                                      << ""
+                                      << "only the numbers";
+    QTest::newRow("a width too wide") << "{page:10}.pdf"
+                                      << ""
+                                      << "only the numbers";
+    QTest::newRow("a width that is no number") << "{page:x}.pdf"
+                                               << ""
+                                               << "only the numbers";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "empty";
+}
+
+void TestPlan::nameTemplates() {
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QFETCH(QString, errorPart);
+    const plan::NameTemplate names(text);
+    if (!errorPart.isEmpty()) {
+        QVERIFY2(names.error().contains(errorPart), qPrintable(names.error()));
+        return;
+    }
+    QCOMPARE(names.error(), QString());
+    plan::NameFields fields;
+    fields.name = QStringLiteral("Report");
+    fields.first = 21;
+    fields.last = 30;
+    fields.pageCount = 120;
+    fields.number = 3;
+    fields.lastNumber = 12;
+    fields.chapter = QStringLiteral("Intro");
+    QCOMPARE(names.expand(fields), name);
+    QCOMPARE(plan::FileNameError(name), QString());
+}
+
+void TestPlan::safeTitles_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("as it is") << "Chapter 1 Intro"
+                              << "Chapter 1 Intro";
+    QTest::newRow("separators and what Windows refuses") << "Input/Output: \"why?\" <a|b> \\ *"
+                                                         << "Input_Output_ _why__ _a_b_ _ _";
+    QTest::newRow("control characters and blanks run together") << "  One\t\nTwo  \u0007 "
+                                                                << "One Two";
+    QTest::newRow("dots at the ends") << "...hidden. . ."
+                                      << "hidden";
+    QTest::newRow("a device name") << "con"
+                                   << "con_";
+    QTest::newRow("a device name inside") << "Console"
+                                          << "Console";
+    QTest::newRow("letters of any script")
+        << QStringLiteral("Über die Größe ∑") << QStringLiteral("Über die Größe ∑");
+    QTest::newRow("nothing left") << " / "
+                                  << "_";
+    QTest::newRow("only dots") << "..."
+                               << "";
+    QTest::newRow("long: cut at 120 bytes, at a character")
+        << QString(70, QChar(0xe9)) << QString(60, QChar(0xe9));
+}
+
+void TestPlan::safeTitles() {
+    QFETCH(QString, title);
+    QFETCH(QString, safe);
+    QCOMPARE(plan::SafeTitle(title), safe);
 }
 
 QTEST_GUILESS_MAIN(TestPlan)

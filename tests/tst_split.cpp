@@ -7,6 +7,8 @@
 
 #include "frmStep1.h"
 
+#include "CommandLine.h"
+
 #include "EngineProbe.h"
 #include "PdfEngine.h"
 #include "PdfFixtures.h"
@@ -22,6 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -137,6 +142,30 @@ private:
     }
     int m_windowRuns = 0;
 
+    // The pages of the fixtures file shows, by the number each page's text
+    // begins with ("Page n"), as pdftotext reads them.
+    static QList<int> pagesShown(const QString& file) {
+        QByteArray text;
+        QString error;
+        if (!runTool(tool("pdftotext"), {file, QStringLiteral("-")}, &text, &error))
+            return {};
+        QList<int> pages;
+        static const QRegularExpression first(QStringLiteral("(?:^|\f)Page (\\d+)\n"));
+        for (auto it = first.globalMatch(QString::fromUtf8(text)); it.hasNext();)
+            pages << it.next().captured(1).toInt();
+        return pages;
+    }
+
+    // "Part(Chapter 1,Chapter 2),Index": the titles as they nest.
+    static QString outlineText(const std::vector<OutlineEntry>& entries) {
+        QStringList parts;
+        for (const OutlineEntry& entry : entries)
+            parts << (entry.children.empty()
+                          ? entry.title
+                          : entry.title + u'(' + outlineText(entry.children) + u')');
+        return parts.join(u',');
+    }
+
     // Each file under cli is a whole PDF with the same pages, objects and
     // content as the file of the same name under window; empty when so.
     static QString sameAsWindow(const QString& cli, const QString& window,
@@ -164,11 +193,17 @@ private slots:
         for (const QString& folder : {m_out, m_docs, m_temp})
             QVERIFY(QDir().mkpath(folder));
         fixtures::writeNumberedPages(docs(QStringLiteral("Report.pdf")), 5);
+        fixtures::writeNumberedPages(docs(QStringLiteral("One.pdf")), 1);
         fixtures::writeSharedResources(docs(QStringLiteral("Other.pdf")), 3);
         fixtures::writeEncrypted(docs(QStringLiteral("Locked.pdf")), 2, QStringLiteral("user"),
                                  QStringLiteral("owner"));
         fixtures::writeDamaged(docs(QStringLiteral("Broken.pdf")), 3);
         writeBytes(docs(QStringLiteral("Bad.pdf")), "not a PDF at all");
+        fixtures::writeMidPageChapters(docs(QStringLiteral("Mid.pdf")));
+        for (const auto& [folder, pages] : {std::pair{"a", 3}, {"b", 7}, {"c", 12}}) {
+            QVERIFY(QDir().mkpath(docs(QString::fromLatin1(folder))));
+            fixtures::writeNumberedPages(docs(QStringLiteral("%1/Report.pdf").arg(folder)), pages);
+        }
         writeBytes(docs(QStringLiteral("pw.txt")), "user\nsecond line\n");
     }
     void cleanup() { m_sandbox.reset(); }
@@ -205,15 +240,16 @@ private slots:
                                                  "-o",    "@out", "Report.pdf"}
                                   << QByteArray() << none << 0
                                   << QStringList{"Report/Report_selected.pdf"} << none
-                                  << "^Report\\.pdf: 2 pages written";
+                                  << "^Report\\.pdf: 2 pages in one file written into";
         QTest::newRow("combined, every page")
             << QStringList{"split", "--combined", "-o", "@out", "Report.pdf"} << QByteArray()
-            << none << 0 << QStringList{"Report/Report_selected.pdf"} << none << "5 pages written";
+            << none << 0 << QStringList{"Report/Report_selected.pdf"} << none
+            << "5 pages in one file written";
         QTest::newRow("every two pages")
             << QStringList{"split", "-e", "2", "-o", "@out", "Report.pdf"} << QByteArray() << none
             << 0
             << QStringList{"Report/Report1-2.pdf", "Report/Report3-4.pdf", "Report/Report5-5.pdf"}
-            << none << "5 pages written";
+            << none << "5 pages in 3 files written";
         QTest::newRow("every two of a range, named by first and last")
             << QStringList{"split", "-e", "2", "-p", "1,3-5", "-o", "@out", "Report.pdf"}
             << QByteArray() << none << 0
@@ -266,6 +302,106 @@ private slots:
             << QStringList{"split", "-p", "3-4", "-o", "@out", "Report.pdf", "Other.pdf"}
             << QByteArray() << none << 1 << QStringList{"Report/Report3.pdf", "Report/Report4.pdf"}
             << none << "pagelift: Other\\.pdf: \"3-4\": the document has only 3 pages\\.\\n$";
+        QTest::newRow("even pages, and a one-page document that has none")
+            << QStringList{"split", "-p", "even", "-o", "@out", "Report.pdf", "One.pdf"}
+            << QByteArray() << none << 1 << QStringList{"Report/Report2.pdf", "Report/Report4.pdf"}
+            << none
+            << "^Report\\.pdf: 2 pages written[^\\n]*\\npagelift: One\\.pdf: \"even\": the "
+               "document has only 1 page\\.\\n$";
+        QTest::newRow("a page number too long for any document")
+            << QStringList{"split", "-p", "1-99999999999999999999", "-o", "@out", "Report.pdf"}
+            << QByteArray() << none << 1 << none << none
+            << "^pagelift: Report\\.pdf: \"1-99999999999999999999\": the document has only 5 "
+               "pages\\.\\n$";
+        QTest::newRow("flat: straight into the output folder")
+            << QStringList{"split", "--flat", "-p", "1-2", "-o", "@out", "Report.pdf", "Other.pdf"}
+            << QByteArray() << none << 0
+            << QStringList{"Other1.pdf", "Other2.pdf", "Report1.pdf", "Report2.pdf"} << none
+            << "^Report\\.pdf: 2 pages written into @out/\\nOther\\.pdf: 2 pages written into "
+               "@out/\\n$";
+        QTest::newRow("a name template, the page padded to a width")
+            << QStringList{"split", "--name",    "{name}-{page:03}.pdf", "-p", "1,5", "-o",
+                           "@out",  "Report.pdf"}
+            << QByteArray() << none << 0
+            << QStringList{"Report/Report-001.pdf", "Report/Report-005.pdf"} << none
+            << "2 pages written";
+        QTest::newRow("a template of files of pages, flat")
+            << QStringList{"split",  "-e",     "2",
+                           "--flat", "--name", "{n} {first}-{last} of {name}",
+                           "-o",     "@out",   "a/Report.pdf"}
+            << QByteArray() << none << 0 << QStringList{"1 1-2 of Report", "2 3-3 of Report"}
+            << none << "";
+        QTest::newRow("two documents of one folder, --keep: the second fails alone")
+            << QStringList{"split",        "--keep",       "-o",       "@out",
+                           "a/Report.pdf", "b/Report.pdf", "Other.pdf"}
+            << QByteArray() << none << 1
+            << QStringList{"Other/Other1.pdf",   "Other/Other2.pdf",   "Other/Other3.pdf",
+                           "Report/Report1.pdf", "Report/Report2.pdf", "Report/Report3.pdf"}
+            << none
+            << "^a/Report\\.pdf: 3 pages written into @out/Report/\\npagelift: b/Report\\.pdf: "
+               "would write into the same folder as a/Report\\.pdf \\(the same files\\); nothing "
+               "was written\\nOther\\.pdf: 3 pages written[^\\n]*\\n$";
+        QTest::newRow("two documents of one folder, --replace: nothing replaced")
+            << QStringList{"split", "--replace", "-o", "@out", "b/Report.pdf", "a/Report.pdf"}
+            << QByteArray() << none << 1
+            << QStringList{"Report/Report1.pdf", "Report/Report2.pdf", "Report/Report3.pdf",
+                           "Report/Report4.pdf", "Report/Report5.pdf", "Report/Report6.pdf",
+                           "Report/Report7.pdf"}
+            << none << "pagelift: a/Report\\.pdf: would write into the same folder as b/Report";
+        QTest::newRow("one folder, names a template keeps apart")
+            << QStringList{"split", "--name", "{name}-{page}.pdf", "-p",          "1-2",
+                           "-o",    "@out",   "a/Report.pdf",      "c/Report.pdf"}
+            << QByteArray() << none << 0
+            << QStringList{"Report/Report-01.pdf", "Report/Report-02.pdf", "Report/Report-1.pdf",
+                           "Report/Report-2.pdf"}
+            << none << "";
+        QTest::newRow("--keep with every file there: the folder is said")
+            << QStringList{"split", "--keep", "-o", "@out", "a/Report.pdf"} << QByteArray()
+            << QStringList{"Report/Report1.pdf", "Report/Report2.pdf", "Report/Report3.pdf"} << 0
+            << QStringList{"Report/Report1.pdf", "Report/Report2.pdf", "Report/Report3.pdf"} << none
+            << "^a/Report\\.pdf: nothing to write: the files of its 3 pages are in @out/Report/ "
+               "already\\n$";
+        QTest::newRow("more workers than the machine runs")
+            << QStringList{"split", "-j", "100000", "-o", "@out", "a/Report.pdf"} << QByteArray()
+            << none << 0
+            << QStringList{"Report/Report1.pdf", "Report/Report2.pdf", "Report/Report3.pdf"} << none
+            << "^pagelift split: --jobs 100000: this machine runs (\\d+) threads at once; \\1 are "
+               "used\\.\\na/Report\\.pdf: 3 pages written";
+        QTest::newRow("an output folder that takes no folders")
+            << QStringList{"split", "-o", "/proc/sys", "Report.pdf"} << QByteArray() << none << 1
+            << none << none
+            << "^pagelift split: /proc/sys: no folder can be made in /proc/sys \\([^)]+\\)\\n$";
+        QTest::newRow("a template that gives two pages one name")
+            << QStringList{"split", "--name", "{name}.pdf", "-o", "@out", "Report.pdf", "One.pdf"}
+            << QByteArray() << none << 1 << QStringList{"One/One.pdf"} << none
+            << "^pagelift: Report\\.pdf: --name gives the files of page 1 and of page 2 one name, "
+               "Report\\.pdf; nothing was written\\.\\nOne\\.pdf: 1 page written";
+        QTest::newRow("a template that gives a file no name")
+            << QStringList{"split", "--chapters", "--name", "{chapter}", "-o", "@out", "Mid.pdf"}
+            << QByteArray() << none << 1 << none << none
+            << "^pagelift: Mid\\.pdf: --name: the file of page 1: the name is empty\\.\\n$";
+        QTest::newRow("a template with a folder: usage")
+            << QStringList{"split", "--name", "x/{page}.pdf", "Report.pdf"} << QByteArray() << none
+            << 2 << none << none
+            << "^pagelift split: --name: a name cannot hold \"/\": the files go into one folder\\. "
+               "Try";
+        QTest::newRow("chapters, the top level")
+            << QStringList{"split", "--chapters", "-o", "@out", "Mid.pdf"} << QByteArray() << none
+            << 0
+            << QStringList{"Mid/Mid 00.pdf", "Mid/Mid 01 Part One.pdf", "Mid/Mid 02 Part Two.pdf",
+                           "Mid/Mid 03 Appendix.pdf"}
+            << none << "^Mid\\.pdf: 9 pages in 4 files written into @out/Mid/\\n$";
+        QTest::newRow("chapters of a document without an outline")
+            << QStringList{"split", "--chapters=2", "-o", "@out", "Report.pdf", "Mid.pdf"}
+            << QByteArray() << none << 1
+            << QStringList{"Mid/Mid 00.pdf",           "Mid/Mid 01 Part One.pdf",
+                           "Mid/Mid 02 Chapter 1.pdf", "Mid/Mid 03 Chapter 2.pdf",
+                           "Mid/Mid 04 Part Two.pdf",  "Mid/Mid 05 Chapter 3.pdf",
+                           "Mid/Mid 06 Appendix.pdf"}
+            << none
+            << "^pagelift: Report\\.pdf: the document has no outline \\(bookmarks\\) to split it "
+               "by "
+               "chapters\\nMid\\.pdf: 11 pages in 7 files written";
         QTest::newRow("a bad range: usage")
             << QStringList{"split", "-p", "1-3, 5-2", "-o", "@out", "Report.pdf"} << QByteArray()
             << none << 2 << none << none
@@ -312,6 +448,7 @@ private slots:
                             !arguments.filter(QStringLiteral("--output")).size();
         const QString out = inDocs ? m_docs : m_out;
 
+        const QStringList documents = filesUnder(m_docs);
         const Ran ran = run(arguments, input);
 
         QVERIFY2(ran.status == status, qPrintable(ran.err));
@@ -319,7 +456,8 @@ private slots:
         QVERIFY2(QRegularExpression(errPattern).match(ran.err).hasMatch(), qPrintable(ran.err));
         QStringList written = filesUnder(out);
         if (inDocs)
-            written = written.filter(QStringLiteral("/"));
+            for (const QString& document : documents)
+                written.removeOne(document);
         QCOMPARE(written, files);
         for (const QString& file : files) {
             const QString path = out + QLatin1Char('/') + file;
@@ -335,6 +473,270 @@ private slots:
         }
         // Nothing of its own stays in the temporary folder (a repaired copy).
         QCOMPARE(entriesUnder(m_temp), QStringList());
+    }
+
+    // --list, -0 and --json against the files on disk, and a dry run that
+    // plans the same files and writes nothing: each way of telling them.
+    void machineReadable_data() {
+        QTest::addColumn<QStringList>("telling"); // the option(s) that tell the files
+        QTest::addColumn<bool>("dryRun");
+        QTest::newRow("--list") << QStringList{"--list"} << false;
+        QTest::newRow("-0") << QStringList{"-0"} << false;
+        QTest::newRow("--json") << QStringList{"--json"} << false;
+        QTest::newRow("--list, dry run") << QStringList{"--list", "--dry-run"} << true;
+        QTest::newRow("--json, dry run") << QStringList{"-n", "--json"} << true;
+    }
+    void machineReadable() {
+        QFETCH(QStringList, telling);
+        QFETCH(bool, dryRun);
+        // One file there already and kept; a document that fails; one in
+        // files of two pages.
+        const QString folder = m_out + QStringLiteral("/Report/");
+        QVERIFY(QDir().mkpath(folder));
+        fixtures::writeNumberedPages(folder + QStringLiteral("Report2.pdf"), 7);
+        const QByteArray kept = sha256Of(folder + QStringLiteral("Report2.pdf"));
+        const QStringList arguments = QStringList{"split", "--keep", "-p", "1-3", "-o", m_out} +
+                                      telling + QStringList{"Report.pdf", "Bad.pdf"};
+        const QStringList chunked =
+            QStringList{"split", "-e", "2", "-o", m_out} + telling + QStringList{"Other.pdf"};
+
+        const Ran ran = run(arguments);
+        const Ran second = run(chunked);
+
+        QCOMPARE(ran.status, 1);
+        QCOMPARE(second.status, 0);
+        QCOMPARE(sha256Of(folder + QStringLiteral("Report2.pdf")), kept);
+        if (dryRun)
+            QCOMPARE(filesUnder(m_out), QStringList{"Report/Report2.pdf"});
+        // What would be, or was, written: the files and their pages.
+        const QList<QPair<QString, QList<int>>> expected{{folder + "Report1.pdf", {1}},
+                                                         {folder + "Report2.pdf", {2}},
+                                                         {folder + "Report3.pdf", {3}},
+                                                         {m_out + "/Other/Other1-2.pdf", {1, 2}},
+                                                         {m_out + "/Other/Other3-3.pdf", {3}}};
+        QStringList expectedPaths;
+        for (const auto& [path, pages] : expected) {
+            expectedPaths << path;
+            if (!dryRun)
+                QCOMPARE(pagesOf(path),
+                         path.endsWith(QLatin1String("Report2.pdf")) ? 7 : int(pages.size()));
+        }
+        if (telling.contains(QStringLiteral("--json"))) {
+            QJsonParseError error;
+            const QJsonObject one = QJsonDocument::fromJson(ran.out.toUtf8(), &error).object();
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            const QJsonObject two = QJsonDocument::fromJson(second.out.toUtf8()).object();
+            QCOMPARE(one.value("dryRun").toBool(), dryRun);
+            QCOMPARE(one.value("status").toInt(), 1);
+            const QJsonArray documents = one.value("documents").toArray();
+            QCOMPARE(documents.size(), 2);
+            const QJsonObject report = documents.at(0).toObject();
+            QCOMPARE(report.value("document").toString(), QStringLiteral("Report.pdf"));
+            QCOMPARE(report.value("status").toString(), QStringLiteral("split"));
+            QCOMPARE(report.value("folder").toString(), folder);
+            QCOMPARE(report.value("pages").toInt(), 5);
+            QCOMPARE(report.value("pagesKept").toInt(), dryRun ? 0 : 1);
+            QCOMPARE(report.value("pagesWritten").toInt(), dryRun ? 0 : 2);
+            const QJsonObject bad = documents.at(1).toObject();
+            QCOMPARE(bad.value("status").toString(), QStringLiteral("failed"));
+            QCOMPARE(bad.value("error").toObject().value("kind").toString(),
+                     QStringLiteral("not-pdf"));
+            QCOMPARE(bad.value("error").toObject().value("message").toString(),
+                     QStringLiteral("not a PDF file"));
+            QCOMPARE(bad.value("files").toArray().size(), 0);
+            QList<QPair<QString, QList<int>>> told;
+            QStringList states;
+            for (const QJsonValue& document :
+                 {documents.at(0), two.value("documents").toArray().at(0)}) {
+                for (const QJsonValue& file : document.toObject().value("files").toArray()) {
+                    QList<int> pages;
+                    for (const QJsonValue& page : file.toObject().value("pages").toArray())
+                        pages << page.toInt();
+                    told.append({file.toObject().value("path").toString(), pages});
+                    states << file.toObject().value("state").toString();
+                }
+            }
+            QCOMPARE(told, expected);
+            const QStringList wanted =
+                dryRun ? QStringList{"planned", "existing", "planned", "planned", "planned"}
+                       : QStringList{"written", "kept", "written", "written", "written"};
+            QCOMPARE(states, wanted);
+        } else {
+            const QChar end = telling.contains(QStringLiteral("-0")) ? QChar(0) : QChar(u'\n');
+            const QStringList listed = (ran.out + second.out).split(end, Qt::SkipEmptyParts);
+            QCOMPARE(listed, expectedPaths);
+            QVERIFY(!(ran.out + second.out).contains(end == QChar(0) ? u'\n' : QChar(0)));
+        }
+        // The summaries and the failure on standard error, as ever.
+        QVERIFY2(ran.err.contains(QLatin1String("pagelift: Bad.pdf: not a PDF file")),
+                 qPrintable(ran.err));
+        QVERIFY2(ran.err.contains(dryRun ? QLatin1String("Report.pdf: would write 3 pages into 3 "
+                                                         "files in ")
+                                         : QLatin1String("Report.pdf: 2 pages written into ")),
+                 qPrintable(ran.err));
+    }
+
+    // Documents split side by side in one command: the same files as each
+    // split alone on one worker, and what each came to told in the order of
+    // the command line, whatever order they end in.
+    void batchAsOneByOne_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("the machine's workers") << QStringList{};
+        QTest::newRow("three workers for all") << QStringList{"-j", "3"};
+        QTest::newRow("files of three pages") << QStringList{"-e", "3"};
+        QTest::newRow("chapters") << QStringList{"--chapters=2"};
+    }
+    void batchAsOneByOne() {
+        QFETCH(QStringList, options);
+        QStringList documents;
+        for (int i = 1; i <= 14; ++i) {
+            const QString name = QStringLiteral("Doc%1.pdf").arg(i, 2, 10, QLatin1Char('0'));
+            switch (i % 4) {
+            case 0:
+                fixtures::writeSharedResources(docs(name), 20 + i);
+                break;
+            case 1:
+                fixtures::writeMidPageChapters(docs(name));
+                break;
+            case 2:
+                fixtures::writeSelfContained(docs(name), i);
+                break;
+            default:
+                fixtures::writeChapters(docs(name));
+            }
+            documents << name;
+        }
+        // A long one first: the short ones end before it.
+        fixtures::writeNumberedPages(docs(QStringLiteral("Long.pdf")), 600);
+        documents.prepend(QStringLiteral("Long.pdf"));
+        documents.insert(5, QStringLiteral("Bad.pdf"));
+        documents.insert(9, QStringLiteral("Broken.pdf"));
+        documents << QStringLiteral("Locked.pdf");
+        const QStringList common = QStringList{"split", "--password-file", "pw.txt"} + options;
+        const QString together = m_sandbox->filePath(QStringLiteral("together"));
+        const QString alone = m_sandbox->filePath(QStringLiteral("alone"));
+
+        const Ran ran = run(common + QStringList{"-o", together} + documents);
+        QString aloneErr;
+        for (const QString& document : std::as_const(documents)) {
+            const Ran one = run(common + QStringList{"-j", "1", "-o", alone, document});
+            aloneErr += one.err;
+        }
+
+        QCOMPARE(ran.status, 1); // Bad.pdf
+        QCOMPARE(QString(ran.err).replace(together, QStringLiteral("@out")),
+                 aloneErr.replace(alone, QStringLiteral("@out")));
+        // Locked.pdf's password opens the others too.
+        const QString error = sameAsWindow(together, alone, QStringLiteral("user"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(filesUnder(together).size() > documents.size());
+    }
+
+    // Chapters at each level of an outline with nested entries, one of them
+    // starting mid-page: each file's pages and the bookmarks it keeps.
+    void chapters_data() {
+        QTest::addColumn<QString>("level");     // empty: --chapters alone
+        QTest::addColumn<QStringList>("files"); // "name: pages | outline"
+        QTest::newRow("top level")
+            << QString()
+            << QStringList{
+                   "Mid 00.pdf: 1 | ", "Mid 01 Part One.pdf: 2,3,4 | Part One(Chapter 1,Chapter 2)",
+                   "Mid 02 Part Two.pdf: 5,6,7,8 | Part Two(Chapter 3(Section 3.1)),Appendix",
+                   "Mid 03 Appendix.pdf: 8 | Appendix"};
+        QTest::newRow("level 2: a part's own pages, a chapter from mid-page")
+            << "2"
+            << QStringList{
+                   "Mid 00.pdf: 1 | ",
+                   "Mid 01 Part One.pdf: 2 | Part One(Chapter 1)",
+                   "Mid 02 Chapter 1.pdf: 2,3 | Part One(Chapter 1)",
+                   "Mid 03 Chapter 2.pdf: 4 | Part One(Chapter 2)",
+                   "Mid 04 Part Two.pdf: 5,6 | Part Two(Chapter 3)",
+                   "Mid 05 Chapter 3.pdf: 6,7,8 | Part Two(Chapter 3(Section 3.1)),Appendix",
+                   "Mid 06 Appendix.pdf: 8 | Appendix"};
+        QTest::newRow("level 3")
+            << "3"
+            << QStringList{
+                   "Mid 00.pdf: 1 | ",
+                   "Mid 01 Part One.pdf: 2 | Part One(Chapter 1)",
+                   "Mid 02 Chapter 1.pdf: 2,3 | Part One(Chapter 1)",
+                   "Mid 03 Chapter 2.pdf: 4 | Part One(Chapter 2)",
+                   "Mid 04 Part Two.pdf: 5,6 | Part Two(Chapter 3)",
+                   "Mid 05 Chapter 3.pdf: 6 | Part Two(Chapter 3)",
+                   "Mid 06 Section 3.1.pdf: 7,8 | Part Two(Chapter 3(Section 3.1)),Appendix",
+                   "Mid 07 Appendix.pdf: 8 | Appendix"};
+    }
+    void chapters() {
+        QFETCH(QString, level);
+        QFETCH(QStringList, files);
+        const Ran ran = run(
+            {"split",
+             level.isEmpty() ? QStringLiteral("--chapters") : QStringLiteral("--chapters=") + level,
+             "-o", m_out, "Mid.pdf"});
+        QVERIFY2(ran.status == 0, qPrintable(ran.err));
+        const QString folder = m_out + QStringLiteral("/Mid/");
+        QStringList found;
+        for (const QString& name : filesIn(folder)) {
+            QStringList pages;
+            for (int page : pagesShown(folder + name))
+                pages << QString::number(page);
+            PdfEngine engine(PdfEngine::Previews::None);
+            engine.OpenDocument(folder + name, QString());
+            found << QStringLiteral("%1: %2 | %3")
+                         .arg(name, pages.join(u','), outlineText(engine.outline()));
+        }
+        QCOMPARE(found, files);
+    }
+
+    // Files of as many pages in a row as fit in a size; a page larger than
+    // the size alone in its file, with a warning.
+    void maxSize_data() {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QStringList>("names"); // empty: only checked to fit
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("the large page alone")
+            << "100k" << QStringList{"Big1-5.pdf", "Big6-6.pdf", "Big7-10.pdf"}
+            << "pagelift: Big.pdf: warning: page 6 alone is [0-9.]+ kB, more than --max-size "
+               "\\(100 kB\\); it has a file of its own\n";
+        QTest::newRow("small pages in several files")
+            << "3.5KB" << QStringList{} << "page 6 alone is";
+    }
+    void maxSize() {
+        QFETCH(QString, size);
+        QFETCH(QStringList, names);
+        QFETCH(QString, warning);
+        fixtures::writeOneLargePage(docs(QStringLiteral("Big.pdf")), 10, 6, 250000);
+        const qint64 limit = commandline::sizeOf(size);
+        const Ran ran = run({"split", "--max-size", size, "--list", "-o", m_out, "Big.pdf"});
+        QVERIFY2(ran.status == 0, qPrintable(ran.err));
+        QVERIFY2(QRegularExpression(warning).match(ran.err).hasMatch(), qPrintable(ran.err));
+        const QString folder = m_out + QStringLiteral("/Big/");
+        if (!names.isEmpty())
+            QCOMPARE(filesIn(folder), names);
+        // In page order, every page once; each file fits, and would not with
+        // the next page.
+        PdfEngine engine(PdfEngine::Previews::None);
+        engine.OpenDocument(docs(QStringLiteral("Big.pdf")), QString());
+        const QStringList listed = ran.out.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(listed.size() >= 3);
+        int next = 1;
+        for (const QString& file : listed) {
+            const QStringList range = QFileInfo(file).completeBaseName().mid(3).split(u'-');
+            const int first = range.at(0).toInt();
+            const int last = range.at(1).toInt();
+            QCOMPARE(first, next);
+            QCOMPARE(pagesOf(file), last - first + 1);
+            next = last + 1;
+            const qint64 bytes = QFileInfo(file).size();
+            if (first != 6)
+                QVERIFY2(bytes <= limit, qPrintable(file));
+            if (last == 10 || last == 5 || first == 6)
+                continue;
+            const QString longer = m_sandbox->filePath(QStringLiteral("longer.pdf"));
+            engine.CopyPagesToFile(docs(QStringLiteral("Big.pdf")), QString(), longer,
+                                   QStringLiteral("%1-%2").arg(first).arg(last + 1));
+            QVERIFY2(QFileInfo(longer).size() > limit, qPrintable(file));
+        }
+        QCOMPARE(next, 11);
     }
 
     // The same files, names and page content as the window for the same
@@ -382,7 +784,9 @@ private slots:
             << "^Usage: pagelift split \\[options\\] PDF\\.\\.\\.\\n(?s)(?=.*-p, --pages <RANGES>)"
                "(?=.*-c, --combined)(?=.*-e, --every <N>)(?=.*-o, --output <FOLDER>)"
                "(?=.*--replace)(?=.*--keep)(?=.*--password-file <FILE>)(?=.*-j, --jobs <N>)"
-               "(?=.*-q, --quiet)(?=.*130 after Ctrl\\+C)";
+               "(?=.*-q, --quiet)(?=.*130 after Ctrl\\+C)(?=.*--chapters\\[=LEVEL\\] )"
+               "(?=.*--max-size <SIZE>)(?=.*--name <TEMPLATE>)(?=.*--flat)(?=.*--list)"
+               "(?=.*\\n  -0 )(?=.*--json)(?=.*-n, --dry-run)(?=.*--version)";
         QTest::newRow("--help names split")
             << QStringList{"--help"} << "(?s)^Usage: .*pagelift split \\[options\\] PDF\\.\\.\\.";
     }
@@ -397,7 +801,7 @@ private slots:
 
     // On a terminal (a pseudo-terminal that script(1) gives it): the replace
     // question, the password read with no echo, the progress line redrawn in
-    // place and no summary line.
+    // place, then the summary of where the files went.
     void onATerminal_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QStringList>("existing");
@@ -405,17 +809,25 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("written"); // files in the document folder at the end
+        QTest::addColumn<QStringList>("options");
         QTest::newRow("replace question, yes")
             << "Report.pdf" << QStringList{"Report2.pdf", "Report3.pdf"}
             << "2 files in @folder will be replaced. Replace them? [y/N] " << QByteArray("y\n") << 0
-            << 5;
+            << 5 << QStringList{};
         QTest::newRow("replace question, one file, no")
             << "Report.pdf" << QStringList{"Report4.pdf"}
             << "1 file in @folder will be replaced. Replace it? [y/N] " << QByteArray("\n") << 1
-            << 1;
+            << 1 << QStringList{};
         QTest::newRow("password, no echo")
             << "Locked.pdf" << QStringList{} << "Password for Locked.pdf: " << QByteArray("user\n")
-            << 0 << 2;
+            << 0 << 2 << QStringList{};
+        QTest::newRow("one page, said as one")
+            << "One.pdf" << QStringList{} << "One.pdf: 0 of 1 page" << QByteArray() << 0 << 1
+            << QStringList{};
+        QTest::newRow("every file kept: no count of nothing, where they are")
+            << "One.pdf" << QStringList{"One1.pdf"}
+            << "One.pdf: nothing to write: the files of its 1 page are in @folder already"
+            << QByteArray() << 0 << 1 << QStringList{"--keep"};
     }
     void onATerminal() {
         QFETCH(QString, document);
@@ -424,6 +836,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(int, status);
         QFETCH(int, written);
+        QFETCH(QStringList, options);
         if (tool("script").isEmpty())
             QSKIP("script(1) is not installed");
         const QString base = document.chopped(4);
@@ -437,8 +850,8 @@ private slots:
         QProcess terminal;
         terminal.setProcessEnvironment(environment());
         terminal.setWorkingDirectory(m_docs);
-        const QString command =
-            QStringLiteral("'%1' split -o '%2' '%3'").arg(Program, m_out, document);
+        const QString command = QStringLiteral("'%1' split %4 -o '%2' '%3'")
+                                    .arg(Program, m_out, document, options.join(u' '));
         terminal.start(tool("script"),
                        {QStringLiteral("-qefc"), command, QStringLiteral("/dev/null")});
         QVERIFY(terminal.waitForStarted());
@@ -457,22 +870,76 @@ private slots:
 
         QCOMPARE(terminal.exitCode(), status);
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), written);
-        if (status == 0) {
-            // The line redrawn in place, ending on the whole count; no summary.
-            const QString lines = QString::fromUtf8(shown);
-            const QString last = QStringLiteral("\r%1: %2 of %2 pages").arg(document).arg(written);
+        const QString lines = QString::fromUtf8(shown);
+        if (options.contains(QStringLiteral("--keep"))) {
+            // Nothing to count: no line of 0 of 0 pages.
+            QVERIFY2(!lines.contains(QLatin1String(" of 0 page")), qPrintable(lines));
+        } else if (status == 0) {
+            // The line redrawn in place, ending on the whole count.
+            const QString pages = written == 1 ? QStringLiteral("page") : QStringLiteral("pages");
+            const QString last =
+                QStringLiteral("\r%1: %2 of %2 %3").arg(document).arg(written).arg(pages);
             QVERIFY2(lines.contains(last), qPrintable(lines));
-            QVERIFY2(
-                lines.contains(QStringLiteral("\r%1: 0 of %2 pages").arg(document).arg(written)),
-                qPrintable(lines));
-            QVERIFY2(!lines.contains(QLatin1String("written into")), qPrintable(lines));
+            QVERIFY2(lines.contains(
+                         QStringLiteral("\r%1: 0 of %2 %3").arg(document).arg(written).arg(pages)),
+                     qPrintable(lines));
+            // Then where the files went, on a line of its own.
+            QVERIFY2(lines.contains(QRegularExpression(
+                         QStringLiteral("\r%1: %2 of %2 %4[^\n]*\r?\n%1: %2 %4 written "
+                                        "into %3\r?\n$")
+                             .arg(QRegularExpression::escape(document))
+                             .arg(written)
+                             .arg(QRegularExpression::escape(folder), pages))),
+                     qPrintable(lines));
         }
         if (document == QLatin1String("Locked.pdf")) {
             QVERIFY2(!shown.contains("user"), shown.constData()); // never echoed
             QCOMPARE(pagesOf(folder + QStringLiteral("Locked1.pdf"), QStringLiteral("user")), 1);
         }
+        const bool replaced = status == 0 && !options.contains(QStringLiteral("--keep"));
         for (const QString& name : existing)
-            QCOMPARE(pagesOf(folder + name), status == 0 ? 1 : 7);
+            QCOMPARE(pagesOf(folder + name), replaced ? 1 : 7);
+    }
+
+    // Several documents on a terminal: the progress line counts documents as
+    // well as pages and says the time left; Ctrl+C stops the one under way,
+    // and each is told in the order of the command line.
+    void batchOnATerminal() {
+        if (tool("script").isEmpty())
+            QSKIP("script(1) is not installed");
+        fixtures::writeNumberedPages(docs(QStringLiteral("Long.pdf")), 15000);
+        QProcess terminal;
+        terminal.setProcessEnvironment(environment());
+        terminal.setWorkingDirectory(m_docs);
+        terminal.start(tool("script"),
+                       {QStringLiteral("-qefc"),
+                        QStringLiteral("'%1' split -j 1 -o '%2' Report.pdf Long.pdf Other.pdf")
+                            .arg(Program, m_out),
+                        QStringLiteral("/dev/null")});
+        QVERIFY(terminal.waitForStarted());
+        QByteArray shown;
+        // Stopped once the long one's pages are under way.
+        static const QRegularExpression line(QStringLiteral(
+            "\r\\d of 3 documents, \\d+ of 1500\\d pages, \\d+ pages/s, about \\d+ (s|min) left"));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         shown += terminal.readAllStandardOutput();
+                         return line.match(QString::fromUtf8(shown)).hasMatch();
+                     },
+                     60000),
+                 shown.constData());
+        terminal.write("\x03"); // Ctrl+C
+        QVERIFY(terminal.waitForFinished(60000));
+        shown += terminal.readAllStandardOutput();
+        const QString lines = QString::fromUtf8(shown);
+        QCOMPARE(terminal.exitCode(), 130);
+        const qsizetype report = lines.indexOf(QLatin1String("Report.pdf: 5 pages written into "));
+        const qsizetype stopped = lines.indexOf(QLatin1String("pagelift: Long.pdf: stopped; "));
+        QVERIFY2(report >= 0 && stopped > report, qPrintable(lines));
+        // Split while the long one was (it began first, as the largest), and
+        // told after it.
+        QVERIFY2(lines.indexOf(QLatin1String("Other.pdf: 3 pages written")) > stopped,
+                 qPrintable(lines));
     }
 
     // Ctrl+C (SIGINT) or SIGTERM during a long split: the run ends after the

@@ -55,18 +55,70 @@ Parity ParityOf(const QString& part) {
     return Parity::None;
 }
 
+// One part of the text as written: a parity word, or a range (a page is a
+// range of one); or why it is not one.
+struct Part {
+    Parity parity = Parity::None;
+    int start = 0;
+    int end = 0;          // for a range with an open end: unused
+    bool openEnd = false; // "a-": to the last page
+    QString error;        // the part is not well formed
+};
+
+Part ReadPart(const QString& part) {
+    Part read;
+    read.parity = ParityOf(part);
+    if (read.parity != Parity::None)
+        return read;
+    const qsizetype dash = part.indexOf(QLatin1Char('-'));
+    const QStringView startText = QStringView(part).left(dash < 0 ? part.size() : dash).trimmed();
+    const QStringView endText = dash < 0 ? startText : QStringView(part).mid(dash + 1).trimmed();
+    read.openEnd = dash >= 0 && endText.isEmpty();
+    const std::optional<int> start = PageNumber(startText);
+    const std::optional<int> end = read.openEnd ? std::optional<int>(0) : PageNumber(endText);
+    if (!start || !end) {
+        read.error = Text::tr("\"%1\" is not a page number, a range of "
+                              "pages such as 4-7, odd or even.")
+                         .arg(part);
+        return read;
+    }
+    read.start = *start;
+    read.end = *end;
+    if (read.start == 0 || (!read.openEnd && read.end == 0))
+        read.error = Text::tr("\"%1\": pages are numbered from 1.").arg(part);
+    return read;
+}
+
+QString BackwardsError(const QString& part) {
+    return QCoreApplication::translate("plan", "\"%1\": the range ends before it starts.")
+        .arg(part);
+}
+
+QString NoPartsError() {
+    return Text::tr("No pages are given: type pages and ranges "
+                    "such as 1-5, 8, 10-, odd or even.");
+}
+
+// The parts of text between its commas, trimmed, the empty ones left out.
+QStringList PartsOf(const QString& text) {
+    QStringList parts;
+    for (const QString& part : text.split(QLatin1Char(',')))
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    return parts;
+}
+
 } // namespace
 
 PageRanges ParsePageRanges(const QString& text, int pageCount) {
     QList<bool> ticked(qMax(pageCount, 0), false);
-    bool anyPart = false;
-    for (const QString& rawPart : text.split(QLatin1Char(','))) {
-        const QString part = rawPart.trimmed();
-        if (part.isEmpty())
-            continue;
-        anyPart = true;
-        if (const Parity parity = ParityOf(part); parity != Parity::None) {
-            const int first = parity == Parity::Odd ? 1 : 2;
+    const QStringList parts = PartsOf(text);
+    for (const QString& part : parts) {
+        const Part read = ReadPart(part);
+        if (!read.error.isEmpty())
+            return Bad(part, read.error);
+        if (read.parity != Parity::None) {
+            const int first = read.parity == Parity::Odd ? 1 : 2;
             // A word that names no page of this document is as wrong as a
             // page beyond it.
             if (first > pageCount)
@@ -77,40 +129,35 @@ PageRanges ParsePageRanges(const QString& text, int pageCount) {
                 ticked[page - 1] = true;
             continue;
         }
-        const qsizetype dash = part.indexOf(QLatin1Char('-'));
-        const QStringView startText =
-            QStringView(part).left(dash < 0 ? part.size() : dash).trimmed();
-        const QStringView endText =
-            dash < 0 ? startText : QStringView(part).mid(dash + 1).trimmed();
-        const bool openEnd = dash >= 0 && endText.isEmpty();
-        const std::optional<int> start = PageNumber(startText);
-        const std::optional<int> end =
-            openEnd ? std::optional<int>(pageCount) : PageNumber(endText);
-        if (!start || !end)
-            return Bad(part, Text::tr("\"%1\" is not a page number, a range of "
-                                      "pages such as 4-7, odd or even.")
-                                 .arg(part));
-        if (*start == 0 || (!openEnd && *end == 0))
-            return Bad(part, Text::tr("\"%1\": pages are numbered from 1.").arg(part));
-        if (*start > pageCount || *end > pageCount)
+        const int end = read.openEnd ? pageCount : read.end;
+        if (read.start > pageCount || end > pageCount)
             return Bad(
                 part,
                 Text::tr("\"%1\": the document has only %2.").arg(part, PagesText(pageCount)));
-        if (*end < *start)
-            return Bad(part, QCoreApplication::translate("plan",
-                                                         "\"%1\": the range ends before it starts.")
-                                 .arg(part));
-        for (int page = *start; page <= *end; ++page)
+        if (end < read.start)
+            return Bad(part, BackwardsError(part));
+        for (int page = read.start; page <= end; ++page)
             ticked[page - 1] = true;
     }
-    if (!anyPart)
-        return Bad(QString(), Text::tr("No pages are given: type pages and ranges "
-                                       "such as 1-5, 8, 10-, odd or even."));
+    if (parts.isEmpty())
+        return Bad(QString(), NoPartsError());
     PageRanges result;
     for (int page = 1; page <= pageCount; ++page)
         if (ticked.at(page - 1))
             result.pages << page;
     return result;
+}
+
+QString PageRangesFormError(const QString& text) {
+    const QStringList parts = PartsOf(text);
+    for (const QString& part : parts) {
+        const Part read = ReadPart(part);
+        if (!read.error.isEmpty())
+            return read.error;
+        if (read.parity == Parity::None && !read.openEnd && read.end < read.start)
+            return BackwardsError(part);
+    }
+    return parts.isEmpty() ? NoPartsError() : QString();
 }
 
 } // namespace plan

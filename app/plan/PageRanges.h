@@ -25,4 +25,10 @@ struct PageRanges {
 // the whole text bad: no pages, and the first bad part named.
 PageRanges ParsePageRanges(const QString& text, int pageCount);
 
+// What is wrong with text's form, read without a document (a part that is not
+// a page, a range or one of the two words, page 0, a range that runs
+// backwards, nothing given), as ParsePageRanges names it; empty when it is
+// well formed, whatever its pages may be beyond.
+QString PageRangesFormError(const QString& text);
+
 } // namespace plan

@@ -92,20 +92,28 @@ QList<QList<int>> ExtractionRun::filePages(const QList<int>& pages) const {
             files.append(pages.mid(from, size));
         return files;
     }
+    case RunChoice::Files::Planned: {
+        QList<QList<int>> files;
+        for (const RunChoice::PlannedFile& file : m_choice.planned)
+            files.append(file.pages);
+        return files;
+    }
     }
     return {};
 }
 
-void ExtractionRun::Names::of(const QString& path, const QString& destFolder) {
+void ExtractionRun::Names::of(const QString& path, const RunChoice& choice) {
     if (path == source && !source.isNull())
         return;
     source = path;
     fileName = registry::FileNameFromPath(path);
-    documentFolder = destFolder + plan::DocumentFolderPart(fileName);
+    documentFolder = choice.documentFolder.isEmpty()
+                         ? choice.destFolder + plan::DocumentFolderPart(fileName)
+                         : choice.documentFolder;
 }
 
 const ExtractionRun::Names& ExtractionRun::names() const {
-    m_names.of(m_session.path(), m_choice.destFolder);
+    m_names.of(m_session.path(), m_choice);
     return m_names;
 }
 
@@ -118,14 +126,24 @@ QString ExtractionRun::fileOf(const QList<int>& pages) const {
         return plan::CombinedFileName(fileName);
     case RunChoice::Files::Chunks:
         return plan::RangeFileName(fileName, pages.constFirst(), pages.constLast());
+    case RunChoice::Files::Planned:
+        break; // named as planned
     }
     return {};
 }
 
 QStringList ExtractionRun::plannedFiles(const QString& documentFolder, int pageCount,
                                         QList<int>* pages) const {
-    *pages = chosenPages(m_choice, pageCount);
     QStringList files;
+    if (m_choice.files == RunChoice::Files::Planned) {
+        pages->clear();
+        for (const RunChoice::PlannedFile& file : m_choice.planned) {
+            files << documentFolder + file.name;
+            *pages += file.pages;
+        }
+        return files;
+    }
+    *pages = chosenPages(m_choice, pageCount);
     for (const QList<int>& file : filePages(*pages))
         files << documentFolder + fileOf(file);
     return files;
@@ -171,9 +189,38 @@ PageRun& ExtractionRun::pagesAhead() {
     return *m_ahead;
 }
 
+void ExtractionRun::askPlanned(PageRun& run, int index, bool evenKept) {
+    if (m_plannedAsked.at(index))
+        return;
+    const RunChoice::PlannedFile& file = m_choice.planned.at(index);
+    const QString target = names().documentFolder + file.name;
+    // Not written ahead only to be dropped.
+    if (!evenKept && m_keptAtStart.contains(target))
+        return;
+    m_plannedAsked[index] = true;
+    run.askPages(index + 1, std::vector<int>(file.pages.cbegin(), file.pages.cend()), target,
+                 m_choice.plannedOutline);
+}
+
 void ExtractionRun::askAhead() {
     PageRun& run = *m_ahead;
     const int limit = run.aheadLimit();
+    if (m_choice.files == RunChoice::Files::Planned) {
+        if (m_askOrder.isEmpty()) {
+            for (int i = 0; i < m_last; ++i)
+                m_askOrder << i;
+            // When every file is asked at once, the longest go first: the
+            // run then does not end with one long file on one worker.
+            if (m_last <= limit)
+                std::stable_sort(m_askOrder.begin(), m_askOrder.end(), [this](int a, int b) {
+                    return m_choice.planned.at(a).pages.size() >
+                           m_choice.planned.at(b).pages.size();
+                });
+        }
+        while (m_askedUpTo < m_last && run.pending() < limit)
+            askPlanned(run, m_askOrder.at(m_askedUpTo++), false);
+        return;
+    }
     while (m_askedUpTo < m_last && run.pending() < limit) {
         const int next = ++m_askedUpTo;
         // A guess: the box counts as it stands when the run reaches the row.
@@ -196,6 +243,29 @@ void ExtractionRun::progressed(int page, int pageCount) {
     m_services.progress({page, pageCount, m_outcome.pagesWritten, m_pagesPlanned});
 }
 
+std::optional<ExtractionRun::Step> ExtractionRun::nameAtTurn(PageRun& run, int key,
+                                                             const QString& target) {
+    // Named only while the host is not ending: once its end has begun (it
+    // takes the same lock), no file gets a name.
+    const auto name = [&](std::chrono::milliseconds wait) -> std::optional<bool> {
+        const std::unique_lock<std::mutex> naming = m_services.naming();
+        if (m_services.isEnding())
+            return std::nullopt;
+        return run.name(key, target, wait);
+    };
+    std::optional<bool> named = name(std::chrono::milliseconds(0));
+    askAhead();
+    while (named && !*named) {
+        // Ends the run after the file named last; this one goes with it.
+        if (stopRequested())
+            return Step::Stopped;
+        named = name(kPageWait);
+    }
+    if (!named)
+        return Step::Closed;
+    return std::nullopt;
+}
+
 ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
     if (m_services.isEnding())
         return Step::Closed;
@@ -215,30 +285,49 @@ ExtractionRun::Step ExtractionRun::extractPage(int page, int pageCount) {
         // The page is named only now, when the run has reached its row; the
         // workers write the next ones meanwhile.
         m_askedUpTo = std::max(m_askedUpTo, page);
-        // Named only while the host is not ending: once its end has begun
-        // (it takes the same lock), no file gets a name.
-        const auto name = [&](std::chrono::milliseconds wait) -> std::optional<bool> {
-            const std::unique_lock<std::mutex> naming = m_services.naming();
-            if (m_services.isEnding())
-                return std::nullopt;
-            return run.name(page, target, wait);
-        };
-        std::optional<bool> named = name(std::chrono::milliseconds(0));
-        askAhead();
-        while (named && !*named) {
-            // Ends the run after the page named last; this one goes with it.
-            if (stopRequested())
-                return Step::Stopped;
-            named = name(kPageWait);
-        }
-        if (!named)
-            return Step::Closed;
+        if (const auto end = nameAtTurn(run, page, target))
+            return *end;
     } catch (const std::exception& e) {
         throw FileFailure{{page}, asPdfError(e)};
     }
     ++m_outcome.filesWritten;
     ++m_outcome.pagesWritten;
     progressed(page, pageCount);
+    return Step::Written;
+}
+
+ExtractionRun::Step ExtractionRun::extractPlanned(int index, int pageCount) {
+    if (m_services.isEnding())
+        return Step::Closed;
+    if (stopRequested())
+        return Step::Stopped;
+    const RunChoice::PlannedFile& file = m_choice.planned.at(index);
+    const int key = index + 1;
+    QString target;
+    try {
+        target = names().documentFolder + file.name;
+        if (!mayReplace(target)) {
+            if (m_ahead)
+                m_ahead->discard(key);
+            if (m_services.isEnding())
+                return Step::Closed;
+            m_services.fileEnded(target, file.pages, true);
+            return Step::Kept;
+        }
+        if (m_services.isEnding())
+            return Step::Closed;
+        makeDocumentFolder();
+        PageRun& run = pagesAhead();
+        askPlanned(run, index, true);
+        if (const auto end = nameAtTurn(run, key, target))
+            return *end;
+    } catch (const std::exception& e) {
+        throw FileFailure{file.pages, asPdfError(e)};
+    }
+    ++m_outcome.filesWritten;
+    m_outcome.pagesWritten += int(file.pages.size());
+    m_services.fileEnded(target, file.pages, false);
+    progressed(file.pages.constLast(), pageCount);
     return Step::Written;
 }
 
@@ -355,6 +444,7 @@ std::optional<RunOutcome::End> ExtractionRun::askAboutExisting(int pageCount) {
         for (qsizetype i = 0; i < files.size(); ++i)
             if (kept.contains(planned.at(i)))
                 m_pagesPlanned -= int(files.at(i).size());
+        m_keptAtStart = kept;
         break;
     }
     case RunServices::Existing::Cancel:
@@ -364,6 +454,16 @@ std::optional<RunOutcome::End> ExtractionRun::askAboutExisting(int pageCount) {
 }
 
 std::optional<RunOutcome::End> ExtractionRun::writeFiles(int pageCount) {
+    if (m_choice.files == RunChoice::Files::Planned) {
+        m_last = int(m_choice.planned.size());
+        m_plannedAsked = QList<bool>(m_last, false);
+        for (int i = 0; i < m_last; ++i) {
+            const int pages = int(m_choice.planned.at(i).pages.size());
+            if (const auto end = endAfter(counted(extractPlanned(i, pageCount), pages)))
+                return *end;
+        }
+        return std::nullopt;
+    }
     const bool onePerPage = m_choice.files == RunChoice::Files::OnePerPage;
     QList<int> collected; // the pages of the files of several pages
     if (m_choice.selectedPages) {

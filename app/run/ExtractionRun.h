@@ -42,9 +42,24 @@ struct RunChoice {
         OnePerPage, // NameN.pdf for page N
         Combined,   // the pages together in Name_selected.pdf
         Chunks,     // chunkPages pages a file, in page order: NameA-B.pdf
+        Planned,    // the files of planned, as they are named there
     };
     Files files = Files::OnePerPage;
     int chunkPages = 0; // for Chunks, at least 1
+    // For Planned: the files to write, in this order, each with its name in
+    // the document folder and its pages (1-based, in their order; a page may
+    // be in several files). The rows are not read.
+    struct PlannedFile {
+        QString name;
+        QList<int> pages;
+    };
+    QList<PlannedFile> planned;
+    // For Planned: a file of one page keeps the outline entries that lead to
+    // it too (those of several pages always do).
+    bool plannedOutline = false;
+    // The folder the files go into, ending with "/"; empty: the document
+    // folder under destFolder, named after the document.
+    QString documentFolder;
     // Worker threads for one-page files; 0 leaves it to the engine.
     int workers = 0;
 };
@@ -119,7 +134,7 @@ private:
         QString source; // the path they are of
         QString fileName;
         QString documentFolder; // under the destination, ending with "/"
-        void of(const QString& path, const QString& destFolder);
+        void of(const QString& path, const RunChoice& choice);
     };
     const Names& names() const;
 
@@ -141,7 +156,16 @@ private:
     QString makeDocumentFolder();
     QString pageTarget(int page) const;
     Step extractPage(int page, int pageCount);
+    // The run's turn for the page (or file) of key: asks the next ones
+    // ahead, then waits until it is written and named target; how the run
+    // ends when it ends first.
+    std::optional<Step> nameAtTurn(PageRun& run, int key, const QString& target);
     Step extractPages(const QList<int>& pages, int pageCount);
+    // The planned file of index (0-based), written on the workers.
+    Step extractPlanned(int index, int pageCount);
+    // Asks for the planned file of index to be written ahead, once; one kept
+    // at the start only when evenKept.
+    void askPlanned(PageRun& run, int index, bool evenKept);
     Step counted(Step step, int pages);
     void progressed(int page, int pageCount);
     // The workers of this run, started with the document folder made.
@@ -157,6 +181,7 @@ private:
 
     mutable Names m_names;
     QSet<QString> m_replaceAgreed; // existing files this run may replace
+    QSet<QString> m_keptAtStart;   // existing files the host chose to keep
     std::atomic<bool> m_stopRequested{false};
     bool m_ran = false;
     RunOutcome m_outcome;
@@ -165,6 +190,8 @@ private:
     // Pages written ahead of the run on worker threads: a page gets its name
     // only when the run reaches its row (extractPage).
     std::unique_ptr<PageRun> m_ahead; // started by the first page to write
-    int m_last = 0;                   // the run's last row (or page)
-    int m_askedUpTo = 0;              // the rows (or pages) up to this one were looked at
+    int m_last = 0;                   // the run's last row (or page, or planned file)
+    int m_askedUpTo = 0;              // the rows (or pages, files) up to this one were looked at
+    QList<int> m_askOrder;            // the planned files in the order they are asked ahead
+    QList<bool> m_plannedAsked;       // of each planned file
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -45,4 +46,12 @@ public:
     };
     // When the run begins to write, and after each page counted as written.
     virtual void progress(const Progress& progress) = 0;
+
+    // After each planned file (RunChoice::Files::Planned) is written, or is
+    // kept as it was (kept: it existed, and the answer was to keep it).
+    virtual void fileEnded(const QString& file, const QList<int>& pages, bool kept) {
+        Q_UNUSED(file);
+        Q_UNUSED(pages);
+        Q_UNUSED(kept);
+    }
 };

@@ -1,26 +1,34 @@
 #include "SplitCommand.h"
 
 #include "DesktopNotification.h"
-#include "DocumentSession.h"
 #include "EndSignals.h"
 #include "ExtractionPlan.h"
-#include "ExtractionRun.h"
-#include "PageRanges.h"
-#include "PasswordPrompt.h"
-#include "PrivateTempFolder.h"
+#include "SplitBatch.h"
 #include "Terminal.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+void printBytes(std::FILE* stream, const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
 
@@ -30,113 +38,14 @@ QString folderOf(const QString& path) {
     return plan::NormalizeFolder(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
 }
 
+// "about 12 s left", "about 3 min left".
+QString timeLeft(double seconds) {
+    if (seconds < 60)
+        return SplitCommand::tr("about %1 s left").arg(std::max(1, qRound(seconds)));
+    return SplitCommand::tr("about %1 min left").arg(qRound(seconds / 60));
+}
+
 } // namespace
-
-// The terminal as a run sees it: the pages chosen on the command line, the
-// answers of --replace and --keep (or of the user), the progress line.
-class SplitCommand::Host : public RunServices {
-public:
-    Host(const commandline::SplitOptions& options, const QString& document)
-        : m_options(options), m_name(QFileInfo(document).fileName()),
-          m_showProgress(!options.quiet && terminal::showsProgress()) {}
-
-    // Why nothing was written when no one could be asked; empty otherwise.
-    QString refusal;
-
-    bool isEnding() const override { return false; }
-    // A signal stops the run after the page in hand.
-    bool stopWanted() const override { return EndSignals::arrived(); }
-
-    Existing replaceExisting(const QStringList& taken, const QString& documentFolder) override {
-        using Choice = commandline::SplitOptions::Existing;
-        if (m_options.existing == Choice::Replace)
-            return Existing::Replace;
-        if (m_options.existing == Choice::Keep)
-            return Existing::Keep;
-        const QString folder = QDir::toNativeSeparators(documentFolder);
-        if (!terminal::canAsk()) {
-            refusal =
-                taken.size() == 1
-                    ? SplitCommand::tr("1 file in %1 would be replaced; nothing was written. Use "
-                                       "--replace or --keep.")
-                          .arg(folder)
-                    : SplitCommand::tr("%1 files in %2 would be replaced; nothing was written. Use "
-                                       "--replace or --keep.")
-                          .arg(taken.size())
-                          .arg(folder);
-            return Existing::Cancel;
-        }
-        clearLine();
-        return terminal::askYes(yesOrNo(plan::ReplaceFilesText(int(taken.size()), documentFolder)))
-                   ? Existing::Replace
-                   : Existing::Cancel;
-    }
-
-    bool replaceFile(const QString& file) override {
-        using Choice = commandline::SplitOptions::Existing;
-        if (m_options.existing != Choice::Ask)
-            return m_options.existing == Choice::Replace;
-        // Never a file replaced unasked.
-        if (!terminal::canAsk())
-            return false;
-        clearLine();
-        return terminal::askYes(yesOrNo(plan::ReplaceFileText(file)));
-    }
-
-    void progress(const Progress& progress) override {
-        if (progress.page == 0)
-            m_clock.start();
-        m_planned = progress.pagesPlanned;
-        if (!m_showProgress)
-            return;
-        const bool last = progress.pagesDone >= progress.pagesPlanned;
-        if (m_drawn.isValid() && m_drawn.elapsed() < 100 && !last)
-            return;
-        m_drawn.start();
-        QString line = SplitCommand::tr("%1: %2 of %3 pages")
-                           .arg(m_name)
-                           .arg(progress.pagesDone)
-                           .arg(m_planned);
-        const qint64 ms = m_clock.elapsed();
-        if (progress.pagesDone > 0 && ms > 0)
-            line += SplitCommand::tr(", %1 pages/s")
-                        .arg(qRound64(progress.pagesDone * 1000.0 / double(ms)));
-        terminal::tell(QLatin1Char('\r') + line + QStringLiteral("\033[K"));
-        m_lineShown = true;
-    }
-
-    // Ends the progress line, so that what follows starts a line of its own.
-    void endLine() {
-        if (m_lineShown)
-            terminal::tell(QStringLiteral("\n"));
-        m_lineShown = false;
-    }
-
-    int planned() const { return m_planned; }
-    qint64 elapsed() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
-
-private:
-    // A question answered on the terminal, No the default.
-    static QString yesOrNo(const QString& question) {
-        return SplitCommand::tr("%1 [y/N]", "a question answered with the letters of yes or no")
-            .arg(question);
-    }
-
-    void clearLine() {
-        if (m_lineShown)
-            terminal::tell(QStringLiteral("\r\033[K"));
-        m_lineShown = false;
-        m_drawn.invalidate();
-    }
-
-    const commandline::SplitOptions& m_options;
-    const QString m_name;
-    const bool m_showProgress;
-    QElapsedTimer m_clock; // since the run began
-    QElapsedTimer m_drawn;  // since the line was drawn
-    bool m_lineShown = false;
-    int m_planned = 0;
-};
 
 SplitCommand::SplitCommand(const commandline::SplitOptions& options) : m_options(options) {
     const QStringList arguments = QCoreApplication::arguments();
@@ -146,7 +55,7 @@ SplitCommand::SplitCommand(const commandline::SplitOptions& options) : m_options
 }
 
 SplitCommand::~SplitCommand() {
-    m_password.fill(QLatin1Char('\0'));
+    m_settings.password.fill(QLatin1Char('\0'));
 }
 
 int SplitCommand::main(const QStringList& arguments) {
@@ -154,6 +63,9 @@ int SplitCommand::main(const QStringList& arguments) {
     switch (request.action) {
     case commandline::Action::ShowSplitHelp:
         print(stdout, commandline::splitHelpText());
+        return 0;
+    case commandline::Action::ShowVersion:
+        print(stdout, commandline::versionText() + QLatin1Char('\n'));
         return 0;
     case commandline::Action::Split:
         return SplitCommand(request.split).run();
@@ -163,173 +75,121 @@ int SplitCommand::main(const QStringList& arguments) {
     }
 }
 
-void SplitCommand::fail(const QString& document, const QString& reason) {
-    const QString line = tr("%1: %2").arg(document, reason);
-    print(stderr, m_program + QStringLiteral(": ") + line + QLatin1Char('\n'));
-    m_failures << line;
+QString SplitCommand::progressLine() const {
+    const SplitBatch::Counts counts = m_batch->counts();
+    QString line;
+    if (counts.documents == 1) {
+        const QString name = QFileInfo(m_options.documents.constFirst()).fileName();
+        line =
+            counts.pagesPlanned == 1
+                ? tr("%1: %2 of 1 page").arg(name).arg(counts.pagesDone)
+                : tr("%1: %2 of %3 pages").arg(name).arg(counts.pagesDone).arg(counts.pagesPlanned);
+    } else {
+        line = tr("%1 of %2 documents, %3 of %4 pages")
+                   .arg(counts.documentsDone)
+                   .arg(counts.documents)
+                   .arg(counts.pagesDone)
+                   .arg(counts.pagesPlanned);
+    }
+    const double seconds = double(m_clock.elapsed()) / 1000.0;
+    if (counts.pagesDone == 0 || seconds <= 0)
+        return line;
+    const double rate = double(counts.pagesDone) / seconds;
+    line += tr(", %1 pages/s").arg(qRound64(rate));
+    // The documents not begun yet are taken to be as long as those begun.
+    double left = double(counts.pagesPlanned - counts.pagesDone);
+    if (counts.documentsBegun > 0)
+        left += double(counts.pagesPlanned) / counts.documentsBegun *
+                (counts.documents - counts.documentsBegun);
+    if (seconds >= 0.5 && left > 0)
+        line += QStringLiteral(", ") + timeLeft(left / rate);
+    return line;
 }
 
-void SplitCommand::report(const QString& line) {
-    if (!m_options.quiet && !terminal::showsProgress())
-        print(stderr, line + QLatin1Char('\n'));
+void SplitCommand::drawProgress(bool force) {
+    // Not again below the last document's lines.
+    if (!m_showProgress || m_told.load() == int(m_documents.size()))
+        return;
+    std::unique_lock lock(terminal::lock(), std::defer_lock);
+    if (force)
+        lock.lock();
+    else if (!lock.try_lock())
+        return;
+    if (!force && m_drawn.isValid() && m_drawn.elapsed() < 100)
+        return;
+    // A run with nothing to write (every file kept) has nothing to count.
+    const SplitBatch::Counts counts = m_batch->counts();
+    if (counts.documents == 1 && counts.pagesPlanned == 0)
+        return;
+    m_drawn.start();
+    terminal::drawProgress(progressLine());
 }
 
-// The password of a protected document: the one of --password-file, else
-// asked on the terminal while there is one.
-class SplitCommand::Prompt : public PasswordPrompt {
-public:
-    explicit Prompt(const QString* given) : m_given(given) {}
-
-    // Why no password was given; empty when the user gave none (a signal).
-    QString refusal;
-
-    bool askPassword(const QString& document, bool wrongBefore, QString& password) override {
-        if (m_given) {
-            if (wrongBefore) {
-                refusal = tr("the password of --password-file does not open it");
-                return false;
-            }
-            password = *m_given;
-            return true;
+void SplitCommand::tellEnded(bool last) {
+    while (m_told < int(m_documents.size())) {
+        // Told once it has ended: run() sets it last.
+        DocumentSplit& split = *m_documents[size_t(m_told.load())];
+        // At the end, one never begun (a signal came first) has nothing to say.
+        if (!split.ended() && !last)
+            return;
+        ++m_told;
+        if (!split.ended() || !split.told())
+            continue;
+        const DocumentResult& result = split.result();
+        const QStringList lines = result.errorLines(m_program, m_options.quiet);
+        if (m_options.list) {
+            const QStringList paths = result.listed();
+            QByteArray bytes;
+            for (const QString& path : paths)
+                bytes += path.toLocal8Bit() + (m_options.nulEnds ? '\0' : '\n');
+            printBytes(stdout, bytes);
         }
-        if (!terminal::canAsk()) {
-            refusal = tr("a password is required to open this document; give it with "
-                         "--password-file");
-            return false;
-        }
-        const QString wrong = wrongBefore ? tr("The password is not correct.\n") : QString();
-        if (!terminal::askPassword(wrong + tr("Password for %1: ").arg(QFileInfo(document).fileName()),
-                                   &password)) {
-            if (!EndSignals::arrived())
-                refusal = tr("a password is required to open this document");
-            return false;
-        }
-        return true;
-    }
-
-private:
-    const QString* m_given;
-};
-
-bool SplitCommand::open(const QString& document, DocumentSession& session) {
-    Prompt prompt(m_havePassword ? &m_password : nullptr);
-    try {
-        if (session.open(document, &prompt))
-            return true;
-        if (!prompt.refusal.isEmpty())
-            fail(document, prompt.refusal);
-    } catch (const PdfError& e) {
-        fail(document, e.reason());
-    }
-    return false;
-}
-
-bool SplitCommand::split(const QString& document, PrivateTempFolder& temp) {
-    DocumentSession session(PdfEngine::Previews::None);
-    if (!open(document, session))
-        return false;
-    int pageCount = 0;
-    try {
-        pageCount = session.engine().CountPages();
-    } catch (const PdfError& e) {
-        fail(document, e.reason());
-        return false;
-    }
-    if (pageCount == 0) {
-        fail(document, tr("the document has no pages"));
-        return false;
-    }
-    QList<int> pages;
-    if (!m_options.pages.isEmpty()) {
-        const plan::PageRanges ranges = plan::ParsePageRanges(m_options.pages, pageCount);
-        if (!ranges.ok()) {
-            fail(document, ranges.error);
-            return false;
-        }
-        pages = ranges.pages;
-    }
-
-    RunChoice choice;
-    choice.destFolder =
-        m_options.beside ? folderOf(QFileInfo(document).absolutePath()) : m_destination;
-    choice.selectedPages = !m_options.pages.isEmpty();
-    choice.ticks = std::make_shared<PageTicks>(pageCount, pages);
-    choice.files = m_options.combined    ? RunChoice::Files::Combined
-                   : m_options.every > 0 ? RunChoice::Files::Chunks
-                                         : RunChoice::Files::OnePerPage;
-    choice.chunkPages = m_options.every;
-    choice.workers = m_options.jobs;
-
-    Host host(m_options, document);
-    ExtractionRun run(session, temp, host, choice);
-    const RunOutcome outcome = run.run();
-    host.endLine();
-    // The repaired copy of a damaged document goes with it.
-    temp.remove();
-
-    const QString folder = QDir::toNativeSeparators(outcome.documentFolder);
-    switch (outcome.end) {
-    case RunOutcome::End::Completed:
-    case RunOutcome::End::NothingWritten:
-        if (outcome.pagesWritten == 0 && outcome.pagesKept == 0) {
-            fail(document, tr("no page was written"));
-            return false;
-        }
-        m_done << document;
-        m_lastFolder = outcome.documentFolder;
-        if (outcome.pagesKept == 0)
-            report(tr("%1: %2 written into %3")
-                       .arg(document, plan::PagesText(outcome.pagesWritten), folder));
+        if (lines.isEmpty())
+            continue;
+        const std::lock_guard lock(terminal::lock());
+        const bool final = last && m_told == int(m_documents.size());
+        if (final || m_documents.size() == 1)
+            terminal::endProgress();
         else
-            report(tr("%1: %2 written into %3, %4 kept")
-                       .arg(document, plan::PagesText(outcome.pagesWritten), folder,
-                            plan::PagesText(outcome.pagesKept)));
-        return true;
-    case RunOutcome::End::Declined:
-        fail(document, host.refusal.isEmpty()
-                           ? tr("nothing was written: the files already there were kept")
-                           : host.refusal);
-        return false;
-    case RunOutcome::End::Stopped:
-    case RunOutcome::End::Closed:
-        fail(document, tr("stopped; %1 of %2 pages written, each file whole")
-                           .arg(outcome.pagesWritten)
-                           .arg(host.planned()));
-        return false;
-    case RunOutcome::End::Failed:
-        break;
+            terminal::clearProgress();
+        print(stderr, lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        m_drawn.invalidate();
     }
-    const PdfError& error = *outcome.error;
-    // The document's own name is said already; another file's is kept.
-    const bool aboutDocument =
-        error.file().isEmpty() || error.file() == document || error.file() == session.path();
-    const QString reason = aboutDocument ? error.reason() : QString::fromUtf8(error.what());
-    if (outcome.failedPages.isEmpty())
-        fail(document, reason);
-    else if (outcome.failedPages.size() == 1)
-        fail(document, tr("page %1: %2").arg(outcome.failedPages.constFirst()).arg(reason));
-    else
-        fail(document, tr("pages %1: %2").arg(plan::PageListText(outcome.failedPages), reason));
-    return false;
 }
 
-void SplitCommand::notifyResult(int documents) const {
+void SplitCommand::notifyResult() const {
+    QStringList failures;
+    QStringList done;
+    QString lastFolder;
+    int documents = 0;
+    for (const auto& split : m_documents) {
+        if (!split->ended() || !split->told())
+            continue;
+        ++documents;
+        const DocumentResult& result = split->result();
+        if (result.status == DocumentResult::Status::Split) {
+            done << result.document;
+            lastFolder = result.folder;
+        } else {
+            failures << result.errorLines(QString(), true).constLast().mid(2);
+        }
+    }
     QString summary;
     QString body;
     if (m_signal != 0) {
         summary = tr("The split was stopped");
-        body = m_failures.join(QLatin1Char('\n'));
-    } else if (!m_failures.isEmpty()) {
-        summary = tr("%1 of %2 documents could not be split").arg(m_failures.size()).arg(documents);
-        body = m_failures.join(QLatin1Char('\n'));
-    } else if (m_done.size() == 1) {
-        summary = tr("%1 is split into one-page PDF files")
-                      .arg(QFileInfo(m_done.constFirst()).fileName());
-        body = QDir::toNativeSeparators(m_lastFolder);
+        body = failures.join(QLatin1Char('\n'));
+    } else if (!failures.isEmpty()) {
+        summary = tr("%1 of %2 documents could not be split").arg(failures.size()).arg(documents);
+        body = failures.join(QLatin1Char('\n'));
+    } else if (done.size() == 1) {
+        summary =
+            tr("%1 is split into one-page PDF files").arg(QFileInfo(done.constFirst()).fileName());
+        body = QDir::toNativeSeparators(lastFolder);
     } else {
-        summary = tr("%1 documents split into one-page PDF files").arg(m_done.size());
+        summary = tr("%1 documents split into one-page PDF files").arg(done.size());
         QStringList names;
-        for (const QString& document : m_done)
+        for (const QString& document : done)
             names << QFileInfo(document).fileName();
         body = names.join(QLatin1Char('\n'));
     }
@@ -337,35 +197,145 @@ void SplitCommand::notifyResult(int documents) const {
 }
 
 int SplitCommand::run() {
-    // While it lives the signals no longer end the program at once: a run
-    // sees them arrive (Host::stopWanted) and stops after the page in hand.
+    m_clock.start();
+    // While it lives the signals no longer end the program at once: the
+    // batch sees them arrive and stops, each run after the page in hand.
     EndSignals endSignals;
     if (!m_options.passwordFile.isEmpty()) {
         QString error;
-        if (!terminal::readFirstLine(m_options.passwordFile, &m_password, &error)) {
+        if (!terminal::readFirstLine(m_options.passwordFile, &m_settings.password, &error)) {
             print(
                 stderr,
                 tr("%1: %2: cannot be read (%3)\n").arg(m_program, m_options.passwordFile, error));
             return 1;
         }
-        m_havePassword = true;
+        m_settings.havePassword = true;
     }
-    m_destination = folderOf(m_options.output.isEmpty() ? QStringLiteral(".") : m_options.output);
+    m_settings.options = m_options;
+    m_settings.destination =
+        folderOf(m_options.output.isEmpty() ? QStringLiteral(".") : m_options.output);
+    m_settings.batch = m_options.documents.size() > 1;
 
-    PrivateTempFolder temp;
-    int documents = 0;
-    for (const QString& document : std::as_const(m_options.documents)) {
-        if (EndSignals::arrived())
-            break;
-        ++documents;
-        if (!split(document, temp))
-            ++m_failed;
+    // More threads than the machine runs at once only cost memory.
+    const int cores = std::max(1, QThread::idealThreadCount());
+    if (m_options.jobs > cores && !m_options.quiet)
+        print(stderr, tr("%1 split: --jobs %2: this machine runs %3 threads at once; %3 are "
+                         "used.\n")
+                          .arg(m_program)
+                          .arg(m_options.jobs)
+                          .arg(cores));
+    m_settings.jobs = std::min(m_options.jobs, cores);
+    QStringList folders;
+    for (const QString& document : std::as_const(m_options.documents))
+        folders << DocumentSplit::folderFor(m_settings, document);
+    m_batch = std::make_unique<SplitBatch>(folders, m_settings.jobs > 0 ? m_settings.jobs : cores);
+    m_showProgress = !m_options.quiet && terminal::showsProgress() && !m_options.dryRun;
+    m_batch->progressed = [this](bool force) {
+        drawProgress(force);
+    };
+
+    // Where the document folders go must take folders: said once, not for
+    // every document.
+    if (!m_options.beside) {
+        const QString refusal = m_batch->folderRefusal(m_settings.destination);
+        if (!refusal.isEmpty()) {
+            print(stderr, tr("%1 split: %2: %3\n")
+                              .arg(m_program,
+                                   QDir::toNativeSeparators(m_options.output.isEmpty()
+                                                                ? m_settings.destination
+                                                                : m_options.output),
+                                   refusal));
+            return 1;
+        }
     }
-    // A signal stops the run after the page in hand, and no document after it starts.
-    m_signal = EndSignals::firstArrived();
+
+    for (int i = 0; i < int(m_options.documents.size()); ++i)
+        m_documents.push_back(
+            std::make_unique<DocumentSplit>(m_settings, *m_batch, i, m_options.documents.at(i)));
+    std::mutex mutex;
+    std::condition_variable ended;
+    // Threads that take the documents in turn: a document or two read ahead
+    // of the workers' turn. (A thread for each document would cost a whole
+    // process's worth of memory mapped and unmapped for each.)
+    const int threadCount =
+        m_settings.batch ? std::min<int>(m_batch->workers() + 2, int(m_documents.size())) : 1;
+    // The largest documents first (by their files' bytes), so that the
+    // batch does not end with one long document on its own; documents of one
+    // folder keep their order, as their claims wait for the earlier ones.
+    std::vector<size_t> order(m_documents.size());
+    {
+        QHash<QString, qint64> largestOfFolder;
+        std::vector<qint64> key(m_documents.size());
+        for (size_t i = 0; i < m_documents.size(); ++i) {
+            const qint64 bytes = QFileInfo(m_options.documents.at(qsizetype(i))).size();
+            qint64& largest = largestOfFolder[QDir::cleanPath(folders.at(qsizetype(i)))];
+            largest = std::max(largest, bytes);
+        }
+        for (size_t i = 0; i < m_documents.size(); ++i) {
+            order[i] = i;
+            key[i] = largestOfFolder.value(QDir::cleanPath(folders.at(qsizetype(i))));
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&key](size_t a, size_t b) { return key[a] > key[b]; });
+    }
+    std::atomic<size_t> next{0};
+    int running = threadCount;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&] {
+            for (;;) {
+                const size_t turn = next++;
+                if (turn >= m_documents.size() || m_batch->stopped())
+                    break;
+                m_documents[order[turn]]->run();
+                ++m_batch->documentsDone;
+                const std::lock_guard done(mutex);
+                ended.notify_all();
+            }
+            const std::lock_guard done(mutex);
+            --running;
+            ended.notify_all();
+        });
+    }
+    for (;;) {
+        if (EndSignals::arrived() && !m_batch->stopped())
+            m_batch->stop();
+        {
+            std::unique_lock lock(mutex);
+            if (running == 0)
+                break;
+            ended.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        tellEnded(false);
+        drawProgress(false);
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    if (m_signal == 0)
+        m_signal = EndSignals::firstArrived();
+    tellEnded(true);
+    {
+        const std::lock_guard lock(terminal::lock());
+        terminal::endProgress();
+    }
+
+    bool failed = false;
+    QJsonArray documents;
+    for (const auto& split : m_documents) {
+        if (!split->ended() || !split->told())
+            continue;
+        failed = failed || split->result().status != DocumentResult::Status::Split;
+        documents.append(split->result().json());
+    }
+    const int status = m_signal != 0 ? EndSignals::exitStatus(m_signal) : failed ? 1 : 0;
+    if (m_options.json) {
+        QJsonObject all;
+        all[QStringLiteral("documents")] = documents;
+        all[QStringLiteral("dryRun")] = m_options.dryRun;
+        all[QStringLiteral("status")] = status;
+        printBytes(stdout, QJsonDocument(all).toJson(QJsonDocument::Indented));
+    }
     if (m_options.notify)
-        notifyResult(documents);
-    if (m_signal != 0)
-        return EndSignals::exitStatus(m_signal);
-    return m_failed > 0 ? 1 : 0;
+        notifyResult();
+    return status;
 }

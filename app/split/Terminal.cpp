@@ -64,6 +64,32 @@ void tell(const QString& text) {
     std::fflush(stderr);
 }
 
+namespace {
+bool g_progressShown = false;
+}
+
+std::mutex& lock() {
+    static std::mutex terminal;
+    return terminal;
+}
+
+void drawProgress(const QString& line) {
+    tell(QLatin1Char('\r') + line + QStringLiteral("\033[K"));
+    g_progressShown = true;
+}
+
+void clearProgress() {
+    if (g_progressShown)
+        tell(QStringLiteral("\r\033[K"));
+    g_progressShown = false;
+}
+
+void endProgress() {
+    if (g_progressShown)
+        tell(QStringLiteral("\n"));
+    g_progressShown = false;
+}
+
 bool askYes(const QString& question) {
     tell(question + QLatin1Char(' '));
     QByteArray answer;

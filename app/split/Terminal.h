@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <mutex>
+
 // The terminal as the split command talks to it: questions and the password
 // prompt on standard error, answers from standard input. A wait for an
 // answer ends when a signal of EndSignals arrives.
@@ -15,6 +17,17 @@ bool showsProgress();
 
 // Writes text on standard error, as it is.
 void tell(const QString& text);
+
+// Held by whoever writes on the terminal (a question, the progress line, a
+// document's lines) while several threads of the command run.
+std::mutex& lock();
+
+// The progress line at the bottom of the terminal (standard error), with the
+// lock held: drawn in place of the one shown; taken away, so that what
+// follows starts where it stood; or left as it stands, the next line below.
+void drawProgress(const QString& line);
+void clearProgress();
+void endProgress();
 
 // Asks question (with its "[y/N]") and reads the answer: true for yes (the
 // translated letter, or "y"), false for anything else, the end of the

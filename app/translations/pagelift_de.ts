@@ -507,10 +507,6 @@ Passwort:</translation>
         <translation>, %1 Seiten/s</translation>
     </message>
     <message>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
         <source>the password of --password-file does not open it</source>
         <translation>das Passwort aus --password-file öffnet es nicht</translation>
     </message>
@@ -553,10 +549,6 @@ Passwort:</translation>
         <translation>es wurde nichts geschrieben: die vorhandenen Dateien wurden behalten</translation>
     </message>
     <message>
-        <source>stopped; %1 of %2 pages written, each file whole</source>
-        <translation>angehalten; %1 von %2 Seiten geschrieben, jede Datei vollständig</translation>
-    </message>
-    <message>
         <source>page %1: %2</source>
         <translation>Seite %1: %2</translation>
     </message>
@@ -590,6 +582,134 @@ Passwort:</translation>
         <source>%1 [y/N]</source>
         <comment>a question answered with the letters of yes or no</comment>
         <translation>%1 [j/N]</translation>
+    </message>
+    <message>
+        <source>the document has no outline (bookmarks) to split it by chapters</source>
+        <translation>das Dokument hat keine Gliederung (Lesezeichen), nach deren Kapiteln es aufgeteilt werden könnte</translation>
+    </message>
+    <message>
+        <source>would write into the same folder as %1 (the same files); nothing was written</source>
+        <translation>würde in denselben Ordner schreiben wie %1 (dieselben Dateien); nichts wurde geschrieben</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 kB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>no folder of its own can be made in the temporary folder to measure the files in</source>
+        <translation>im temporären Ordner lässt sich kein eigener Ordner anlegen, um die Dateien darin zu messen</translation>
+    </message>
+    <message>
+        <source>page %1 alone is %2, more than --max-size (%3); it has a file of its own</source>
+        <translation>Seite %1 allein ist %2 groß, mehr als --max-size (%3); sie bekommt eine eigene Datei</translation>
+    </message>
+    <message>
+        <source>no folder can be made in %1 (%2)</source>
+        <translation>in %1 lässt sich kein Ordner anlegen (%2)</translation>
+    </message>
+    <message>
+        <source>about %1 s left</source>
+        <translation>noch etwa %1 s</translation>
+    </message>
+    <message>
+        <source>about %1 min left</source>
+        <translation>noch etwa %1 min</translation>
+    </message>
+    <message>
+        <source>%1: %2 of 1 page</source>
+        <translation>%1: %2 von 1 Seite</translation>
+    </message>
+    <message>
+        <source>%1 of %2 documents, %3 of %4 pages</source>
+        <translation>%1 von %2 Dokumenten, %3 von %4 Seiten</translation>
+    </message>
+    <message>
+        <source>%1 split: --jobs %2: this machine runs %3 threads at once; %3 are used.
+</source>
+        <translation>%1 split: --jobs %2: dieser Rechner führt %3 Threads zugleich aus; %3 werden genutzt.
+</translation>
+    </message>
+    <message>
+        <source>%1 split: %2: %3
+</source>
+        <translation>%1 split: %2: %3
+</translation>
+    </message>
+    <message>
+        <source>page %1</source>
+        <translation>Seite %1</translation>
+    </message>
+    <message>
+        <source>pages %1-%2</source>
+        <translation>Seiten %1-%2</translation>
+    </message>
+    <message>
+        <source>pages %1</source>
+        <translation>Seiten %1</translation>
+    </message>
+    <message>
+        <source>the file of %1: %2</source>
+        <translation>die Datei von %1: %2</translation>
+    </message>
+    <message>
+        <source>--name gives the files of %1 and of %2 one name, %3; nothing was written.</source>
+        <translation>--name gibt den Dateien von %1 und von %2 denselben Namen, %3; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 Seite</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 Seiten</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>Warnung: %1</translation>
+    </message>
+    <message>
+        <source>%1: would write %2 into one file in %3</source>
+        <translation>%1: würde %2 in eine Datei in %3 schreiben</translation>
+    </message>
+    <message>
+        <source>%1: would write %2 into %3 files in %4</source>
+        <translation>%1: würde %2 in %3 Dateien in %4 schreiben</translation>
+    </message>
+    <message>
+        <source>; 1 of them is there already</source>
+        <translation>; 1 davon ist schon da</translation>
+    </message>
+    <message>
+        <source>; %1 of them are there already</source>
+        <translation>; %1 davon sind schon da</translation>
+    </message>
+    <message>
+        <source>%1: nothing to write: the files of its %2 are in %3 already</source>
+        <translation>%1: nichts zu schreiben: die Dateien seiner %2 sind schon in %3</translation>
+    </message>
+    <message>
+        <source>%1 in one file</source>
+        <translation>%1 in einer Datei</translation>
+    </message>
+    <message>
+        <source>%1 in %2 files</source>
+        <translation>%1 in %2 Dateien</translation>
+    </message>
+    <message>
+        <source>stopped; %1 of %2 written, each file whole</source>
+        <translation>angehalten; %1 von %2 geschrieben, jede Datei vollständig</translation>
     </message>
 </context>
 <context>
@@ -692,10 +812,6 @@ gewählten Seiten als einseitige PDF-Dateien oder als eine gemeinsame Datei.
         <translation>DATEI</translation>
     </message>
     <message>
-        <source>Copy the pages with N worker threads (default: as many as help on this machine).</source>
-        <translation>Die Seiten mit N Arbeits-Threads kopieren (Vorgabe: so viele, wie auf diesem Rechner helfen).</translation>
-    </message>
-    <message>
         <source>Show no progress and no summary; failures are still told.</source>
         <translation>Keinen Fortschritt und keine Zusammenfassung zeigen; Fehler werden weiterhin gemeldet.</translation>
     </message>
@@ -752,6 +868,86 @@ Rückgabewert: 0, wenn jedes Dokument aufgeteilt wurde, 1, wenn eines scheiterte
     <message>
         <source>Usage: %1 split [options] PDF...</source>
         <translation>Aufruf: %1 split [options] PDF...</translation>
+    </message>
+    <message>
+        <source>Copy the pages with N worker threads, shared by the documents split side by side (default, and at most: as many as the machine runs at once).</source>
+        <translation>Die Seiten mit N Arbeits-Threads kopieren, die sich die nebeneinander geteilten Dokumente teilen (Vorgabe und höchstens: so viele, wie der Rechner zugleich ausführt).</translation>
+    </message>
+    <message>
+        <source>Write one file per chapter: per entry of the outline at LEVEL (1, the default: the top level; --chapters=2 their sections), from its page to the page before the next entry (that page too where the next entry starts below its top), named &quot;Name NN Title.pdf&quot;; the pages before the first entry go into a file of their own.</source>
+        <translation>Eine Datei je Kapitel schreiben: je Eintrag der Gliederung auf Ebene EBENE (1, die Vorgabe: die oberste Ebene; --chapters=2 deren Abschnitte), von seiner Seite bis zur Seite vor dem nächsten Eintrag (auch bis zu dieser, wenn der nächste Eintrag unterhalb ihres Anfangs beginnt), benannt „Name NN Titel.pdf“; die Seiten vor dem ersten Eintrag kommen in eine eigene Datei.</translation>
+    </message>
+    <message>
+        <source>LEVEL</source>
+        <translation>EBENE</translation>
+    </message>
+    <message>
+        <source>Write files of as many pages in a row as fit in SIZE bytes (10M, 500k, 2G: 1024-based; 10MB: 1000-based), named as --every names them; a page larger than SIZE gets a file of its own, with a warning.</source>
+        <translation>Dateien aus so vielen aufeinanderfolgenden Seiten schreiben, wie in GRÖSSE Bytes passen (10M, 500k, 2G: zur Basis 1024; 10MB: zur Basis 1000), benannt wie bei --every; eine Seite, die größer ist als GRÖSSE, bekommt eine eigene Datei und eine Warnung.</translation>
+    </message>
+    <message>
+        <source>SIZE</source>
+        <translation>GRÖSSE</translation>
+    </message>
+    <message>
+        <source>Name the files by TEMPLATE: text and the fields {name} (the document&apos;s name), {page} (the page number, as wide as the page count, or {page:04} four digits), {first} and {last} (a file&apos;s first and last page), {n} (the file&apos;s number), {chapter} (its chapter&apos;s title); e.g. &apos;{name}-{page:04}.pdf&apos;.</source>
+        <translation>Die Dateien nach VORLAGE benennen: Text und die Felder {name} (der Name des Dokuments), {page} (die Seitenzahl, so breit wie die Seitenanzahl, oder {page:04} mit vier Ziffern), {first} und {last} (erste und letzte Seite einer Datei), {n} (die Nummer der Datei), {chapter} (der Titel ihres Kapitels); z. B. &apos;{name}-{page:04}.pdf&apos;.</translation>
+    </message>
+    <message>
+        <source>TEMPLATE</source>
+        <translation>VORLAGE</translation>
+    </message>
+    <message>
+        <source>Write the files straight into the output folder (or beside the document), with no document folder.</source>
+        <translation>Die Dateien direkt in den Ausgabeordner schreiben (oder neben das Dokument), ohne Dokumentordner.</translation>
+    </message>
+    <message>
+        <source>Print every file written or kept on standard output, one path a line.</source>
+        <translation>Jede geschriebene oder behaltene Datei auf der Standardausgabe ausgeben, einen Pfad je Zeile.</translation>
+    </message>
+    <message>
+        <source>As --list, each path ending with a NUL character (for xargs -0).</source>
+        <translation>Wie --list, jeder Pfad endet mit einem NUL-Zeichen (für xargs -0).</translation>
+    </message>
+    <message>
+        <source>Print one JSON document on standard output: for each document its folder, its files with their pages, the pages kept, and on failure the error&apos;s kind and message.</source>
+        <translation>Ein JSON-Dokument auf der Standardausgabe ausgeben: für jedes Dokument seinen Ordner, seine Dateien mit ihren Seiten, die behaltenen Seiten und bei einem Fehler dessen Art und Meldung.</translation>
+    </message>
+    <message>
+        <source>Say what would be written (as --list or --json show it), writing nothing.</source>
+        <translation>Sagen, was geschrieben würde (wie --list oder --json es zeigen), ohne etwas zu schreiben.</translation>
+    </message>
+    <message>
+        <source>%1: no display: the window cannot open. To split PDF documents from a terminal use &quot;%1 split&quot; (see &quot;%1 split --help&quot;).</source>
+        <translation>%1: kein Bildschirm: das Fenster kann sich nicht öffnen. Um PDF-Dokumente in einem Terminal aufzuteilen, „%1 split“ verwenden (siehe „%1 split --help“).</translation>
+    </message>
+    <message>
+        <source>--chapters takes a level of the outline, 1 or more, not &quot;%1&quot;.</source>
+        <translation>--chapters erwartet eine Ebene der Gliederung, 1 oder mehr, nicht „%1“.</translation>
+    </message>
+    <message>
+        <source>--max-size takes a size such as 10M, 500k or 2000000, not &quot;%1&quot;.</source>
+        <translation>--max-size erwartet eine Größe wie 10M, 500k oder 2000000, nicht „%1“.</translation>
+    </message>
+    <message>
+        <source>--combined, --every, --chapters and --max-size cannot go together.</source>
+        <translation>--combined, --every, --chapters und --max-size können nicht zusammen verwendet werden.</translation>
+    </message>
+    <message>
+        <source>--chapters and --pages cannot go together.</source>
+        <translation>--chapters und --pages können nicht zusammen verwendet werden.</translation>
+    </message>
+    <message>
+        <source>--name: %1</source>
+        <translation>--name: %1</translation>
+    </message>
+    <message>
+        <source>--name: {chapter} names chapters, which only --chapters writes.</source>
+        <translation>--name: {chapter} benennt Kapitel, die nur --chapters schreibt.</translation>
+    </message>
+    <message>
+        <source>--json and --list cannot go together.</source>
+        <translation>--json und --list können nicht zusammen verwendet werden.</translation>
     </message>
 </context>
 <context>
@@ -963,6 +1159,42 @@ Rückgabewert: 0, wenn jedes Dokument aufgeteilt wurde, 1, wenn eines scheiterte
     <message>
         <source>%1 in %2 will be replaced. Replace it?</source>
         <translation>%1 in %2 wird ersetzt. Möchten Sie die Datei ersetzen?</translation>
+    </message>
+    <message>
+        <source>&quot;}&quot; without its &quot;{&quot; (a brace of the name is written &quot;}}&quot;).</source>
+        <translation>„}“ ohne sein „{“ (eine geschweifte Klammer im Namen wird „}}“ geschrieben).</translation>
+    </message>
+    <message>
+        <source>a name cannot hold &quot;/&quot;: the files go into one folder.</source>
+        <translation>ein Name kann kein „/“ enthalten: die Dateien kommen in einen Ordner.</translation>
+    </message>
+    <message>
+        <source>a name cannot hold a NUL character.</source>
+        <translation>ein Name kann kein NUL-Zeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>&quot;{&quot; without its &quot;}&quot;.</source>
+        <translation>„{“ ohne sein „}“.</translation>
+    </message>
+    <message>
+        <source>&quot;{%1}&quot; is no field; the fields are {name}, {page}, {first}, {last}, {n} and {chapter}.</source>
+        <translation>„{%1}“ ist kein Feld; die Felder sind {name}, {page}, {first}, {last}, {n} und {chapter}.</translation>
+    </message>
+    <message>
+        <source>&quot;{%1}&quot;: only the numbers take a width, from 1 to 9, as in {page:04}.</source>
+        <translation>„{%1}“: nur die Zahlen haben eine Breite, von 1 bis 9, wie in {page:04}.</translation>
+    </message>
+    <message>
+        <source>the name is empty.</source>
+        <translation>der Name ist leer.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no name for a file.</source>
+        <translation>„%1“ ist kein Name für eine Datei.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is longer than a file system takes (255 bytes).</source>
+        <translation>„%1“ ist länger, als ein Dateisystem zulässt (255 Bytes).</translation>
     </message>
 </context>
 <context>

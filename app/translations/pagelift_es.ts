@@ -507,10 +507,6 @@ Contraseña:</translation>
         <translation>, %1 páginas/s</translation>
     </message>
     <message>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
         <source>the password of --password-file does not open it</source>
         <translation>la contraseña de --password-file no lo abre</translation>
     </message>
@@ -553,10 +549,6 @@ Contraseña:</translation>
         <translation>no se ha escrito nada: se han conservado los archivos que ya había</translation>
     </message>
     <message>
-        <source>stopped; %1 of %2 pages written, each file whole</source>
-        <translation>detenido; %1 de %2 páginas escritas, cada archivo completo</translation>
-    </message>
-    <message>
         <source>page %1: %2</source>
         <translation>página %1: %2</translation>
     </message>
@@ -590,6 +582,134 @@ Contraseña:</translation>
         <source>%1 [y/N]</source>
         <comment>a question answered with the letters of yes or no</comment>
         <translation>%1 [s/N]</translation>
+    </message>
+    <message>
+        <source>the document has no outline (bookmarks) to split it by chapters</source>
+        <translation>el documento no tiene esquema (marcadores) por cuyos capítulos dividirlo</translation>
+    </message>
+    <message>
+        <source>would write into the same folder as %1 (the same files); nothing was written</source>
+        <translation>escribiría en la misma carpeta que %1 (los mismos archivos); no se escribió nada</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>No se puede crear la carpeta %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 kB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>no folder of its own can be made in the temporary folder to measure the files in</source>
+        <translation>no se puede crear una carpeta propia en la carpeta temporal para medir en ella los archivos</translation>
+    </message>
+    <message>
+        <source>page %1 alone is %2, more than --max-size (%3); it has a file of its own</source>
+        <translation>la página %1 sola ocupa %2, más que --max-size (%3); tiene un archivo propio</translation>
+    </message>
+    <message>
+        <source>no folder can be made in %1 (%2)</source>
+        <translation>no se puede crear ninguna carpeta en %1 (%2)</translation>
+    </message>
+    <message>
+        <source>about %1 s left</source>
+        <translation>faltan unos %1 s</translation>
+    </message>
+    <message>
+        <source>about %1 min left</source>
+        <translation>faltan unos %1 min</translation>
+    </message>
+    <message>
+        <source>%1: %2 of 1 page</source>
+        <translation>%1: %2 de 1 página</translation>
+    </message>
+    <message>
+        <source>%1 of %2 documents, %3 of %4 pages</source>
+        <translation>%1 de %2 documentos, %3 de %4 páginas</translation>
+    </message>
+    <message>
+        <source>%1 split: --jobs %2: this machine runs %3 threads at once; %3 are used.
+</source>
+        <translation>%1 split: --jobs %2: esta máquina ejecuta %3 hilos a la vez; se usan %3.
+</translation>
+    </message>
+    <message>
+        <source>%1 split: %2: %3
+</source>
+        <translation>%1 split: %2: %3
+</translation>
+    </message>
+    <message>
+        <source>page %1</source>
+        <translation>página %1</translation>
+    </message>
+    <message>
+        <source>pages %1-%2</source>
+        <translation>páginas %1-%2</translation>
+    </message>
+    <message>
+        <source>pages %1</source>
+        <translation>páginas %1</translation>
+    </message>
+    <message>
+        <source>the file of %1: %2</source>
+        <translation>el archivo de %1: %2</translation>
+    </message>
+    <message>
+        <source>--name gives the files of %1 and of %2 one name, %3; nothing was written.</source>
+        <translation>--name da a los archivos de %1 y de %2 un mismo nombre, %3; no se escribió nada.</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 página</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 páginas</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>aviso: %1</translation>
+    </message>
+    <message>
+        <source>%1: would write %2 into one file in %3</source>
+        <translation>%1: escribiría %2 en un archivo en %3</translation>
+    </message>
+    <message>
+        <source>%1: would write %2 into %3 files in %4</source>
+        <translation>%1: escribiría %2 en %3 archivos en %4</translation>
+    </message>
+    <message>
+        <source>; 1 of them is there already</source>
+        <translation>; 1 de ellos ya existe</translation>
+    </message>
+    <message>
+        <source>; %1 of them are there already</source>
+        <translation>; %1 de ellos ya existen</translation>
+    </message>
+    <message>
+        <source>%1: nothing to write: the files of its %2 are in %3 already</source>
+        <translation>%1: nada que escribir: los archivos de sus %2 ya están en %3</translation>
+    </message>
+    <message>
+        <source>%1 in one file</source>
+        <translation>%1 en un archivo</translation>
+    </message>
+    <message>
+        <source>%1 in %2 files</source>
+        <translation>%1 en %2 archivos</translation>
+    </message>
+    <message>
+        <source>stopped; %1 of %2 written, each file whole</source>
+        <translation>detenido; %1 de %2 escritas, cada archivo completo</translation>
     </message>
 </context>
 <context>
@@ -692,10 +812,6 @@ páginas elegidas como archivos PDF de una página, o en un único archivo.
         <translation>ARCHIVO</translation>
     </message>
     <message>
-        <source>Copy the pages with N worker threads (default: as many as help on this machine).</source>
-        <translation>Copiar las páginas con N hilos de trabajo (por omisión: tantos como ayuden en este equipo).</translation>
-    </message>
-    <message>
         <source>Show no progress and no summary; failures are still told.</source>
         <translation>No mostrar el progreso ni el resumen; los fallos se siguen indicando.</translation>
     </message>
@@ -752,6 +868,86 @@ Estado de salida: 0 si se dividieron todos los documentos, 1 si alguno falló, 2
     <message>
         <source>Usage: %1 split [options] PDF...</source>
         <translation>Uso: %1 split [options] PDF...</translation>
+    </message>
+    <message>
+        <source>Copy the pages with N worker threads, shared by the documents split side by side (default, and at most: as many as the machine runs at once).</source>
+        <translation>Copiar las páginas con N hilos de trabajo, compartidos por los documentos divididos a la vez (por omisión, y como máximo: tantos como la máquina ejecuta a la vez).</translation>
+    </message>
+    <message>
+        <source>Write one file per chapter: per entry of the outline at LEVEL (1, the default: the top level; --chapters=2 their sections), from its page to the page before the next entry (that page too where the next entry starts below its top), named &quot;Name NN Title.pdf&quot;; the pages before the first entry go into a file of their own.</source>
+        <translation>Escribir un archivo por capítulo: por entrada del esquema en el nivel NIVEL (1, por omisión: el nivel superior; --chapters=2 sus secciones), desde su página hasta la página anterior a la entrada siguiente (también esa, si la entrada siguiente empieza por debajo de su comienzo), con el nombre «Nombre NN Título.pdf»; las páginas anteriores a la primera entrada van a un archivo propio.</translation>
+    </message>
+    <message>
+        <source>LEVEL</source>
+        <translation>NIVEL</translation>
+    </message>
+    <message>
+        <source>Write files of as many pages in a row as fit in SIZE bytes (10M, 500k, 2G: 1024-based; 10MB: 1000-based), named as --every names them; a page larger than SIZE gets a file of its own, with a warning.</source>
+        <translation>Escribir archivos de tantas páginas seguidas como quepan en TAMAÑO bytes (10M, 500k, 2G: en base 1024; 10MB: en base 1000), con los nombres que da --every; una página mayor que TAMAÑO tiene un archivo propio, con un aviso.</translation>
+    </message>
+    <message>
+        <source>SIZE</source>
+        <translation>TAMAÑO</translation>
+    </message>
+    <message>
+        <source>Name the files by TEMPLATE: text and the fields {name} (the document&apos;s name), {page} (the page number, as wide as the page count, or {page:04} four digits), {first} and {last} (a file&apos;s first and last page), {n} (the file&apos;s number), {chapter} (its chapter&apos;s title); e.g. &apos;{name}-{page:04}.pdf&apos;.</source>
+        <translation>Nombrar los archivos según PLANTILLA: texto y los campos {name} (el nombre del documento), {page} (el número de página, tan ancho como el número de páginas, o {page:04} con cuatro cifras), {first} y {last} (la primera y la última página de un archivo), {n} (el número del archivo), {chapter} (el título de su capítulo); p. ej. &apos;{name}-{page:04}.pdf&apos;.</translation>
+    </message>
+    <message>
+        <source>TEMPLATE</source>
+        <translation>PLANTILLA</translation>
+    </message>
+    <message>
+        <source>Write the files straight into the output folder (or beside the document), with no document folder.</source>
+        <translation>Escribir los archivos directamente en la carpeta de salida (o junto al documento), sin carpeta del documento.</translation>
+    </message>
+    <message>
+        <source>Print every file written or kept on standard output, one path a line.</source>
+        <translation>Mostrar cada archivo escrito o conservado en la salida estándar, una ruta por línea.</translation>
+    </message>
+    <message>
+        <source>As --list, each path ending with a NUL character (for xargs -0).</source>
+        <translation>Como --list, cada ruta termina con un carácter NUL (para xargs -0).</translation>
+    </message>
+    <message>
+        <source>Print one JSON document on standard output: for each document its folder, its files with their pages, the pages kept, and on failure the error&apos;s kind and message.</source>
+        <translation>Mostrar un documento JSON en la salida estándar: para cada documento su carpeta, sus archivos con sus páginas, las páginas conservadas y, si falla, el tipo y el mensaje del error.</translation>
+    </message>
+    <message>
+        <source>Say what would be written (as --list or --json show it), writing nothing.</source>
+        <translation>Decir lo que se escribiría (como lo muestran --list o --json), sin escribir nada.</translation>
+    </message>
+    <message>
+        <source>%1: no display: the window cannot open. To split PDF documents from a terminal use &quot;%1 split&quot; (see &quot;%1 split --help&quot;).</source>
+        <translation>%1: sin pantalla: la ventana no puede abrirse. Para dividir documentos PDF desde un terminal use «%1 split» (véase «%1 split --help»).</translation>
+    </message>
+    <message>
+        <source>--chapters takes a level of the outline, 1 or more, not &quot;%1&quot;.</source>
+        <translation>--chapters necesita un nivel del esquema, 1 o más, no «%1».</translation>
+    </message>
+    <message>
+        <source>--max-size takes a size such as 10M, 500k or 2000000, not &quot;%1&quot;.</source>
+        <translation>--max-size necesita un tamaño como 10M, 500k o 2000000, no «%1».</translation>
+    </message>
+    <message>
+        <source>--combined, --every, --chapters and --max-size cannot go together.</source>
+        <translation>--combined, --every, --chapters y --max-size no pueden ir juntas.</translation>
+    </message>
+    <message>
+        <source>--chapters and --pages cannot go together.</source>
+        <translation>--chapters y --pages no pueden ir juntas.</translation>
+    </message>
+    <message>
+        <source>--name: %1</source>
+        <translation>--name: %1</translation>
+    </message>
+    <message>
+        <source>--name: {chapter} names chapters, which only --chapters writes.</source>
+        <translation>--name: {chapter} nombra capítulos, que solo escribe --chapters.</translation>
+    </message>
+    <message>
+        <source>--json and --list cannot go together.</source>
+        <translation>--json y --list no pueden ir juntas.</translation>
     </message>
 </context>
 <context>
@@ -963,6 +1159,42 @@ Estado de salida: 0 si se dividieron todos los documentos, 1 si alguno falló, 2
     <message>
         <source>%1 in %2 will be replaced. Replace it?</source>
         <translation>Se va a reemplazar %1 en %2. ¿Reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>&quot;}&quot; without its &quot;{&quot; (a brace of the name is written &quot;}}&quot;).</source>
+        <translation>«}» sin su «{» (una llave del nombre se escribe «}}»).</translation>
+    </message>
+    <message>
+        <source>a name cannot hold &quot;/&quot;: the files go into one folder.</source>
+        <translation>un nombre no puede contener «/»: los archivos van a una sola carpeta.</translation>
+    </message>
+    <message>
+        <source>a name cannot hold a NUL character.</source>
+        <translation>un nombre no puede contener un carácter NUL.</translation>
+    </message>
+    <message>
+        <source>&quot;{&quot; without its &quot;}&quot;.</source>
+        <translation>«{» sin su «}».</translation>
+    </message>
+    <message>
+        <source>&quot;{%1}&quot; is no field; the fields are {name}, {page}, {first}, {last}, {n} and {chapter}.</source>
+        <translation>«{%1}» no es un campo; los campos son {name}, {page}, {first}, {last}, {n} y {chapter}.</translation>
+    </message>
+    <message>
+        <source>&quot;{%1}&quot;: only the numbers take a width, from 1 to 9, as in {page:04}.</source>
+        <translation>«{%1}»: solo los números admiten un ancho, de 1 a 9, como en {page:04}.</translation>
+    </message>
+    <message>
+        <source>the name is empty.</source>
+        <translation>el nombre está vacío.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no name for a file.</source>
+        <translation>«%1» no es un nombre de archivo.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is longer than a file system takes (255 bytes).</source>
+        <translation>«%1» es más largo de lo que admite un sistema de archivos (255 bytes).</translation>
     </message>
 </context>
 <context>

@@ -507,10 +507,6 @@ Mot de passe&#xa0;:</translation>
         <translation>, %1 pages/s</translation>
     </message>
     <message>
-        <source>%1: %2</source>
-        <translation>%1&#xa0;: %2</translation>
-    </message>
-    <message>
         <source>the password of --password-file does not open it</source>
         <translation>le mot de passe de --password-file ne l’ouvre pas</translation>
     </message>
@@ -553,10 +549,6 @@ Mot de passe&#xa0;:</translation>
         <translation>rien n’a été écrit&#xa0;: les fichiers déjà présents ont été conservés</translation>
     </message>
     <message>
-        <source>stopped; %1 of %2 pages written, each file whole</source>
-        <translation>arrêté&#xa0;; %1 pages sur %2 écrites, chaque fichier complet</translation>
-    </message>
-    <message>
         <source>page %1: %2</source>
         <translation>page %1&#xa0;: %2</translation>
     </message>
@@ -590,6 +582,134 @@ Mot de passe&#xa0;:</translation>
         <source>%1 [y/N]</source>
         <comment>a question answered with the letters of yes or no</comment>
         <translation>%1 [o/N]</translation>
+    </message>
+    <message>
+        <source>the document has no outline (bookmarks) to split it by chapters</source>
+        <translation>le document n’a pas de plan (signets) selon les chapitres duquel le découper</translation>
+    </message>
+    <message>
+        <source>would write into the same folder as %1 (the same files); nothing was written</source>
+        <translation>écrirait dans le même dossier que %1 (les mêmes fichiers)&#xa0;; rien n’a été écrit</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created: %2.</source>
+        <translation>Le dossier %1 ne peut pas être créé&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 octets</translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 ko</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 Mo</translation>
+    </message>
+    <message>
+        <source>no folder of its own can be made in the temporary folder to measure the files in</source>
+        <translation>aucun dossier propre ne peut être créé dans le dossier temporaire pour y mesurer les fichiers</translation>
+    </message>
+    <message>
+        <source>page %1 alone is %2, more than --max-size (%3); it has a file of its own</source>
+        <translation>la page %1 seule fait %2, plus que --max-size (%3)&#xa0;; elle a son propre fichier</translation>
+    </message>
+    <message>
+        <source>no folder can be made in %1 (%2)</source>
+        <translation>aucun dossier ne peut être créé dans %1 (%2)</translation>
+    </message>
+    <message>
+        <source>about %1 s left</source>
+        <translation>environ %1 s restantes</translation>
+    </message>
+    <message>
+        <source>about %1 min left</source>
+        <translation>environ %1 min restantes</translation>
+    </message>
+    <message>
+        <source>%1: %2 of 1 page</source>
+        <translation>%1&#xa0;: %2 sur 1 page</translation>
+    </message>
+    <message>
+        <source>%1 of %2 documents, %3 of %4 pages</source>
+        <translation>%1 documents sur %2, %3 pages sur %4</translation>
+    </message>
+    <message>
+        <source>%1 split: --jobs %2: this machine runs %3 threads at once; %3 are used.
+</source>
+        <translation>%1 split&#xa0;: --jobs %2&#xa0;: cette machine exécute %3 threads à la fois&#xa0;; %3 sont utilisés.
+</translation>
+    </message>
+    <message>
+        <source>%1 split: %2: %3
+</source>
+        <translation>%1 split&#xa0;: %2&#xa0;: %3
+</translation>
+    </message>
+    <message>
+        <source>page %1</source>
+        <translation>page %1</translation>
+    </message>
+    <message>
+        <source>pages %1-%2</source>
+        <translation>pages %1-%2</translation>
+    </message>
+    <message>
+        <source>pages %1</source>
+        <translation>pages %1</translation>
+    </message>
+    <message>
+        <source>the file of %1: %2</source>
+        <translation>le fichier de %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>--name gives the files of %1 and of %2 one name, %3; nothing was written.</source>
+        <translation>--name donne aux fichiers de %1 et de %2 un même nom, %3&#xa0;; rien n’a été écrit.</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 page</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 pages</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>avertissement&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>%1: would write %2 into one file in %3</source>
+        <translation>%1&#xa0;: écrirait %2 dans un fichier dans %3</translation>
+    </message>
+    <message>
+        <source>%1: would write %2 into %3 files in %4</source>
+        <translation>%1&#xa0;: écrirait %2 dans %3 fichiers dans %4</translation>
+    </message>
+    <message>
+        <source>; 1 of them is there already</source>
+        <translation>&#xa0;; 1 d’entre eux existe déjà</translation>
+    </message>
+    <message>
+        <source>; %1 of them are there already</source>
+        <translation>&#xa0;; %1 d’entre eux existent déjà</translation>
+    </message>
+    <message>
+        <source>%1: nothing to write: the files of its %2 are in %3 already</source>
+        <translation>%1&#xa0;: rien à écrire&#xa0;: les fichiers de ses %2 sont déjà dans %3</translation>
+    </message>
+    <message>
+        <source>%1 in one file</source>
+        <translation>%1 dans un fichier</translation>
+    </message>
+    <message>
+        <source>%1 in %2 files</source>
+        <translation>%1 dans %2 fichiers</translation>
+    </message>
+    <message>
+        <source>stopped; %1 of %2 written, each file whole</source>
+        <translation>arrêté&#xa0;; %1 sur %2 écrites, chaque fichier complet</translation>
     </message>
 </context>
 <context>
@@ -692,10 +812,6 @@ choisies en fichiers PDF d’une page, ou en un seul fichier combiné.
         <translation>FICHIER</translation>
     </message>
     <message>
-        <source>Copy the pages with N worker threads (default: as many as help on this machine).</source>
-        <translation>Copier les pages avec N fils de travail (par défaut&#xa0;: autant qu’il en faut sur cette machine).</translation>
-    </message>
-    <message>
         <source>Show no progress and no summary; failures are still told.</source>
         <translation>N’afficher ni progression ni résumé&#xa0;; les échecs sont toujours signalés.</translation>
     </message>
@@ -752,6 +868,86 @@ Code de sortie&#xa0;: 0 si chaque document a été découpé, 1 si l’un d’eu
     <message>
         <source>Usage: %1 split [options] PDF...</source>
         <translation>Utilisation&#xa0;: %1 split [options] PDF...</translation>
+    </message>
+    <message>
+        <source>Copy the pages with N worker threads, shared by the documents split side by side (default, and at most: as many as the machine runs at once).</source>
+        <translation>Copier les pages avec N threads de travail, partagés par les documents découpés côte à côte (par défaut, et au plus&#xa0;: autant que la machine en exécute à la fois).</translation>
+    </message>
+    <message>
+        <source>Write one file per chapter: per entry of the outline at LEVEL (1, the default: the top level; --chapters=2 their sections), from its page to the page before the next entry (that page too where the next entry starts below its top), named &quot;Name NN Title.pdf&quot;; the pages before the first entry go into a file of their own.</source>
+        <translation>Écrire un fichier par chapitre&#xa0;: par entrée du plan au niveau NIVEAU (1, par défaut&#xa0;: le niveau supérieur&#xa0;; --chapters=2 leurs sections), de sa page à la page précédant l’entrée suivante (celle-ci aussi lorsque l’entrée suivante commence sous son haut), nommé «&#xa0;Nom NN Titre.pdf&#xa0;»&#xa0;; les pages avant la première entrée vont dans un fichier à part.</translation>
+    </message>
+    <message>
+        <source>LEVEL</source>
+        <translation>NIVEAU</translation>
+    </message>
+    <message>
+        <source>Write files of as many pages in a row as fit in SIZE bytes (10M, 500k, 2G: 1024-based; 10MB: 1000-based), named as --every names them; a page larger than SIZE gets a file of its own, with a warning.</source>
+        <translation>Écrire des fichiers d’autant de pages consécutives qu’il en tient dans TAILLE octets (10M, 500k, 2G&#xa0;: en base 1024&#xa0;; 10MB&#xa0;: en base 1000), nommés comme --every les nomme&#xa0;; une page plus grande que TAILLE a son propre fichier, avec un avertissement.</translation>
+    </message>
+    <message>
+        <source>SIZE</source>
+        <translation>TAILLE</translation>
+    </message>
+    <message>
+        <source>Name the files by TEMPLATE: text and the fields {name} (the document&apos;s name), {page} (the page number, as wide as the page count, or {page:04} four digits), {first} and {last} (a file&apos;s first and last page), {n} (the file&apos;s number), {chapter} (its chapter&apos;s title); e.g. &apos;{name}-{page:04}.pdf&apos;.</source>
+        <translation>Nommer les fichiers selon MODÈLE&#xa0;: du texte et les champs {name} (le nom du document), {page} (le numéro de page, aussi large que le nombre de pages, ou {page:04} sur quatre chiffres), {first} et {last} (première et dernière page d’un fichier), {n} (le numéro du fichier), {chapter} (le titre de son chapitre)&#xa0;; p. ex. ’{name}-{page:04}.pdf’.</translation>
+    </message>
+    <message>
+        <source>TEMPLATE</source>
+        <translation>MODÈLE</translation>
+    </message>
+    <message>
+        <source>Write the files straight into the output folder (or beside the document), with no document folder.</source>
+        <translation>Écrire les fichiers directement dans le dossier de sortie (ou à côté du document), sans dossier du document.</translation>
+    </message>
+    <message>
+        <source>Print every file written or kept on standard output, one path a line.</source>
+        <translation>Afficher chaque fichier écrit ou conservé sur la sortie standard, un chemin par ligne.</translation>
+    </message>
+    <message>
+        <source>As --list, each path ending with a NUL character (for xargs -0).</source>
+        <translation>Comme --list, chaque chemin se terminant par un caractère NUL (pour xargs -0).</translation>
+    </message>
+    <message>
+        <source>Print one JSON document on standard output: for each document its folder, its files with their pages, the pages kept, and on failure the error&apos;s kind and message.</source>
+        <translation>Afficher un document JSON sur la sortie standard&#xa0;: pour chaque document son dossier, ses fichiers avec leurs pages, les pages conservées, et en cas d’échec le type et le message de l’erreur.</translation>
+    </message>
+    <message>
+        <source>Say what would be written (as --list or --json show it), writing nothing.</source>
+        <translation>Dire ce qui serait écrit (comme --list ou --json le montrent), sans rien écrire.</translation>
+    </message>
+    <message>
+        <source>%1: no display: the window cannot open. To split PDF documents from a terminal use &quot;%1 split&quot; (see &quot;%1 split --help&quot;).</source>
+        <translation>%1&#xa0;: pas d’affichage&#xa0;: la fenêtre ne peut pas s’ouvrir. Pour découper des documents PDF depuis un terminal, utilisez «&#xa0;%1 split&#xa0;» (voir «&#xa0;%1 split --help&#xa0;»).</translation>
+    </message>
+    <message>
+        <source>--chapters takes a level of the outline, 1 or more, not &quot;%1&quot;.</source>
+        <translation>--chapters attend un niveau du plan, 1 ou plus, pas «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message>
+        <source>--max-size takes a size such as 10M, 500k or 2000000, not &quot;%1&quot;.</source>
+        <translation>--max-size attend une taille comme 10M, 500k ou 2000000, pas «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message>
+        <source>--combined, --every, --chapters and --max-size cannot go together.</source>
+        <translation>--combined, --every, --chapters et --max-size ne peuvent pas aller ensemble.</translation>
+    </message>
+    <message>
+        <source>--chapters and --pages cannot go together.</source>
+        <translation>--chapters et --pages ne peuvent pas aller ensemble.</translation>
+    </message>
+    <message>
+        <source>--name: %1</source>
+        <translation>--name&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>--name: {chapter} names chapters, which only --chapters writes.</source>
+        <translation>--name&#xa0;: {chapter} nomme des chapitres, que seul --chapters écrit.</translation>
+    </message>
+    <message>
+        <source>--json and --list cannot go together.</source>
+        <translation>--json et --list ne peuvent pas aller ensemble.</translation>
     </message>
 </context>
 <context>
@@ -963,6 +1159,42 @@ Code de sortie&#xa0;: 0 si chaque document a été découpé, 1 si l’un d’eu
     <message>
         <source>%1 in %2 will be replaced. Replace it?</source>
         <translation>%1 dans %2 va être remplacé. Le remplacer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>&quot;}&quot; without its &quot;{&quot; (a brace of the name is written &quot;}}&quot;).</source>
+        <translation>«&#xa0;}&#xa0;» sans son «&#xa0;{&#xa0;» (une accolade du nom s’écrit «&#xa0;}}&#xa0;»).</translation>
+    </message>
+    <message>
+        <source>a name cannot hold &quot;/&quot;: the files go into one folder.</source>
+        <translation>un nom ne peut pas contenir «&#xa0;/&#xa0;»&#xa0;: les fichiers vont dans un seul dossier.</translation>
+    </message>
+    <message>
+        <source>a name cannot hold a NUL character.</source>
+        <translation>un nom ne peut pas contenir de caractère NUL.</translation>
+    </message>
+    <message>
+        <source>&quot;{&quot; without its &quot;}&quot;.</source>
+        <translation>«&#xa0;{&#xa0;» sans son «&#xa0;}&#xa0;».</translation>
+    </message>
+    <message>
+        <source>&quot;{%1}&quot; is no field; the fields are {name}, {page}, {first}, {last}, {n} and {chapter}.</source>
+        <translation>«&#xa0;{%1}&#xa0;» n’est pas un champ&#xa0;; les champs sont {name}, {page}, {first}, {last}, {n} et {chapter}.</translation>
+    </message>
+    <message>
+        <source>&quot;{%1}&quot;: only the numbers take a width, from 1 to 9, as in {page:04}.</source>
+        <translation>«&#xa0;{%1}&#xa0;»&#xa0;: seuls les nombres prennent une largeur, de 1 à 9, comme dans {page:04}.</translation>
+    </message>
+    <message>
+        <source>the name is empty.</source>
+        <translation>le nom est vide.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no name for a file.</source>
+        <translation>«&#xa0;%1&#xa0;» n’est pas un nom de fichier.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is longer than a file system takes (255 bytes).</source>
+        <translation>«&#xa0;%1&#xa0;» est plus long que ce qu’accepte un système de fichiers (255 octets).</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace engine::heap {
@@ -45,6 +46,7 @@ const DefaultHeap g_defaultHeap =
     reinterpret_cast<DefaultHeap>(::dlsym(RTLD_DEFAULT, "mi_heap_get_default"));
 const VisitBlocks g_visitBlocks =
     reinterpret_cast<VisitBlocks>(::dlsym(RTLD_DEFAULT, "mi_heap_visit_blocks"));
+std::atomic<bool> g_keep{false};
 
 } // namespace
 
@@ -58,6 +60,8 @@ void keepLargeBuffers() {
 }
 
 void returnFreeMemory() {
+    if (g_keep.load())
+        return;
     if (g_collect)
         g_collect(true);
     malloc_trim(0);
@@ -117,6 +121,10 @@ std::optional<size_t> processBytesInUse() {
     if (bytes == 0)
         return std::nullopt;
     return bytes;
+}
+
+void keepFreeMemory() {
+    g_keep = true;
 }
 
 } // namespace engine::heap

@@ -43,5 +43,9 @@ std::optional<size_t> threadBytesInUse();
 // The bytes the process's heap holds in use, where the heap says (glibc's
 // malloc; its count locks the heap a moment); none under another heap.
 std::optional<size_t> processBytesInUse();
+// From now on returnFreeMemory() gives nothing back: for a process that ends
+// once its runs have (collecting after each of many short runs costs every
+// thread of the process the unmapping it brings).
+void keepFreeMemory();
 
 } // namespace engine::heap

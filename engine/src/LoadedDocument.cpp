@@ -1,5 +1,7 @@
 #include "LoadedDocument.h"
 
+#include "Outline.h"
+
 #include "AtomicFile.h"
 #include "Errors.h"
 
@@ -143,7 +145,10 @@ LoadedDocument::openFile(const QString& path, const QString& password, const Sou
         }
     }
     if (headed) {
-        doc->parse(like && like->stamp == doc->m_stamp ? like->analysis : nullptr);
+        const bool sameVersion = like && like->stamp == doc->m_stamp;
+        doc->parse(sameVersion ? like->analysis : nullptr);
+        if (sameVersion)
+            doc->m_outline = like->outline;
         return doc;
     }
     try {
@@ -173,6 +178,7 @@ std::unique_ptr<LoadedDocument> LoadedDocument::open(const Source& source) {
     doc->m_stamp = source.stamp;
     doc->m_bytes = source.bytes;
     doc->parse(source.analysis);
+    doc->m_outline = source.outline;
     return doc;
 }
 
@@ -292,7 +298,13 @@ bool LoadedDocument::forgetResolved() {
 LoadedDocument::Source LoadedDocument::source() {
     if (!m_treeChanged)
         analysis();
-    return {m_path, m_given, m_password, m_bytes, m_stamp, m_bytesAnalysis};
+    return {m_path, m_given, m_password, m_bytes, m_stamp, m_bytesAnalysis, m_outline};
+}
+
+std::shared_ptr<const SourceOutline> LoadedDocument::outline() {
+    if (!m_outline)
+        m_outline = std::make_shared<const SourceOutline>(*this);
+    return m_outline;
 }
 
 bool LoadedDocument::isStill(const QString& path, const QString& password) const {

@@ -16,6 +16,7 @@
 namespace engine {
 
 struct Destination;
+class SourceOutline;
 
 // Makes qpdf silent on pdf: it must never write to the terminal. Its
 // warnings are still collected (anyWarnings()).
@@ -46,6 +47,9 @@ public:
         FileStamp stamp;  // of the bytes
         // Of the version stamped; none: the parse lists every page.
         std::shared_ptr<const PageAnalysis> analysis;
+        // The outline of the version stamped, once a parse has read it;
+        // none: read by whoever needs it.
+        std::shared_ptr<const SourceOutline> outline;
     };
 
     // Parses path (as the caller gives it) with password. Throws PdfError:
@@ -105,6 +109,12 @@ public:
     // tree was changed.
     bool forgetResolved();
 
+    // The document's outline, read on first use (or that of the parse this
+    // was made from, of the same version): what the window lists and every
+    // file of several pages keeps of it. Shared, never changed: other parses
+    // of the version, on other threads, use it as it is.
+    std::shared_ptr<const SourceOutline> outline();
+
     // Writes a clean copy to destination (owner-only), from a parse that
     // lists every page (one made from an analysis lists them first): every
     // page qpdf found, in one flat page tree, which must open again with as
@@ -133,6 +143,7 @@ private:
     std::shared_ptr<const PageAnalysis> m_analysis;
     // The analysis of the page tree as the bytes hold it, for other parses.
     std::shared_ptr<const PageAnalysis> m_bytesAnalysis;
+    std::shared_ptr<const SourceOutline> m_outline;
     bool m_treeChanged = false; // the page tree flattened
     bool m_lazy = false;        // made from an analysis: pages resolved when asked for
     bool m_damaged = false;

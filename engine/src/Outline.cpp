@@ -160,18 +160,40 @@ std::vector<OutlineNode> readEntries(const std::vector<QPDFOutlineObjectHelper>&
     return nodes;
 }
 
+// The top of the view a destination names after its page ("/XYZ", "72",
+// "700", "null"): none for the page as a whole, or a top left as it was.
+std::optional<double> topOf(const std::vector<std::string>& place) {
+    if (place.empty())
+        return std::nullopt;
+    const std::string& kind = place.front();
+    const size_t at = kind == "/XYZ"                        ? 2
+                      : kind == "/FitH" || kind == "/FitBH" ? 1
+                      : kind == "/FitR"                     ? 4
+                                                            : 0;
+    if (at == 0 || at >= place.size())
+        return std::nullopt;
+    // Read in the C locale, as the file writes numbers; null keeps the top
+    // as the viewer has it.
+    bool ok = false;
+    const double top = QByteArray::fromStdString(place[at]).toDouble(&ok);
+    return ok ? std::optional<double>(top) : std::nullopt;
+}
+
 // The entries of nodes as the window shows them.
 std::vector<OutlineEntry> entriesOf(const std::vector<OutlineNode>& nodes) {
     std::vector<OutlineEntry> entries;
     for (const OutlineNode& node : nodes) {
         OutlineEntry entry;
         entry.children = entriesOf(node.kids);
-        if (node.page >= 0)
+        if (node.page >= 0) {
             entry.page = node.page + 1;
-        else if (!entry.children.empty())
+            entry.top = topOf(node.place);
+        } else if (!entry.children.empty()) {
             entry.page = entry.children.front().page;
-        else
+            entry.top = entry.children.front().top;
+        } else {
             continue;
+        }
         entry.title = QString::fromStdString(node.title);
         entries.push_back(std::move(entry));
     }

@@ -229,8 +229,12 @@ void PageCopier::copy(const std::vector<int>& pages, const Destination& destinat
 }
 
 void PageCopier::write(const std::vector<int>& pages, AtomicFile& file) {
+    write(pages, file, Outline::OfSeveralPages);
+}
+
+void PageCopier::write(const std::vector<int>& pages, AtomicFile& file, Outline outline) {
     try {
-        writePages(pages, file);
+        writePages(pages, file, outline);
     } catch (const PdfError&) {
         throw; // the file cannot be written
     } catch (const std::bad_alloc&) {
@@ -242,7 +246,7 @@ void PageCopier::write(const std::vector<int>& pages, AtomicFile& file) {
     }
 }
 
-void PageCopier::writePages(const std::vector<int>& pages, AtomicFile& file) {
+void PageCopier::writePages(const std::vector<int>& pages, AtomicFile& file, Outline outline) {
     QPDF& in = m_source.pdf();
     const PageAnalysis& analysis = m_source.analysis();
     std::vector<Handle> from;
@@ -307,7 +311,7 @@ void PageCopier::writePages(const std::vector<int>& pages, AtomicFile& file) {
         copied.push_back(page);
     }
     relink(copied, out);
-    if (pages.size() > 1)
+    if (pages.size() > 1 || outline == Outline::Kept)
         copyOutline(pages, copied, out);
     if (hasForm) {
         dropUninitialised(out);
@@ -356,7 +360,7 @@ void PageCopier::writePages(const std::vector<int>& pages, AtomicFile& file) {
 void PageCopier::copyOutline(const std::vector<int>& pages, const std::vector<CopiedPage>& copied,
                              QPDF& out) {
     if (!m_outline)
-        m_outline = std::make_unique<SourceOutline>(m_source);
+        m_outline = m_source.outline();
     std::vector<Handle> newPages;
     for (const CopiedPage& page : copied)
         newPages.push_back(page.to);

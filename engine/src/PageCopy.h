@@ -50,9 +50,14 @@ public:
     // copied (Damaged, naming the page of a one-page copy).
     void write(const std::vector<int>& pages, AtomicFile& file);
 
+    // Whether a file keeps the outline entries that lead to its pages: one
+    // of several pages does, one of one page only when asked.
+    enum class Outline { OfSeveralPages, Kept };
+    void write(const std::vector<int>& pages, AtomicFile& file, Outline outline);
+
 private:
     struct CopiedPage;
-    void writePages(const std::vector<int>& pages, AtomicFile& file);
+    void writePages(const std::vector<int>& pages, AtomicFile& file, Outline outline);
     void relink(std::vector<CopiedPage>& copied, QPDF& out);
     void copyOutline(const std::vector<int>& pages, const std::vector<CopiedPage>& copied,
                      QPDF& out);
@@ -70,7 +75,8 @@ private:
     std::unique_ptr<QPDFPageLabelDocumentHelper> m_labels;
     bool m_namesLookedUp = false;
     std::unique_ptr<QPDFNameTreeObjectHelper> m_namedDestinations;
-    std::unique_ptr<SourceOutline> m_outline; // read on the first file of several pages
+    std::shared_ptr<const SourceOutline>
+        m_outline; // the source's, on the first file of several pages
 };
 
 } // namespace engine

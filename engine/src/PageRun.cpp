@@ -117,7 +117,9 @@ struct Job {
     // its turn, alone.
     enum class State { Queued, Writing, Done, Parked };
 
-    int page = 0;
+    int page = 0;           // or the caller's key of a file of several pages
+    std::vector<int> pages; // the pages of its file, in their order
+    bool outline = false;   // the file keeps its outline entries, also of one page
     QString destination;
     State state = State::Queued;
     bool dropped = false;       // discarded while being written: what is written goes
@@ -261,9 +263,10 @@ struct PageRun::Impl {
 
     // With mutex held: a new job for page, queued last, or first when the
     // caller waits for it; held back while pages go one at a time.
-    JobPtr addJob(int page, const QString& destination, bool first) {
+    JobPtr addJob(int page, std::vector<int> pages, const QString& destination, bool first) {
         auto job = std::make_shared<Job>();
         job->page = page;
+        job->pages = std::move(pages);
         job->destination = destination;
         jobs.emplace(page, job);
         if (oneAtATime) {
@@ -375,6 +378,7 @@ std::shared_ptr<const LoadedDocument::Source> PageRun::Impl::sourceFor(unsigned 
     if (wanted != 0) {
         from.bytes.clear();
         from.stamp = FileStamp();
+        from.outline.reset();
     }
     from.analysis.reset();
     std::shared_ptr<const Source> made;
@@ -436,7 +440,9 @@ void PageRun::Impl::workerLoop(int index) {
         job->startedAlone = oneAtATime;
         ++writing;
         const unsigned wanted = generation;
-        const int page = job->page;
+        const std::vector<int> pages = job->pages;
+        const PageCopier::Outline outline =
+            job->outline ? PageCopier::Outline::Kept : PageCopier::Outline::OfSeveralPages;
         const QString destination = job->destination;
         lock.unlock();
 
@@ -459,7 +465,8 @@ void PageRun::Impl::workerLoop(int index) {
                 ++liveParses;
                 parsed = wanted;
             }
-            checkPage(page, doc->pageCount(), doc->shownPath());
+            for (const int page : pages)
+                checkPage(page, doc->pageCount(), doc->shownPath());
             if (!copier)
                 copier = std::make_unique<PageCopier>(*doc);
             const Destination checked = Destination::check(destination);
@@ -471,8 +478,8 @@ void PageRun::Impl::workerLoop(int index) {
             if (sweep)
                 sweepLeftovers(checked.folder);
             file = std::make_unique<AtomicFile>(checked, FileAccess::Shared, options.naming);
-            ++copied;
-            copier->write({page}, *file);
+            copied += int(pages.size());
+            copier->write(pages, *file, outline);
             file->flush();
             stamp = doc->stamp();
         } catch (...) {
@@ -595,20 +602,30 @@ void PageRun::ask(int page, const QString& destination) {
     const std::lock_guard lock(d->mutex);
     if (d->finishing || d->jobs.count(page))
         return;
-    d->addJob(page, destination, false);
+    d->addJob(page, {page}, destination, false);
+}
+
+void PageRun::askPages(int key, const std::vector<int>& pages, const QString& destination,
+                       bool outline) {
+    const std::lock_guard lock(d->mutex);
+    if (d->finishing || d->jobs.count(key) || pages.empty())
+        return;
+    d->addJob(key, pages, destination, false)->outline = outline;
 }
 
 bool PageRun::name(int page, const QString& destination, std::chrono::milliseconds wait) {
     std::vector<std::unique_ptr<AtomicFile>> dropped; // closed after the lock is let go
     std::unique_ptr<AtomicFile> file;
     bool alone = false; // written with no page ahead taking space
+    std::vector<int> pages;
+    bool outline = false;
     {
         std::unique_lock lock(d->mutex);
         if (d->finishing)
             return false;
         const auto found = d->jobs.find(page);
         const JobPtr job =
-            found != d->jobs.end() ? found->second : d->addJob(page, destination, true);
+            found != d->jobs.end() ? found->second : d->addJob(page, {page}, destination, true);
         if (!job->atTurn) {
             job->atTurn = true;
             if (job->state == Job::State::Queued) {
@@ -647,6 +664,8 @@ bool PageRun::name(int page, const QString& destination, std::chrono::millisecon
         }
         file = std::move(job->file);
         alone = job->startedAlone;
+        pages = job->pages;
+        outline = job->outline;
         d->jobs.erase(page);
     }
     try {
@@ -660,8 +679,11 @@ bool PageRun::name(int page, const QString& destination, std::chrono::millisecon
         const std::lock_guard lock(d->mutex);
         if (!d->oneAtATime)
             d->goOneAtATime(dropped);
-        if (!d->finishing && !d->jobs.count(page))
-            d->addJob(page, destination, true)->atTurn = true;
+        if (!d->finishing && !d->jobs.count(page)) {
+            const JobPtr again = d->addJob(page, pages, destination, true);
+            again->atTurn = true;
+            again->outline = outline;
+        }
         return false;
     }
     return true;
