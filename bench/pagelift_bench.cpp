@@ -19,7 +19,9 @@
 //   pagelift_bench smoke                    every task once on a small document
 //
 // seconds= is the time of the task alone (for extraction: the run, after the
-// document was listed); open_seconds= the listing before it; rss_kb= the
+// document was listed); open_seconds= the listing before it; for list,
+// rows_seconds= until every row was there (the outline's chapters may be
+// read a while longer, the window busy until they are); rss_kb= the
 // process's peak resident memory; bytes= and files= what the run wrote;
 // pause_ms= the longest the window went without handling its events;
 // workers= how many worker threads the run was given (0: the engine's choice),
@@ -205,8 +207,17 @@ public:
         meter.start();
         timer.start();
         window.cmdAdd->click();
-        waitFor([&] { return !window.intake().isBusy(); }, "the page count");
+        rowsNs = -1;
+        waitFor(
+            [&] {
+                if (rowsNs < 0 && window.lblCount->text().endsWith(QLatin1String("Pages Found")))
+                    rowsNs = timer.nsecsElapsed();
+                return !window.intake().isBusy();
+            },
+            "the page count");
         const qint64 ns = timer.nsecsElapsed();
+        if (rowsNs < 0)
+            rowsNs = ns;
         openPauseMs = meter.stopMs();
         checkNoWarnings(services, before);
         pages = window.lblCount->text().section(QLatin1Char(' '), 0, 0).toInt();
@@ -322,6 +333,7 @@ public:
     QString openPauseMs;   // longest pause of the event loop while listing
     QString runPauseMs;    // ... and during the extraction run
     int pages = 0;
+    qint64 rowsNs = 0; // of the last open(): until its rows were all listed
 };
 
 void print(const QString& line) {
@@ -332,9 +344,9 @@ void print(const QString& line) {
 int taskList(const QString& doc) {
     Bench b;
     const qint64 ns = b.open(doc);
-    print(QStringLiteral("task=list pages=%1 seconds=%2 pause_ms=%3")
+    print(QStringLiteral("task=list pages=%1 seconds=%2 rows_seconds=%3 pause_ms=%4")
               .arg(b.pages)
-              .arg(fmtSeconds(ns), b.openPauseMs));
+              .arg(fmtSeconds(ns), fmtSeconds(b.rowsNs), b.openPauseMs));
     return 0;
 }
 

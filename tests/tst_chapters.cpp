@@ -119,6 +119,7 @@ private slots:
     void tickChapters_data();
     void tickChapters();
     void chaptersOutliveTheEngine();
+    void chaptersStartingMidPage();
     void rowTooltips_data();
     void rowTooltips();
 
@@ -338,6 +339,23 @@ void tst_chapters::chaptersOutliveTheEngine() {
     QVERIFY2(shown.toPlainText().contains(QLatin1String("Chapter: Section 1.1")),
              qPrintable(shown.toPlainText()));
     QVERIFY(!m_window->session().hasEngine());
+}
+
+// A chapter that starts below the top of its page's text leaves that page
+// to the one before it too, as `pagelift split --chapters` does; one whose
+// destination is above the text, or the whole page, does not.
+void tst_chapters::chaptersStartingMidPage() {
+    const QString mid = m_dir.filePath(QStringLiteral("Mid.pdf"));
+    fixtures::writeMidPageChapters(mid);
+    QVERIFY(openAndList(*m_window, mid));
+    QCOMPARE(listedPages(*m_window), 8);
+    m_services->chapterAnswers << QList<int>{1};
+    m_window->pageList().tickChapters();
+    QCOMPARE(m_services->chaptersOffered.size(), 1);
+    QCOMPARE(described(m_services->chaptersOffered.first()),
+             QStringList({"0 Part One 2-4", "1 Chapter 1 2-3", "1 Chapter 2 4-4", "0 Part Two 5-8",
+                          "1 Chapter 3 6-8", "2 Section 3.1 7-8", "0 Appendix 8-8"}));
+    QCOMPARE(tickedPages(*m_window), QList<int>({2, 3}));
 }
 
 // The tooltip of a row, computed when the mouse rests on it: the page's

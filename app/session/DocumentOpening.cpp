@@ -1,5 +1,6 @@
 #include "DocumentOpening.h"
 
+#include "DocumentChapters.h"
 #include "PasswordPrompt.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,8 @@ void runOnIntakeThread(std::function<void()> job) {
 
 } // namespace
 
-Reading readNow(const QString& path, PasswordPrompt* prompt) {
+Reading readNow(const QString& path, PasswordPrompt* prompt,
+                const std::function<void(const Listing&)>& listable) {
     Reading reading;
     try {
         reading.document = DocumentSession::read(path, PdfEngine::Previews::None, prompt);
@@ -72,13 +74,19 @@ Reading readNow(const QString& path, PasswordPrompt* prompt) {
             PdfEngine& engine = *reading.document->engine;
             reading.pageCount = engine.CountPages();
             try {
-                reading.outline = engine.outline();
                 reading.labels = engine.pageLabels();
             } catch (const PdfError&) {
-                // No outline to offer, no labels to name: the pages are
-                // listed as ever.
-                reading.outline.clear();
+                // No labels to name: the pages are listed as ever.
                 reading.labels = PageLabels();
+            }
+            if (listable)
+                listable(Listing{reading.document->path, reading.document->password,
+                                 reading.pageCount, reading.labels});
+            try {
+                reading.chapters = ChaptersOf(engine, engine.outline());
+            } catch (const PdfError&) {
+                // No outline to offer.
+                reading.chapters.clear();
             }
         }
     } catch (const PdfError& e) {
@@ -94,13 +102,14 @@ Reading readNow(const QString& path, PasswordPrompt* prompt) {
 }
 
 void read(const QString& path, std::shared_ptr<PasswordPrompt> prompt,
+          std::function<void(const Listing&)> listable,
           std::function<void(std::shared_ptr<Reading>)> done,
           const std::function<void()>& beforeParse) {
     auto counted = std::make_shared<UnderWay>();
-    runOnIntakeThread([counted, path, prompt, done, beforeParse] {
+    runOnIntakeThread([counted, path, prompt, listable, done, beforeParse] {
         if (beforeParse)
             beforeParse();
-        done(std::make_shared<Reading>(readNow(path, prompt.get())));
+        done(std::make_shared<Reading>(readNow(path, prompt.get(), listable)));
     });
 }
 

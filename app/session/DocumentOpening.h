@@ -5,6 +5,7 @@
 // the answer. What is read is handed over whole: the thread has it until the
 // future holds it, and nobody else touches it meanwhile.
 
+#include "Chapters.h"
 #include "DocumentSession.h"
 #include "PdfEngine.h"
 
@@ -25,20 +26,37 @@ struct Reading {
     std::optional<OpenedDocument> document;
     std::optional<PdfError> error;
     int pageCount = 0;
-    std::vector<OutlineEntry> outline;
+    // The outline's chapters, each told whether it starts mid-page (their
+    // ends not set).
+    QList<plan::Chapter> chapters;
+    PageLabels labels;
+};
+
+// What a window lists of a document, known before its chapters are: the
+// outline's starts take a look at the text of many pages, which the rows
+// need not wait for.
+struct Listing {
+    QString path;
+    QString password; // never shown or logged
+    int pageCount = 0;
     PageLabels labels;
 };
 
 // Reads path as DocumentSession::read does (engines that draw no pages),
 // asking prompt while the document wants a password, then counts its pages
-// and reads its outline and page labels; here and now.
-Reading readNow(const QString& path, PasswordPrompt* prompt);
+// and reads its outline and page labels; here and now. listable, when set,
+// is told what can be listed once the pages are counted, before the
+// chapters are read (only for a document that opens).
+Reading readNow(const QString& path, PasswordPrompt* prompt,
+                const std::function<void(const Listing&)>& listable = {});
 
-// readNow() on an intake thread, prompt asked there; done gets what was read,
-// there too (it must only hand it on: a caller that no longer wants it lets
-// it go on that thread, where the document is freed). beforeParse, when set,
-// is called on that thread first (a test's hold on the parse).
+// readNow() on an intake thread, prompt asked there; listable and done get
+// what was read, there too (done must only hand it on: a caller that no
+// longer wants it lets it go on that thread, where the document is freed).
+// beforeParse, when set, is called on that thread first (a test's hold on
+// the parse).
 void read(const QString& path, std::shared_ptr<PasswordPrompt> prompt,
+          std::function<void(const Listing&)> listable,
           std::function<void(std::shared_ptr<Reading>)> done,
           const std::function<void()>& beforeParse = {});
 

@@ -117,6 +117,7 @@ void DocumentIntake::open(const QString& path) {
 
     m_lastChosen = path;
     m_hasDocument = false;
+    m_rowsListed = m_adopted = false;
     m_rows.clear();
     m_session.close();
     emit opening();
@@ -129,6 +130,9 @@ void DocumentIntake::open(const QString& path) {
     m_prompt->inbox = m_inbox->address();
     intake::read(
         path, std::make_shared<Prompt>(m_prompt),
+        [this, inbox = m_inbox->address(), generation](const intake::Listing& listing) {
+            inbox->post([this, generation, listing] { listingRead(generation, listing); });
+        },
         [this, inbox = m_inbox->address(), generation](std::shared_ptr<intake::Reading> reading) {
             // Not taken once the window is going: freed here, on the
             // reading's thread, as the last share of it goes.
@@ -176,16 +180,18 @@ void DocumentIntake::readingDone(int generation, intake::Reading& reading) {
                     .arg(QDir::toNativeSeparators(path), QString::fromUtf8(reading.error->what())));
         return;
     }
-    ListedDocument listed;
-    listed.path = reading.document->path;
-    listed.password = reading.document->password;
-    listed.pageCount = reading.pageCount;
-    listed.outline = std::move(reading.outline);
-    listed.labels = std::move(reading.labels);
     m_session.adopt(std::move(*reading.document));
-    m_pageCount = listed.pageCount;
-    m_rows.clear(registry::FileNameFromPath(listed.path));
-    emit documentRead(listed);
+    m_adopted = true;
+    emit chaptersRead(reading.chapters);
+    finishWhenAllThere();
+}
+
+void DocumentIntake::listingRead(int generation, const intake::Listing& listing) {
+    if (generation != m_generation)
+        return;
+    m_pageCount = listing.pageCount;
+    m_rows.clear(registry::FileNameFromPath(listing.path));
+    emit documentRead(listing);
     listRows(generation);
 }
 
@@ -203,6 +209,13 @@ void DocumentIntake::listRows(int generation) {
     }
     // %n is the count in plain digits, as the rows show it.
     lblCount->setText(tr("%n Pages Found", nullptr, m_pageCount));
+    m_rowsListed = true;
+    finishWhenAllThere();
+}
+
+void DocumentIntake::finishWhenAllThere() {
+    if (!m_rowsListed || !m_adopted)
+        return;
     m_hasDocument = true;
     setBusy(false);
 }
@@ -211,6 +224,7 @@ void DocumentIntake::forget() {
     m_rows.clear();
     m_session.close();
     m_hasDocument = false;
+    m_rowsListed = m_adopted = false;
     m_pageCount = 0;
     LblPDF->clear();
     LblPDF->setToolTip(QString());

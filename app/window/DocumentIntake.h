@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Chapters.h"
 #include "DocumentOpening.h"
 #include "PdfEngine.h"
 
@@ -17,22 +18,17 @@ class QLabel;
 class QWidget;
 class WindowServices;
 
-// What the window lists of a document once it is read.
-struct ListedDocument {
-    QString path;
-    QString password; // never shown or logged
-    int pageCount = 0;
-    std::vector<OutlineEntry> outline;
-    PageLabels labels;
-};
+// What the window lists of a document once its pages are counted.
+using ListedDocument = intake::Listing;
 
 // Opening a document and listing its pages: the document is read on an
 // intake thread (the password asked for, with a masked entry, while it
-// wants one) while the window handles its events; the answer comes back as
-// a queued signal, the session takes the document, and the rows of the page
-// list are listed a share at a time from the event loop, lblCount counting
-// them. A document chosen while another is read or listed wins: the other
-// one's answer is dropped when it comes.
+// wants one) while the window handles its events. Once its pages are
+// counted, the rows of the page list are listed a share at a time from the
+// event loop, lblCount counting them, while the thread goes on to the
+// outline's chapters; then the session takes the document. A document
+// chosen while another is read or listed wins: the other one's answers are
+// dropped when they come.
 class DocumentIntake : public QObject {
     Q_OBJECT
 
@@ -64,8 +60,11 @@ public:
 signals:
     // A document's reading begins: what was shown of the one before goes.
     void opening();
-    // The document is read, its rows about to be listed.
+    // The document's pages are counted, its rows about to be listed.
     void documentRead(const ListedDocument& document);
+    // The outline's chapters of the document listed, their ends not set
+    // (none without an outline); the session has the document now.
+    void chaptersRead(const QList<plan::Chapter>& chapters);
     // Busy (reading or listing) or not any more; hasDocument() says how it ended.
     void busyChanged(bool busy);
     // No document is open any more: it could not be read, or no password was given.
@@ -75,8 +74,10 @@ private:
     class Prompt;
     struct PromptState;
 
+    void listingRead(int generation, const intake::Listing& listing);
     void readingDone(int generation, intake::Reading& reading);
     void listRows(int generation);
+    void finishWhenAllThere();
     void forget();
     void setBusy(bool busy);
     // On the window's thread: asks for the password a reading wants.
@@ -97,4 +98,6 @@ private:
     Inbox* m_inbox; // where the reading's thread hands over what it read, and asks
     std::shared_ptr<PromptState> m_prompt; // of the reading under way
     int m_pageCount = 0;                   // of the document being listed
+    bool m_rowsListed = false;             // all of its rows
+    bool m_adopted = false;                // the session has it
 };

@@ -30,18 +30,6 @@ constexpr int DesignPageColumn = 1000 / 15;
 // Page numbers wider than this many digits get no wider column.
 constexpr int MostPageDigits = 7;
 
-void addChapters(const std::vector<OutlineEntry>& entries, int depth,
-                 QList<plan::Chapter>& chapters) {
-    for (const OutlineEntry& entry : entries) {
-        plan::Chapter chapter;
-        chapter.title = entry.title;
-        chapter.depth = depth;
-        chapter.firstPage = entry.page;
-        chapters << chapter;
-        addChapters(entry.children, depth + 1, chapters);
-    }
-}
-
 } // namespace
 
 PageList::PageList(QTreeView* list, WindowServices& services, QWidget* dialogParent)
@@ -166,10 +154,10 @@ void PageList::updateActions() {
     actViewPages->setEnabled(rows);
 }
 
-void PageList::setNavigation(const std::vector<OutlineEntry>& outline, const PageLabels& labels,
+void PageList::setNavigation(const QList<plan::Chapter>& chapters, const PageLabels& labels,
                              int pageCount) {
     forgetNavigation();
-    addChapters(outline, 0, m_chapters);
+    m_chapters = chapters;
     plan::SetChapterEnds(m_chapters, pageCount);
     m_pageLabels = labels;
     updateActions();

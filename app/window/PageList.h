@@ -51,7 +51,7 @@ public:
 
     // The outline and page labels of the document listed now, which has
     // pageCount pages: what "Tick Chapters..." offers and the tooltips name.
-    void setNavigation(const std::vector<OutlineEntry>& outline, const PageLabels& labels,
+    void setNavigation(const QList<plan::Chapter>& chapters, const PageLabels& labels,
                        int pageCount);
     // No document: no chapters, no labels, no blank pages known, and a search
     // for them stopped.

@@ -309,6 +309,10 @@ void frmStep1::connectControls() {
 void frmStep1::connectParts() {
     connect(m_intake.get(), &DocumentIntake::opening, this, &frmStep1::documentOpening);
     connect(m_intake.get(), &DocumentIntake::documentRead, this, &frmStep1::documentRead);
+    connect(m_intake.get(), &DocumentIntake::chaptersRead, this, [this](const auto& chapters) {
+        if (m_listed)
+            m_pageList->setNavigation(chapters, m_listed->labels, m_listed->pageCount);
+    });
     connect(m_intake.get(), &DocumentIntake::busyChanged, this, &frmStep1::intakeBusy);
     connect(m_intake.get(), &DocumentIntake::forgotten, this, &frmStep1::documentForgotten);
     connect(m_pageList, &PageList::previewWanted, this, &frmStep1::lv_ItemClick);
@@ -380,7 +384,6 @@ void frmStep1::documentRead(const ListedDocument& document) {
                               document.labels);
     // Wide enough for the last page's number before the first row shows.
     m_pageList->fitPageColumn(document.pageCount);
-    m_pageList->setNavigation(document.outline, document.labels, document.pageCount);
     m_preview->setDocument(document.path, document.password, document.pageCount);
 }
 
