@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -23,35 +24,32 @@ void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    const QStringList arguments = commandline::argumentsOf(argc, argv);
-    if (commandline::isSplit(arguments)) {
-        // No display, no window, no page renderer: Qt Core alone.
-        EndSignals::catchEarly();
-        QCoreApplication core(argc, argv);
-        translations::install(QLocale());
-        PrivateTempFolder::removeStale();
-        PdfEngine::tuneProcessHeap();
-        // It ends when its runs have: the memory goes back with the process.
-        PdfEngine::keepMemoryAfterRuns();
-        const int status = SplitCommand::main(arguments);
+// "pagelift split ...": the split without the window, to its exit status.
+int runSplit(int& argc, char* argv[], const QStringList& arguments) {
+    // No display, no window, no page renderer: Qt Core alone.
+    EndSignals::catchEarly();
+    QCoreApplication core(argc, argv);
+    translations::install(QLocale());
+    PrivateTempFolder::removeStale();
+    PdfEngine::tuneProcessHeap();
+    // It ends when its runs have: the memory goes back with the process.
+    PdfEngine::keepMemoryAfterRuns();
+    const int status = SplitCommand::main(arguments);
 #ifndef __SANITIZE_ADDRESS__
-        // The parses of the documents split last are still being freed: they
-        // go with the process, every file it wrote whole and named by then.
-        // (A sanitizer build waits for them, to check what they leave.)
-        if (intake::underWay() > 0) {
-            std::fflush(nullptr);
-            std::_Exit(status);
-        }
-#endif
-        return status;
+    // The parses of the documents split last are still being freed: they
+    // go with the process, every file it wrote whole and named by then.
+    // (A sanitizer build waits for them, to check what they leave.)
+    if (intake::underWay() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
+#endif
+    return status;
+}
 
-    // Read before QApplication, which needs a display: --help, --version and
-    // a wrong option answer on the terminal alone.
-    const commandline::Request request = commandline::parse(arguments);
+// The exit status of a request the terminal answers alone (the version, the
+// help, a wrong command line); none when the window is to open.
+std::optional<int> answerOnTerminal(const commandline::Request& request, int& argc, char* argv[]) {
     switch (request.action) {
     case commandline::Action::ShowVersion:
         print(stdout, commandline::versionText() + QLatin1Char('\n'));
@@ -73,15 +71,11 @@ int main(int argc, char* argv[]) {
     case commandline::Action::Split:
         break;
     }
-    // Qt aborts the program when its platform finds no display: a terminal
-    // without one is told what to use instead.
-    if (!commandline::windowCanOpen(arguments, QProcessEnvironment::systemEnvironment())) {
-        QCoreApplication core(argc, argv);
-        translations::install(QLocale());
-        print(stderr, commandline::noDisplayText() + QLatin1Char('\n'));
-        return 1;
-    }
+    return std::nullopt;
+}
 
+// The window, opening startArguments' document, until it is closed.
+int runWindow(int& argc, char* argv[], const QStringList& startArguments) {
     // A signal while the window comes up ends it once it is up.
     EndSignals::catchEarly();
     // What instances killed earlier left behind (pictures of pages).
@@ -110,7 +104,7 @@ int main(int argc, char* argv[]) {
         }
         window.show();
 
-        window.openStartArguments(request.startArguments);
+        window.openStartArguments(startArguments);
         status = execWindow(app, window);
     }
     // Closed while a document was still being read, or with one open whose
@@ -122,4 +116,27 @@ int main(int argc, char* argv[]) {
         std::_Exit(status);
     }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const QStringList arguments = commandline::argumentsOf(argc, argv);
+    if (commandline::isSplit(arguments))
+        return runSplit(argc, argv, arguments);
+
+    // Read before QApplication, which needs a display: --help, --version and
+    // a wrong option answer on the terminal alone.
+    const commandline::Request request = commandline::parse(arguments);
+    if (const std::optional<int> status = answerOnTerminal(request, argc, argv))
+        return *status;
+    // Qt aborts the program when its platform finds no display: a terminal
+    // without one is told what to use instead.
+    if (!commandline::windowCanOpen(arguments, QProcessEnvironment::systemEnvironment())) {
+        QCoreApplication core(argc, argv);
+        translations::install(QLocale());
+        print(stderr, commandline::noDisplayText() + QLatin1Char('\n'));
+        return 1;
+    }
+    return runWindow(argc, argv, request.startArguments);
 }

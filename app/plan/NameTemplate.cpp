@@ -30,6 +30,35 @@ QString padded(int number, int width) {
     return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
 }
 
+// Reads the field of "{inside}" into field, and its width into width (left
+// as it is when none is given): what is wrong with it, empty when nothing is.
+QString readField(const QString& inside, NameTemplate::Field& field, int& width) {
+    using Field = NameTemplate::Field;
+    const QString name = inside.section(QLatin1Char(':'), 0, 0);
+    const auto known =
+        std::find_if(std::begin(Fields), std::end(Fields),
+                     [&name](const FieldName& f) { return name == QLatin1String(f.name); });
+    if (known == std::end(Fields))
+        return Text::tr("\"{%1}\" is no field; the fields are {name}, {page}, {first}, "
+                        "{last}, {n} and {chapter}.")
+            .arg(inside);
+    field = known->field;
+    if (!inside.contains(QLatin1Char(':')))
+        return QString();
+    const QString given = inside.section(QLatin1Char(':'), 1);
+    bool ok = false;
+    width = given.toInt(&ok);
+    const bool number = field != Field::Name && field != Field::Chapter;
+    const bool digits = std::all_of(given.cbegin(), given.cend(), [](QChar d) {
+        return d >= QLatin1Char('0') && d <= QLatin1Char('9');
+    });
+    if (!number || !ok || !digits || given.size() > 2 || width < 1 || width > 9)
+        return Text::tr("\"{%1}\": only the numbers take a width, from 1 to 9, "
+                        "as in {page:04}.")
+            .arg(inside);
+    return QString();
+}
+
 } // namespace
 
 NameTemplate::NameTemplate(const QString& text) {
@@ -46,11 +75,9 @@ NameTemplate::NameTemplate(const QString& text) {
                 ++i;
                 continue;
             }
-            {
-                fail(Text::tr("\"}\" without its \"{\" (a brace of the name is written "
-                              "\"}}\")."));
-                return;
-            }
+            fail(Text::tr("\"}\" without its \"{\" (a brace of the name is written "
+                          "\"}}\")."));
+            return;
         }
         if (c != QLatin1Char('{')) {
             if (c == QLatin1Char('/')) {
@@ -75,34 +102,12 @@ NameTemplate::NameTemplate(const QString& text) {
             fail(Text::tr("\"{\" without its \"}\"."));
             return;
         }
-        const QString inside = text.mid(i + 1, close - i - 1);
-        const QString name = inside.section(QLatin1Char(':'), 0, 0);
         Part part;
         part.isField = true;
-        const auto known =
-            std::find_if(std::begin(Fields), std::end(Fields),
-                         [&name](const FieldName& f) { return name == QLatin1String(f.name); });
-        if (known == std::end(Fields)) {
-            fail(Text::tr("\"{%1}\" is no field; the fields are {name}, {page}, {first}, "
-                          "{last}, {n} and {chapter}.")
-                     .arg(inside));
+        const QString error = readField(text.mid(i + 1, close - i - 1), part.field, part.width);
+        if (!error.isEmpty()) {
+            fail(error);
             return;
-        }
-        part.field = known->field;
-        if (inside.contains(QLatin1Char(':'))) {
-            const QString width = inside.section(QLatin1Char(':'), 1);
-            bool ok = false;
-            part.width = width.toInt(&ok);
-            const bool number = part.field != Field::Name && part.field != Field::Chapter;
-            const bool digits = std::all_of(width.cbegin(), width.cend(), [](QChar d) {
-                return d >= QLatin1Char('0') && d <= QLatin1Char('9');
-            });
-            if (!number || !ok || !digits || width.size() > 2 || part.width < 1 || part.width > 9) {
-                fail(Text::tr("\"{%1}\": only the numbers take a width, from 1 to 9, "
-                              "as in {page:04}.")
-                         .arg(inside));
-                return;
-            }
         }
         if (!literal.isEmpty()) {
             m_parts.append(Part{literal});

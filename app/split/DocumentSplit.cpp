@@ -232,8 +232,8 @@ public:
         const std::lock_guard lock(terminal::lock());
         terminal::clearProgress();
         const QString wrong = wrongBefore ? tr("The password is not correct.\n") : QString();
-        if (!terminal::askPassword(wrong + tr("Password for %1: ").arg(QFileInfo(document).fileName()),
-                                   &password)) {
+        if (!terminal::askPassword(
+                wrong + tr("Password for %1: ").arg(QFileInfo(document).fileName()), &password)) {
             if (!EndSignals::arrived())
                 refuse(QStringLiteral("needs-password"),
                        tr("a password is required to open this document"));
@@ -280,7 +280,6 @@ QString DocumentSplit::folderFor(const QString& document) const {
 }
 
 void DocumentSplit::run() {
-    const commandline::SplitOptions& options = m_settings.options;
     // Whatever way it ends, the documents after it go on.
     bool claimed = false;
     int cost = 0;
@@ -295,136 +294,172 @@ void DocumentSplit::run() {
     DocumentSession session(PdfEngine::Previews::None);
     if (!open(session))
         return;
-    int pageCount = 0;
-    int engineWorkers = 1;
-    QList<splitplan::Group> groups;
-    try {
-        PdfEngine& engine = session.engine();
-        pageCount = engine.CountPages();
-        m_result.pageCount = pageCount;
-        if (pageCount == 0) {
-            fail(QStringLiteral("no-pages"), tr("the document has no pages"));
-            return;
-        }
-        QList<int> pages;
-        if (options.pages.isEmpty()) {
-            for (int page = 1; page <= pageCount; ++page)
-                pages << page;
-        } else {
-            const plan::PageRanges ranges = plan::ParsePageRanges(options.pages, pageCount);
-            if (!ranges.ok()) {
-                fail(QStringLiteral("pages"), ranges.error);
-                return;
-            }
-            pages = ranges.pages;
-        }
-        if (options.chapters > 0) {
-            groups = splitplan::groupsOf(plan::ChapterFiles(
-                chaptersOf(engine, options.chapters - 1), options.chapters, pageCount));
-            if (groups.isEmpty()) {
-                fail(QStringLiteral("no-outline"),
-                     tr("the document has no outline (bookmarks) to split it by chapters"));
-                return;
-            }
-        } else if (options.maxSize > 0) {
-            groups << splitplan::Group{pages, 0, {}}; // made into files of the size below
-        } else {
-            groups = splitplan::groupsOf(options, pages);
-        }
-        engineWorkers = std::max(1, engine.defaultRunWorkers());
-    } catch (const PdfError& e) {
-        failWith(e, session);
+    Layout layout;
+    if (!planGroups(session, layout))
         return;
-    }
-
-    // The workers this document takes of the command's: in a batch no more
-    // than its pages give work to; one that the memory keeps to fewer than
-    // that runs alone.
-    qint64 pagesToWrite = 0;
-    for (const splitplan::Group& group : std::as_const(groups))
-        pagesToWrite += group.pages.size();
-    const int all = m_batch.workers();
-    int wanted = all;
-    if (m_settings.batch)
-        wanted = int(std::min<qint64>(all, (pagesToWrite + kPagesPerWorker - 1) / kPagesPerWorker));
-    if (options.combined)
-        wanted = 1;
-    const int workers = std::clamp(std::min(wanted, engineWorkers), 1, all);
-    const bool alone = m_settings.batch && engineWorkers < wanted;
-    const auto stopped = [this] {
-        return EndSignals::arrived() || m_batch.stopped();
-    };
-
-    const QString fileName = QFileInfo(m_document).fileName();
-    if (options.maxSize > 0) {
-        // The files are found by writing them: a worker's work.
-        if (!m_batch.take(1)) {
-            m_told = false;
-            return;
-        }
-        const auto giveBack = qScopeGuard([this] { m_batch.giveBack(1); });
-        PrivateTempFolder scratch;
-        try {
-            const SizePacking packed =
-                packBySize(session, scratch, groups.constFirst().pages, options.maxSize, stopped);
-            groups = packed.groups;
-            m_result.warnings = packed.warnings;
-        } catch (const PdfError& e) {
-            failWith(e, session);
-            return;
-        }
-        if (stopped()) {
-            m_told = false;
-            return;
-        }
-    }
-    QString nameError;
-    const QList<RunChoice::PlannedFile> files =
-        splitplan::named(options, fileName, pageCount, groups, &nameError);
-    if (!nameError.isEmpty()) {
-        fail(QStringLiteral("name"), nameError);
+    const Share share = shareOf(layout);
+    if (m_settings.options.maxSize > 0 && !packToSize(session, layout.groups))
         return;
-    }
+    QList<RunChoice::PlannedFile> files;
+    if (!nameFiles(layout, files))
+        return;
     const QString folder = folderFor(m_document);
     m_result.folder = folder;
-    QStringList paths;
-    for (const RunChoice::PlannedFile& file : files)
-        paths << QDir::cleanPath(folder + file.name);
     // Claimed holding no workers: the earlier documents it waits for may
     // need them to claim their own.
     claimed = true;
-    const QString first = m_batch.claim(m_index, m_document, paths);
-    if (m_batch.stopped()) {
-        m_told = false;
+    if (!claimFiles(folder, files))
+        return;
+    if (m_settings.options.dryRun) {
+        listPlanned(folder, files);
         return;
     }
-    if (!first.isEmpty()) {
-        fail(QStringLiteral("same-folder"),
-             tr("would write into the same folder as %1 (the same files); nothing was written")
-                 .arg(first));
-        return;
-    }
-    const QString refusal = m_batch.folderRefusal(folder);
-    if (!refusal.isEmpty()) {
-        fail(QStringLiteral("write-failed"), tr("The folder %1 cannot be created: %2.")
-                                                 .arg(QDir::toNativeSeparators(folder), refusal));
-        return;
-    }
-    if (options.dryRun) {
-        using State = DocumentResult::File::State;
-        for (const RunChoice::PlannedFile& file : files)
-            m_result.files << DocumentResult::File{folder + file.name, file.pages,
-                                                   isTaken(folder + file.name) ? State::Existing
-                                                                               : State::Planned};
-        return;
-    }
-    cost = alone ? all : workers;
+    cost = share.alone ? m_batch.workers() : share.workers;
     if (!m_batch.take(cost)) {
         cost = 0;
         m_told = false;
         return;
     }
-    write(session, folder, m_settings.batch || m_settings.jobs > 0 ? workers : 0, files);
+    write(session, folder, m_settings.batch || m_settings.jobs > 0 ? share.workers : 0, files);
+}
+
+bool DocumentSplit::planGroups(DocumentSession& session, Layout& layout) {
+    const commandline::SplitOptions& options = m_settings.options;
+    try {
+        PdfEngine& engine = session.engine();
+        layout.pageCount = engine.CountPages();
+        m_result.pageCount = layout.pageCount;
+        if (layout.pageCount == 0) {
+            fail(QStringLiteral("no-pages"), tr("the document has no pages"));
+            return false;
+        }
+        QList<int> pages;
+        if (!choosePages(layout.pageCount, pages))
+            return false;
+        if (options.chapters > 0) {
+            layout.groups = splitplan::groupsOf(plan::ChapterFiles(
+                chaptersOf(engine, options.chapters - 1), options.chapters, layout.pageCount));
+            if (layout.groups.isEmpty()) {
+                fail(QStringLiteral("no-outline"),
+                     tr("the document has no outline (bookmarks) to split it by chapters"));
+                return false;
+            }
+        } else if (options.maxSize > 0) {
+            // One group, made into files of the size by packToSize.
+            layout.groups << splitplan::Group{pages, 0, {}};
+        } else {
+            layout.groups = splitplan::groupsOf(options, pages);
+        }
+        layout.engineWorkers = std::max(1, engine.defaultRunWorkers());
+    } catch (const PdfError& e) {
+        failWith(e, session);
+        return false;
+    }
+    return true;
+}
+
+bool DocumentSplit::choosePages(int pageCount, QList<int>& pages) {
+    const QString& chosen = m_settings.options.pages;
+    if (chosen.isEmpty()) {
+        for (int page = 1; page <= pageCount; ++page)
+            pages << page;
+        return true;
+    }
+    const plan::PageRanges ranges = plan::ParsePageRanges(chosen, pageCount);
+    if (!ranges.ok()) {
+        fail(QStringLiteral("pages"), ranges.error);
+        return false;
+    }
+    pages = ranges.pages;
+    return true;
+}
+
+DocumentSplit::Share DocumentSplit::shareOf(const Layout& layout) const {
+    // In a batch no more than its pages give work to; one that the memory
+    // keeps to fewer than that runs alone.
+    qint64 pagesToWrite = 0;
+    for (const splitplan::Group& group : layout.groups)
+        pagesToWrite += group.pages.size();
+    const int all = m_batch.workers();
+    int wanted = all;
+    if (m_settings.batch)
+        wanted = int(std::min<qint64>(all, (pagesToWrite + kPagesPerWorker - 1) / kPagesPerWorker));
+    if (m_settings.options.combined)
+        wanted = 1;
+    Share share;
+    share.workers = std::clamp(std::min(wanted, layout.engineWorkers), 1, all);
+    share.alone = m_settings.batch && layout.engineWorkers < wanted;
+    return share;
+}
+
+bool DocumentSplit::packToSize(DocumentSession& session, QList<splitplan::Group>& groups) {
+    const auto stopped = [this] {
+        return EndSignals::arrived() || m_batch.stopped();
+    };
+    // The files are found by writing them: a worker's work.
+    if (!m_batch.take(1)) {
+        m_told = false;
+        return false;
+    }
+    const auto giveBack = qScopeGuard([this] { m_batch.giveBack(1); });
+    PrivateTempFolder scratch;
+    try {
+        const SizePacking packed = packBySize(session, scratch, groups.constFirst().pages,
+                                              m_settings.options.maxSize, stopped);
+        groups = packed.groups;
+        m_result.warnings = packed.warnings;
+    } catch (const PdfError& e) {
+        failWith(e, session);
+        return false;
+    }
+    if (stopped()) {
+        m_told = false;
+        return false;
+    }
+    return true;
+}
+
+bool DocumentSplit::nameFiles(const Layout& layout, QList<RunChoice::PlannedFile>& files) {
+    QString nameError;
+    files = splitplan::named(m_settings.options, QFileInfo(m_document).fileName(), layout.pageCount,
+                             layout.groups, &nameError);
+    if (!nameError.isEmpty()) {
+        fail(QStringLiteral("name"), nameError);
+        return false;
+    }
+    return true;
+}
+
+bool DocumentSplit::claimFiles(const QString& folder, const QList<RunChoice::PlannedFile>& files) {
+    QStringList paths;
+    for (const RunChoice::PlannedFile& file : files)
+        paths << QDir::cleanPath(folder + file.name);
+    const QString first = m_batch.claim(m_index, m_document, paths);
+    if (m_batch.stopped()) {
+        m_told = false;
+        return false;
+    }
+    if (!first.isEmpty()) {
+        fail(QStringLiteral("same-folder"),
+             tr("would write into the same folder as %1 (the same files); nothing was written")
+                 .arg(first));
+        return false;
+    }
+    const QString refusal = m_batch.folderRefusal(folder);
+    if (!refusal.isEmpty()) {
+        fail(QStringLiteral("write-failed"), tr("The folder %1 cannot be created: %2.")
+                                                 .arg(QDir::toNativeSeparators(folder), refusal));
+        return false;
+    }
+    return true;
+}
+
+void DocumentSplit::listPlanned(const QString& folder, const QList<RunChoice::PlannedFile>& files) {
+    using State = DocumentResult::File::State;
+    for (const RunChoice::PlannedFile& file : files)
+        m_result.files << DocumentResult::File{folder + file.name, file.pages,
+                                               isTaken(folder + file.name) ? State::Existing
+                                                                           : State::Planned};
 }
 
 void DocumentSplit::write(DocumentSession& session, const QString& folder, int workers,

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ExtractionRun.h"
+#include "SplitPlan.h"
 #include "SplitResult.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,32 @@ private:
     // asking for it on the terminal; false, having said why, when it cannot
     // be opened. The one place a document's password is asked for.
     bool open(DocumentSession& session);
+
+    // The files' pages, as planned before the document's turn.
+    struct Layout {
+        int pageCount = 0;
+        int engineWorkers = 1; // the most the engine would run the document with
+        QList<splitplan::Group> groups;
+    };
+    // The workers the document takes of the command's.
+    struct Share {
+        int workers = 1;
+        bool alone = false; // takes them all: the memory keeps it to fewer than its pages want
+    };
+    // The steps of run(). One that answers false ends the document there,
+    // having said why (or with told false, stopped by a signal or the batch).
+    bool planGroups(DocumentSession& session, Layout& layout);
+    bool choosePages(int pageCount, QList<int>& pages);
+    Share shareOf(const Layout& layout) const;
+    // --max-size: the one group of pages made into files of that size.
+    bool packToSize(DocumentSession& session, QList<splitplan::Group>& groups);
+    bool nameFiles(const Layout& layout, QList<RunChoice::PlannedFile>& files);
+    // The files claimed among the documents of the batch, and their folder
+    // found writable.
+    bool claimFiles(const QString& folder, const QList<RunChoice::PlannedFile>& files);
+    // --dry-run: the files listed as they would be written, each new or there.
+    void listPlanned(const QString& folder, const QList<RunChoice::PlannedFile>& files);
+
     void fail(const QString& kind, const QString& reason);
     void failWith(const PdfError& error, const DocumentSession& session);
     QString folderFor(const QString& document) const;

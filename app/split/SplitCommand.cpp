@@ -45,6 +45,29 @@ QString timeLeft(double seconds) {
     return SplitCommand::tr("about %1 min left").arg(qRound(seconds / 60));
 }
 
+// The order the documents are split in: the largest first (by their
+// files' bytes), so that the batch does not end with one long document on
+// its own; documents of one folder (folders.at(i) is documents.at(i)'s)
+// keep their order, as their claims wait for the earlier ones.
+std::vector<size_t> largestFirst(const QStringList& documents, const QStringList& folders) {
+    const size_t count = size_t(documents.size());
+    std::vector<size_t> order(count);
+    QHash<QString, qint64> largestOfFolder;
+    std::vector<qint64> key(count);
+    for (size_t i = 0; i < count; ++i) {
+        const qint64 bytes = QFileInfo(documents.at(qsizetype(i))).size();
+        qint64& largest = largestOfFolder[QDir::cleanPath(folders.at(qsizetype(i)))];
+        largest = std::max(largest, bytes);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        order[i] = i;
+        key[i] = largestOfFolder.value(QDir::cleanPath(folders.at(qsizetype(i))));
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&key](size_t a, size_t b) { return key[a] > key[b]; });
+    return order;
+}
+
 } // namespace
 
 SplitCommand::SplitCommand(const commandline::SplitOptions& options) : m_options(options) {
@@ -201,16 +224,42 @@ int SplitCommand::run() {
     // While it lives the signals no longer end the program at once: the
     // batch sees them arrive and stops, each run after the page in hand.
     EndSignals endSignals;
-    if (!m_options.passwordFile.isEmpty()) {
-        QString error;
-        if (!terminal::readFirstLine(m_options.passwordFile, &m_settings.password, &error)) {
-            print(
-                stderr,
-                tr("%1: %2: cannot be read (%3)\n").arg(m_program, m_options.passwordFile, error));
-            return 1;
-        }
-        m_settings.havePassword = true;
+    if (!readPassword())
+        return 1;
+    const QStringList folders = setUp();
+    // Where the document folders go must take folders: said once, not for
+    // every document.
+    if (!destinationTakesFolders())
+        return 1;
+
+    for (int i = 0; i < int(m_options.documents.size()); ++i)
+        m_documents.push_back(
+            std::make_unique<DocumentSplit>(m_settings, *m_batch, i, m_options.documents.at(i)));
+    splitAll(largestFirst(m_options.documents, folders));
+    if (m_signal == 0)
+        m_signal = EndSignals::firstArrived();
+    tellEnded(true);
+    {
+        const std::lock_guard lock(terminal::lock());
+        terminal::endProgress();
     }
+    return finish();
+}
+
+bool SplitCommand::readPassword() {
+    if (m_options.passwordFile.isEmpty())
+        return true;
+    QString error;
+    if (!terminal::readFirstLine(m_options.passwordFile, &m_settings.password, &error)) {
+        print(stderr,
+              tr("%1: %2: cannot be read (%3)\n").arg(m_program, m_options.passwordFile, error));
+        return false;
+    }
+    m_settings.havePassword = true;
+    return true;
+}
+
+QStringList SplitCommand::setUp() {
     m_settings.options = m_options;
     m_settings.destination =
         folderOf(m_options.output.isEmpty() ? QStringLiteral(".") : m_options.output);
@@ -233,25 +282,25 @@ int SplitCommand::run() {
     m_batch->progressed = [this](bool force) {
         drawProgress(force);
     };
+    return folders;
+}
 
-    // Where the document folders go must take folders: said once, not for
-    // every document.
-    if (!m_options.beside) {
-        const QString refusal = m_batch->folderRefusal(m_settings.destination);
-        if (!refusal.isEmpty()) {
-            print(stderr, tr("%1 split: %2: %3\n")
-                              .arg(m_program,
-                                   QDir::toNativeSeparators(m_options.output.isEmpty()
-                                                                ? m_settings.destination
-                                                                : m_options.output),
-                                   refusal));
-            return 1;
-        }
-    }
+bool SplitCommand::destinationTakesFolders() {
+    if (m_options.beside)
+        return true;
+    const QString refusal = m_batch->folderRefusal(m_settings.destination);
+    if (refusal.isEmpty())
+        return true;
+    print(stderr,
+          tr("%1 split: %2: %3\n")
+              .arg(m_program,
+                   QDir::toNativeSeparators(m_options.output.isEmpty() ? m_settings.destination
+                                                                       : m_options.output),
+                   refusal));
+    return false;
+}
 
-    for (int i = 0; i < int(m_options.documents.size()); ++i)
-        m_documents.push_back(
-            std::make_unique<DocumentSplit>(m_settings, *m_batch, i, m_options.documents.at(i)));
+void SplitCommand::splitAll(const std::vector<size_t>& order) {
     std::mutex mutex;
     std::condition_variable ended;
     // Threads that take the documents in turn: a document or two read ahead
@@ -259,25 +308,6 @@ int SplitCommand::run() {
     // process's worth of memory mapped and unmapped for each.)
     const int threadCount =
         m_settings.batch ? std::min<int>(m_batch->workers() + 2, int(m_documents.size())) : 1;
-    // The largest documents first (by their files' bytes), so that the
-    // batch does not end with one long document on its own; documents of one
-    // folder keep their order, as their claims wait for the earlier ones.
-    std::vector<size_t> order(m_documents.size());
-    {
-        QHash<QString, qint64> largestOfFolder;
-        std::vector<qint64> key(m_documents.size());
-        for (size_t i = 0; i < m_documents.size(); ++i) {
-            const qint64 bytes = QFileInfo(m_options.documents.at(qsizetype(i))).size();
-            qint64& largest = largestOfFolder[QDir::cleanPath(folders.at(qsizetype(i)))];
-            largest = std::max(largest, bytes);
-        }
-        for (size_t i = 0; i < m_documents.size(); ++i) {
-            order[i] = i;
-            key[i] = largestOfFolder.value(QDir::cleanPath(folders.at(qsizetype(i))));
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [&key](size_t a, size_t b) { return key[a] > key[b]; });
-    }
     std::atomic<size_t> next{0};
     int running = threadCount;
     std::vector<std::thread> threads;
@@ -311,14 +341,9 @@ int SplitCommand::run() {
     }
     for (std::thread& thread : threads)
         thread.join();
-    if (m_signal == 0)
-        m_signal = EndSignals::firstArrived();
-    tellEnded(true);
-    {
-        const std::lock_guard lock(terminal::lock());
-        terminal::endProgress();
-    }
+}
 
+int SplitCommand::finish() const {
     bool failed = false;
     QJsonArray documents;
     for (const auto& split : m_documents) {

@@ -41,6 +41,23 @@ public:
     static int main(const QStringList& arguments);
 
 private:
+    // The steps of run(), in its order.
+    // Reads --password-file; false, having said why, when it cannot.
+    bool readPassword();
+    // The settings every document reads, and the batch that shares the
+    // workers among them: the documents' folders, in the order of the command
+    // line.
+    QStringList setUp();
+    // Whether the folder for the document folders can take them; false,
+    // having said why, when it cannot.
+    bool destinationTakesFolders();
+    // Splits the documents in order's order, on threads that take them in
+    // turn, telling each as it ends, until every one has run or the batch
+    // has stopped.
+    void splitAll(const std::vector<size_t>& order);
+    // The exit status, with --json's document and --notify's notification.
+    int finish() const;
+
     // Tells what the documents that have ended came to, up to the first one
     // still under way, in the order of the command line.
     void tellEnded(bool last);

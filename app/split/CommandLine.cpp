@@ -364,6 +364,126 @@ bool isSplit(const QStringList& arguments) {
     return arguments.size() >= 2 && arguments.at(1) == SplitName;
 }
 
+namespace {
+
+// The readers of "pagelift split"'s options, each of a few that belong
+// together, in the order their mistakes are told. Each returns what is wrong
+// (the first it finds), empty when nothing is.
+
+// --pages, --combined and --every.
+QString readPages(const SplitParser& split, SplitOptions& options) {
+    const QCommandLineParser& parser = split.parser;
+    if (parser.isSet(split.pages)) {
+        options.pages = parser.value(split.pages);
+        const QString error = plan::PageRangesFormError(options.pages);
+        if (!error.isEmpty())
+            return Text::tr("--pages: %1").arg(error);
+    }
+    options.combined = parser.isSet(split.combined);
+    if (parser.isSet(split.every)) {
+        options.every = countOf(parser.value(split.every));
+        if (options.every == 0)
+            return Text::tr("--every takes a number of pages, 1 or more, not \"%1\".")
+                .arg(parser.value(split.every));
+    }
+    if (options.combined && options.every > 0)
+        return Text::tr("--combined and --every cannot go together.");
+    return QString();
+}
+
+// --output, --beside, --replace and --keep: where the files go, and what
+// becomes of those there already.
+QString readDestination(const SplitParser& split, SplitOptions& options) {
+    const QCommandLineParser& parser = split.parser;
+    options.output = parser.value(split.output);
+    options.beside = parser.isSet(split.beside);
+    if (options.beside && parser.isSet(split.output))
+        return Text::tr("--output and --beside cannot go together.");
+    if (parser.isSet(split.replace) && parser.isSet(split.keep))
+        return Text::tr("--replace and --keep cannot go together.");
+    options.existing = parser.isSet(split.replace) ? SplitOptions::Existing::Replace
+                       : parser.isSet(split.keep)  ? SplitOptions::Existing::Keep
+                                                   : SplitOptions::Existing::Ask;
+    return QString();
+}
+
+// --password-file, --jobs, --quiet and --notify: how the documents are
+// opened and run, and what is told of them.
+QString readRun(const SplitParser& split, SplitOptions& options) {
+    const QCommandLineParser& parser = split.parser;
+    options.passwordFile = parser.value(split.passwordFile);
+    if (parser.isSet(split.passwordFile) && options.passwordFile.isEmpty())
+        return Text::tr("--password-file takes a file, or \"-\" for standard input.");
+    if (parser.isSet(split.jobs)) {
+        options.jobs = countOf(parser.value(split.jobs));
+        if (options.jobs == 0)
+            return Text::tr("--jobs takes a number of threads, 1 or more, not \"%1\".")
+                .arg(parser.value(split.jobs));
+    }
+    options.quiet = parser.isSet(split.quiet);
+    options.notify = parser.isSet(split.notify);
+    return QString();
+}
+
+// --chapters and --max-size, and the ways of making files that exclude each
+// other (readPages has read the others).
+QString readChaptersAndSizes(const SplitParser& split, SplitOptions& options) {
+    const QCommandLineParser& parser = split.parser;
+    if (parser.isSet(split.chapters)) {
+        options.chapters = countOf(parser.value(split.chapters));
+        if (options.chapters == 0)
+            return Text::tr("--chapters takes a level of the outline, 1 or more, not "
+                            "\"%1\".")
+                .arg(parser.value(split.chapters));
+    }
+    if (parser.isSet(split.maxSize)) {
+        options.maxSize = sizeOf(parser.value(split.maxSize));
+        if (options.maxSize <= 0)
+            return Text::tr("--max-size takes a size such as 10M, 500k or 2000000, not "
+                            "\"%1\".")
+                .arg(parser.value(split.maxSize));
+    }
+    const int ways = int(options.combined) + int(options.every > 0) + int(options.chapters > 0) +
+                     int(options.maxSize > 0);
+    if (ways > 1)
+        return Text::tr("--combined, --every, --chapters and --max-size cannot go "
+                        "together.");
+    if (options.chapters > 0 && !options.pages.isEmpty())
+        return Text::tr("--chapters and --pages cannot go together.");
+    return QString();
+}
+
+// --flat and --name: the files' names (after --chapters, which {chapter}
+// needs).
+QString readNames(const SplitParser& split, SplitOptions& options) {
+    const QCommandLineParser& parser = split.parser;
+    options.flat = parser.isSet(split.flat);
+    if (parser.isSet(split.name)) {
+        options.nameTemplate = parser.value(split.name);
+        const plan::NameTemplate names(options.nameTemplate);
+        if (!names.error().isEmpty())
+            return Text::tr("--name: %1").arg(names.error());
+        if (names.uses(plan::NameTemplate::Field::Chapter) && options.chapters == 0)
+            return Text::tr("--name: {chapter} names chapters, which only --chapters "
+                            "writes.");
+    }
+    return QString();
+}
+
+// --list, -0, --json and --dry-run: what goes to standard output.
+QString readListing(const SplitParser& split, SplitOptions& options) {
+    const QCommandLineParser& parser = split.parser;
+    options.nulEnds = parser.isSet(split.nulEnds);
+    options.list = parser.isSet(split.list) || options.nulEnds;
+    options.json = parser.isSet(split.json);
+    if (options.json && options.list)
+        return Text::tr("--json and --list cannot go together.");
+    options.dryRun = parser.isSet(split.dryRun);
+    return QString();
+}
+
+} // namespace
+
 Request parseSplit(const QStringList& arguments) {
     SplitParser split;
     QCommandLineParser& parser = split.parser;
@@ -391,78 +511,13 @@ Request parseSplit(const QStringList& arguments) {
     options.documents = parser.positionalArguments();
     if (options.documents.isEmpty())
         return refuse(Text::tr("No PDF document given."));
-    if (parser.isSet(split.pages)) {
-        options.pages = parser.value(split.pages);
-        const QString error = plan::PageRangesFormError(options.pages);
+    using Reader = QString (*)(const SplitParser&, SplitOptions&);
+    for (const Reader read :
+         {readPages, readDestination, readRun, readChaptersAndSizes, readNames, readListing}) {
+        const QString error = read(split, options);
         if (!error.isEmpty())
-            return refuse(Text::tr("--pages: %1").arg(error));
+            return refuse(error);
     }
-    options.combined = parser.isSet(split.combined);
-    if (parser.isSet(split.every)) {
-        options.every = countOf(parser.value(split.every));
-        if (options.every == 0)
-            return refuse(Text::tr("--every takes a number of pages, 1 or more, not \"%1\".")
-                              .arg(parser.value(split.every)));
-    }
-    if (options.combined && options.every > 0)
-        return refuse(Text::tr("--combined and --every cannot go together."));
-    options.output = parser.value(split.output);
-    options.beside = parser.isSet(split.beside);
-    if (options.beside && parser.isSet(split.output))
-        return refuse(Text::tr("--output and --beside cannot go together."));
-    if (parser.isSet(split.replace) && parser.isSet(split.keep))
-        return refuse(Text::tr("--replace and --keep cannot go together."));
-    options.existing = parser.isSet(split.replace) ? SplitOptions::Existing::Replace
-                       : parser.isSet(split.keep)  ? SplitOptions::Existing::Keep
-                                                   : SplitOptions::Existing::Ask;
-    options.passwordFile = parser.value(split.passwordFile);
-    if (parser.isSet(split.passwordFile) && options.passwordFile.isEmpty())
-        return refuse(Text::tr("--password-file takes a file, or \"-\" for standard input."));
-    if (parser.isSet(split.jobs)) {
-        options.jobs = countOf(parser.value(split.jobs));
-        if (options.jobs == 0)
-            return refuse(Text::tr("--jobs takes a number of threads, 1 or more, not \"%1\".")
-                              .arg(parser.value(split.jobs)));
-    }
-    options.quiet = parser.isSet(split.quiet);
-    options.notify = parser.isSet(split.notify);
-    if (parser.isSet(split.chapters)) {
-        options.chapters = countOf(parser.value(split.chapters));
-        if (options.chapters == 0)
-            return refuse(Text::tr("--chapters takes a level of the outline, 1 or more, not "
-                                   "\"%1\".")
-                              .arg(parser.value(split.chapters)));
-    }
-    if (parser.isSet(split.maxSize)) {
-        options.maxSize = sizeOf(parser.value(split.maxSize));
-        if (options.maxSize <= 0)
-            return refuse(Text::tr("--max-size takes a size such as 10M, 500k or 2000000, not "
-                                   "\"%1\".")
-                              .arg(parser.value(split.maxSize)));
-    }
-    const int ways = int(options.combined) + int(options.every > 0) + int(options.chapters > 0) +
-                     int(options.maxSize > 0);
-    if (ways > 1)
-        return refuse(Text::tr("--combined, --every, --chapters and --max-size cannot go "
-                               "together."));
-    if (options.chapters > 0 && !options.pages.isEmpty())
-        return refuse(Text::tr("--chapters and --pages cannot go together."));
-    options.flat = parser.isSet(split.flat);
-    if (parser.isSet(split.name)) {
-        options.nameTemplate = parser.value(split.name);
-        const plan::NameTemplate names(options.nameTemplate);
-        if (!names.error().isEmpty())
-            return refuse(Text::tr("--name: %1").arg(names.error()));
-        if (names.uses(plan::NameTemplate::Field::Chapter) && options.chapters == 0)
-            return refuse(Text::tr("--name: {chapter} names chapters, which only --chapters "
-                                   "writes."));
-    }
-    options.nulEnds = parser.isSet(split.nulEnds);
-    options.list = parser.isSet(split.list) || options.nulEnds;
-    options.json = parser.isSet(split.json);
-    if (options.json && options.list)
-        return refuse(Text::tr("--json and --list cannot go together."));
-    options.dryRun = parser.isSet(split.dryRun);
     request.action = Action::Split;
     return request;
 }
