@@ -1,6 +1,7 @@
 #include "DocumentSplit.h"
 
 #include "Chapters.h"
+#include "DocumentChapters.h"
 #include "DocumentSession.h"
 #include "EndSignals.h"
 #include "ExtractionPlan.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHash>
 #include <QScopeGuard>
 
 #include <sys/stat.h>
@@ -38,51 +38,6 @@ QString folderOf(const QString& path) {
 bool isTaken(const QString& path) {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// The chapters of the outline down to depth deepest, each told whether it
-// starts below the top of its page's text.
-QList<plan::Chapter> chaptersOf(const PdfEngine& engine, int deepest) {
-    const std::vector<OutlineEntry> outline = engine.outline();
-    QList<double> tops;
-    const std::function<void(const std::vector<OutlineEntry>&)> collect =
-        [&](const std::vector<OutlineEntry>& entries) {
-            for (const OutlineEntry& entry : entries) {
-                if (entry.top)
-                    tops << *entry.top;
-                collect(entry.children);
-            }
-        };
-    collect(outline);
-    const std::optional<double> pageTop = plan::UsualPageTop(tops);
-    QList<plan::Chapter> chapters;
-    QHash<int, QList<plan::TextLine>> texts;
-    const std::function<void(const std::vector<OutlineEntry>&, int)> add =
-        [&](const std::vector<OutlineEntry>& entries, int depth) {
-            if (depth > deepest)
-                return;
-            for (const OutlineEntry& entry : entries) {
-                plan::Chapter chapter;
-                chapter.title = entry.title;
-                chapter.depth = depth;
-                chapter.firstPage = entry.page;
-                // A start where pages start needs no look at its page's text.
-                if (!plan::StartsAtPageTop(entry.top, pageTop)) {
-                    if (!texts.contains(entry.page)) {
-                        QList<plan::TextLine> text;
-                        for (const PageTextLine& line : engine.pageText(entry.page))
-                            text << plan::TextLine{line.baseline, line.size};
-                        texts.insert(entry.page, text);
-                    }
-                    chapter.startsMidPage =
-                        plan::StartsMidPage(entry.top, texts[entry.page], pageTop);
-                }
-                chapters << chapter;
-                add(entry.children, depth + 1);
-            }
-        };
-    add(outline, 0);
-    return chapters;
 }
 
 } // namespace
@@ -337,8 +292,9 @@ bool DocumentSplit::planGroups(DocumentSession& session, Layout& layout) {
         if (!choosePages(layout.pageCount, pages))
             return false;
         if (options.chapters > 0) {
-            layout.groups = splitplan::groupsOf(plan::ChapterFiles(
-                chaptersOf(engine, options.chapters - 1), options.chapters, layout.pageCount));
+            layout.groups = splitplan::groupsOf(
+                plan::ChapterFiles(ChaptersOf(engine, engine.outline(), options.chapters - 1),
+                                   options.chapters, layout.pageCount));
             if (layout.groups.isEmpty()) {
                 fail(QStringLiteral("no-outline"),
                      tr("the document has no outline (bookmarks) to split it by chapters"));
